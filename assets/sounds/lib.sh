@@ -1,0 +1,85 @@
+# Helpers shared by the sound recipes. A recipe is sourced by build.sh with these variables set:
+#   out   the WAV file it must write (any rate; build.sh levels, fades and encodes it)
+#   tmp   a scratch folder of its own
+# and may set:
+#   loop=1          the sound is played looping: build.sh adds no fades, so the recipe must make
+#                   its ends meet (silent ends, or content that repeats exactly over the length)
+#   fade_in=S       seconds of fade-in (default 0.004)
+#   fade_out=S      seconds of fade-out (default 0.03)
+#   level=DB        peak level in dBFS (default -1)
+
+SR=44100
+
+# syn OUT EFFECTS...: renders sox effects (usually "synth ...") from nothing into OUT.
+syn() {
+  local o=$1
+  shift
+  sox -n -r "$SR" -c 1 -e floating-point -b 32 "$o" "$@"
+}
+
+# fx IN OUT EFFECTS...: runs sox effects over a file.
+fx() {
+  local i=$1 o=$2
+  shift 2
+  sox "$i" -r "$SR" -c 1 -e floating-point -b 32 "$o" "$@"
+}
+
+# at SECONDS IN OUT: IN delayed by SECONDS (silence in front).
+at() { fx "$2" "$3" pad "$1"; }
+
+# mix OUT IN...: sums the inputs at full gain (shorter ones end early).
+mix() {
+  local o=$1 args=()
+  shift
+  if [ $# -eq 1 ]; then
+    cp "$1" "$o"
+    return
+  fi
+  for f in "$@"; do args+=(-v 1 "$f"); done
+  sox -m "${args[@]}" -e floating-point -b 32 "$o"
+}
+
+# chain OUT IN...: plays the inputs one after another.
+chain() {
+  local o=$1
+  shift
+  sox "$@" -e floating-point -b 32 "$o"
+}
+
+# silence OUT SECONDS
+silence() { syn "$1" trim 0 "$2"; }
+
+# mixat OUT START1 IN1 START2 IN2 ...: places each input at its start time and sums them.
+mixat() {
+  local o=$1 n=0 parts=()
+  shift
+  while [ $# -ge 2 ]; do
+    n=$((n + 1))
+    at "$1" "$2" "$tmp/mixat_$n.wav"
+    parts+=("$tmp/mixat_$n.wav")
+    shift 2
+  done
+  mix "$o" "${parts[@]}"
+}
+
+# loopnoise OUT SECONDS XFADE NOISE EFFECTS...: a noise bed that repeats seamlessly over SECONDS.
+# The tail past SECONDS is faded into the head (equal power), so the end runs into the start.
+loopnoise() {
+  local o=$1 len=$2 xf=$3 kind=$4
+  shift 4
+  local total
+  total=$(awk -v a="$len" -v b="$xf" 'BEGIN { printf "%.6f", a + b }')
+  syn "$tmp/ln_all.wav" synth "$total" "$kind" "$@"
+  fx "$tmp/ln_all.wav" "$tmp/ln_head.wav" trim 0 "$xf" fade q "$xf"
+  fx "$tmp/ln_all.wav" "$tmp/ln_tail.wav" trim "$len" "$xf" fade q 0 "$xf" "$xf"
+  fx "$tmp/ln_all.wav" "$tmp/ln_body.wav" trim "$xf" "$(awk -v a="$len" -v b="$xf" 'BEGIN { printf "%.6f", a - b }')"
+  mix "$tmp/ln_seam.wav" "$tmp/ln_head.wav" "$tmp/ln_tail.wav"
+  chain "$o" "$tmp/ln_seam.wav" "$tmp/ln_body.wav"
+}
+
+# say OUT TEXT: a bright, cheerful spoken word or two.
+say() {
+  espeak-ng -v en-us+f4 -p 78 -s 150 -a 180 -w "$tmp/say.wav" "$2"
+  fx "$tmp/say.wav" "$1" highpass 150 equalizer 3000 1.2q 4 treble 3 8000 \
+    compand 0.005,0.08 -60,-60,-30,-14,-10,-8,0,-6 0 -6 0.01 silence 1 0.005 -45d reverse silence 1 0.005 -45d reverse
+}

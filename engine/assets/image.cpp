@@ -1,0 +1,168 @@
+#include "engine/assets/image.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_MAX_DIMENSIONS 4096
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace eng {
+
+static_assert(STBI_MAX_DIMENSIONS == kMaxImageSide);
+
+namespace {
+
+// Inflated streams larger than this are refused (a 4096 x 4096 RGBA picture stored without
+// compression is 64 MiB), so a small hostile stream cannot claim unbounded memory.
+constexpr std::size_t kMaxInflated = 96u << 20;
+
+std::uint32_t crc32(const unsigned char* p, std::size_t n) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// A zlib stream carries no size: grow the output buffer until the stream fits or the cap is hit.
+std::optional<std::string> inflateZlib(const std::string& bytes) {
+  if (bytes.size() > INT_MAX) return std::nullopt;
+  std::size_t cap = std::max<std::size_t>(bytes.size() * 4, 1u << 16);
+  while (true) {
+    cap = std::min(cap, kMaxInflated);
+    std::string out(cap, '\0');
+    int n = stbi_zlib_decode_buffer(out.data(), static_cast<int>(out.size()), bytes.data(),
+                                    static_cast<int>(bytes.size()));
+    if (n >= 0 && static_cast<std::size_t>(n) < cap) {
+      out.resize(static_cast<std::size_t>(n));
+      return out;
+    }
+    // Either corrupt or the buffer was too small; only growing can tell them apart.
+    if (cap >= kMaxInflated) return std::nullopt;
+    cap *= 4;
+  }
+}
+
+}  // namespace
+
+std::optional<Image> decodeImage(const std::string& bytes) {
+  if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
+  auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  int len = static_cast<int>(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  // Check the declared size before anything is allocated for the pixels.
+  if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return std::nullopt;
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_memory(data, len, &w, &h, &channels, 4), stbi_image_free);
+  if (!pixels || w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
+  Image image;
+  image.width = w;
+  image.height = h;
+  image.rgba.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(w) * h * 4);
+  return image;
+}
+
+bool writePng(const std::string& path, const Image& image) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  if (image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return false;
+  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
+                        image.width * 4) != 0;
+}
+
+std::optional<std::string> gunzip(const std::string& bytes) {
+  auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
+  if (n >= 2 && p[0] == 0x78) return inflateZlib(bytes);
+  // gzip member: magic, method 8 (deflate), flags, mtime, xfl, os, optional fields, body,
+  // then CRC-32 and the size modulo 2^32.
+  if (n < 18 || p[0] != 0x1f || p[1] != 0x8b || p[2] != 8) return std::nullopt;
+  unsigned flags = p[3];
+  if (flags & 0xE0) return std::nullopt;  // reserved bits
+  std::size_t pos = 10;
+  if (flags & 0x04) {  // FEXTRA
+    if (pos + 2 > n) return std::nullopt;
+    std::size_t xlen = p[pos] | (p[pos + 1] << 8);
+    pos += 2 + xlen;
+  }
+  for (unsigned bit : {0x08u, 0x10u}) {  // FNAME, FCOMMENT: zero-terminated
+    if (!(flags & bit)) continue;
+    while (pos < n && p[pos] != 0) ++pos;
+    ++pos;
+  }
+  if (flags & 0x02) pos += 2;  // FHCRC
+  if (pos + 8 > n) return std::nullopt;
+  std::size_t bodyLen = n - pos - 8;
+  if (bodyLen > INT_MAX) return std::nullopt;
+  std::uint32_t crc = le32(p + n - 8);
+  std::size_t size = le32(p + n - 4);
+  if (size > kMaxInflated) return std::nullopt;
+  // One byte of slack tells "exactly the declared size" from "more than declared".
+  std::string out(size + 1, '\0');
+  int got = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(out.size()),
+                                             reinterpret_cast<const char*>(p + pos),
+                                             static_cast<int>(bodyLen));
+  if (got < 0 || static_cast<std::size_t>(got) != size) return std::nullopt;
+  out.resize(size);
+  if (crc32(reinterpret_cast<const unsigned char*>(out.data()), out.size()) != crc) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<std::string> base64Decode(const std::string& text) {
+  auto value = [](unsigned char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  std::uint32_t acc = 0;
+  int bits = 0, digits = 0, padding = 0;
+  for (unsigned char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') continue;
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    int v = value(c);
+    if (v < 0 || padding > 0) return std::nullopt;  // bad digit, or data after padding
+    acc = (acc << 6) | static_cast<std::uint32_t>(v);
+    bits += 6;
+    ++digits;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+    }
+  }
+  // A lone digit in the last group cannot encode a byte; padding may be left out, but when it
+  // is present it must complete the group.
+  if (digits % 4 == 1) return std::nullopt;
+  if (padding > 0 && (digits + padding) % 4 != 0) return std::nullopt;
+  if (padding > 2) return std::nullopt;
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+// Image decoding: PNG (and the other stb_image formats) into 8-bit RGBA, with bounded dimensions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4, rows top to bottom
+};
+
+/// Largest accepted width or height in pixels.
+constexpr int kMaxImageSide = 4096;
+
+/// Decodes encoded bytes; nothing if corrupt or larger than kMaxImageSide.
+std::optional<Image> decodeImage(const std::string& bytes);
+/// Writes RGBA (rows top to bottom) as PNG; false on failure.
+bool writePng(const std::string& path, const Image& image);
+/// Inflates a gzip (or zlib) stream; nothing if corrupt.
+std::optional<std::string> gunzip(const std::string& bytes);
+/// Decodes base64 (white space ignored); nothing if malformed.
+std::optional<std::string> base64Decode(const std::string& text);
+
+}  // namespace eng

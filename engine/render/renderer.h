@@ -1,0 +1,43 @@
+// Renderer: draws a DrawList with GLES2 (desktop, headless EGL and WebGL alike). Quads sharing
+// a texture and blend state go out in one call; each picture is uploaded once and released
+// when no node holds it any more. Needs a current GL context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/assets/image.h"
+#include "engine/core/geometry.h"
+#include "engine/render/draw_list.h"
+
+namespace eng {
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  /// Compiles the shader; false if GL is unusable.
+  bool init();
+  /// Clears to black and draws `list`, whose coordinates span `space` (design points, or
+  /// pixels for host overlays), onto a viewport of `viewportW` x `viewportH` pixels.
+  void draw(const DrawList& list, Size space, int viewportW, int viewportH, bool clear = true);
+  /// Draw calls issued by the last draw().
+  int lastDrawCalls() const { return drawCalls_; }
+  /// Bytes of textures on the GPU.
+  std::size_t residentTextureBytes() const;
+  /// Releases GPU copies of textures that only the renderer still holds.
+  void collectGarbage();
+  /// Reads the current framebuffer (rows top to bottom).
+  Image readPixels(int width, int height) const;
+
+ private:
+  struct GpuTexture;
+  unsigned textureFor(const std::shared_ptr<Texture>& tex);
+  std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
+  unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+  int drawCalls_ = 0;
+  int uSpace_ = -1, uTex_ = -1;
+};
+
+}  // namespace eng

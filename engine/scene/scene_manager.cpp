@@ -1,0 +1,227 @@
+#include "engine/scene/scene_manager.h"
+
+#include <algorithm>
+
+#include "engine/assets/texture.h"
+#include "engine/core/ref.h"
+#include "engine/scene/layer.h"
+
+namespace eng {
+
+// --- View ---
+
+namespace {
+GLContextAttrs g_attrs;
+Application* g_app = nullptr;
+}  // namespace
+
+std::unique_ptr<View> View::create(const std::string& name, Size framePixels) {
+  auto v = std::make_unique<View>();
+  v->name_ = name;
+  v->frame_ = framePixels;
+  return v;
+}
+
+void View::setDesignResolutionSize(float w, float h, ResolutionPolicy) { design_ = {w, h}; }
+
+Vec2 View::viewToDesign(Vec2 px) const {
+  Size d = getDesignSize();
+  return {px.x / getScaleX(), d.height - px.y / getScaleY()};
+}
+
+Vec2 View::designToView(Vec2 p) const {
+  Size d = getDesignSize();
+  return {p.x * getScaleX(), (d.height - p.y) * getScaleY()};
+}
+
+Rect View::convertRectToScreen(const Rect& r) const {
+  Size d = getDesignSize();
+  float left = frame_.width / 2 + (r.minX() - d.width / 2) * getScaleX();
+  float top = frame_.height / 2 - (r.maxY() - d.height / 2) * getScaleY();
+  return {left, top, r.size.width * getScaleX(), r.size.height * getScaleY()};
+}
+
+void View::setGLContextAttrs(GLContextAttrs a) { g_attrs = a; }
+GLContextAttrs View::getGLContextAttrs() { return g_attrs; }
+
+// --- Application ---
+
+Application::Application() { g_app = this; }
+Application::~Application() {
+  if (g_app == this) g_app = nullptr;
+}
+Application* Application::getInstance() { return g_app; }
+void Application::setAnimationInterval(float seconds) {
+  SceneManager::instance().setAnimationInterval(seconds);
+}
+
+// --- SceneManager ---
+
+SceneManager& SceneManager::instance() {
+  static SceneManager* m = new SceneManager();  // lives for the process; nodes call back into it
+  return *m;
+}
+
+void SceneManager::reset() {
+  if (outgoing_) retire(outgoing_);
+  outgoing_ = nullptr;
+  if (running_) retire(running_);
+  running_ = nullptr;
+  drainAutoreleasePool();
+  view_.reset();
+  fadeTotal_ = fadeElapsed_ = 0;
+  paused_ = ended_ = stats_ = false;
+  animating_ = true;
+  interval_ = 1.0 / 60;
+  time_ = 0;
+  frames_ = 0;
+  input_.clear();
+  touches_.clear();
+  dispatcher_.setEnabled(true);
+  TextureCache::instance().purgeUnused();
+}
+
+void SceneManager::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+
+Size SceneManager::getWinSize() const { return view_ ? view_->getDesignSize() : Size{768, 1024}; }
+
+Vec2 SceneManager::convertToGL(Vec2 px) const { return view_ ? view_->viewToDesign(px) : px; }
+
+void SceneManager::retire(Scene* old) {
+  // Stop everything of the old tree now; free it when this frame's pool drains.
+  old->setRunningRecursive(false);
+  old->cleanup();
+  old->autorelease();
+}
+
+void SceneManager::runWithScene(Scene* scene) {
+  if (!scene || running_) {
+    if (scene) replaceScene(scene);
+    return;
+  }
+  scene->retain();
+  running_ = scene;
+  scene->setRunningRecursive(true);
+}
+
+void SceneManager::replaceScene(Scene* scene) {
+  if (!scene || scene == running_) return;
+  if (!running_) {
+    runWithScene(scene);
+    return;
+  }
+  Scene* old = running_;
+  retire(old);
+  if (outgoing_) {
+    retire(outgoing_);
+    outgoing_ = nullptr;
+  }
+  fadeTotal_ = fadeElapsed_ = 0;
+  scene->retain();
+  running_ = scene;
+  scene->setRunningRecursive(true);
+}
+
+void SceneManager::replaceSceneWithFade(float seconds, Scene* scene) {
+  if (!scene || scene == running_) return;
+  Scene* old = running_;
+  if (old) {
+    // The old tree stops at once but stays visible while it fades out.
+    old->setRunningRecursive(false);
+    old->cleanup();
+    if (outgoing_) {
+      retire(outgoing_);
+    }
+    outgoing_ = old;
+  }
+  running_ = nullptr;
+  scene->retain();
+  running_ = scene;
+  scene->setRunningRecursive(true);
+  fadeTotal_ = std::max(seconds, 0.0f);
+  fadeElapsed_ = 0;
+  if (fadeTotal_ <= 0 && outgoing_) {
+    retire(outgoing_);
+    outgoing_ = nullptr;
+  }
+}
+
+float SceneManager::fadeOverlay() const {
+  if (fadeTotal_ <= 0) return 0;
+  float half = fadeTotal_ / 2;
+  if (fadeElapsed_ < half) return fadeElapsed_ / half;
+  return std::max(0.0f, 1 - (fadeElapsed_ - half) / half);
+}
+
+Scene* SceneManager::getOutgoingScene() const {
+  return fadeTotal_ > 0 && fadeElapsed_ < fadeTotal_ / 2 ? outgoing_ : nullptr;
+}
+
+void SceneManager::queueTouch(EventDispatcher::TouchPhase phase, int id, Vec2 viewPixels) {
+  input_.push_back({false, phase, id, viewPixels, KeyCode::Other, false});
+}
+
+void SceneManager::queueKey(KeyCode key, bool pressed) {
+  input_.push_back({true, EventDispatcher::TouchPhase::Began, 0, {}, key, pressed});
+}
+
+void SceneManager::dispatchInput() {
+  while (!input_.empty()) {
+    InputEvent ev = input_.front();
+    input_.pop_front();
+    if (ev.isKey) {
+      dispatcher_.dispatchKey(running_, ev.key, ev.pressed);
+      continue;
+    }
+    Vec2 design = convertToGL(ev.view);
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const auto& t) { return t->getID() == ev.id; });
+    using P = EventDispatcher::TouchPhase;
+    if (ev.phase == P::Began) {
+      if (it != touches_.end()) continue;  // a finger cannot go down twice
+      touches_.push_back(std::make_unique<Touch>(ev.id, design, ev.view));
+      if (inTransition()) continue;
+      Touches one{touches_.back().get()};
+      dispatcher_.dispatchTouches(running_, P::Began, one);
+      continue;
+    }
+    if (it == touches_.end()) continue;
+    (*it)->moveTo(design, ev.view);
+    if (ev.phase == P::Moved) {
+      // A move reports every finger down, first finger first.
+      Touches all;
+      for (auto& t : touches_) all.push_back(t.get());
+      if (!inTransition()) dispatcher_.dispatchTouches(running_, P::Moved, all);
+      continue;
+    }
+    std::unique_ptr<Touch> gone = std::move(*it);
+    touches_.erase(it);
+    if (!inTransition()) dispatcher_.dispatchTouches(running_, ev.phase, {gone.get()});
+  }
+}
+
+bool SceneManager::tick(float dt) {
+  if (!animating_) return false;
+  ++frames_;
+  time_ += dt;
+  dispatchInput();
+  if (!paused_) {
+    actions_.update(dt);
+    scheduler_.update(dt);
+  }
+  if (fadeTotal_ > 0) {
+    fadeElapsed_ += dt;
+    if (outgoing_ && fadeElapsed_ >= fadeTotal_ / 2) {
+      retire(outgoing_);
+      outgoing_ = nullptr;
+    }
+    if (fadeElapsed_ >= fadeTotal_) fadeTotal_ = fadeElapsed_ = 0;
+  }
+  drainAutoreleasePool();
+  return true;
+}
+
+}  // namespace eng
+
+// A program without a game (engine tests, tools before launch) still links.
+__attribute__((weak)) void eng::applicationEntryHook(void*) {}
