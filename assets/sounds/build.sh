@@ -19,19 +19,19 @@ if [ "${1:-}" = "--one" ]; then
   name=$2 dest=$3
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
-  (
-    loop=0 fade_in=0.004 fade_out=0.03 level=-1
-    out=$tmp/raw.wav
-    # shellcheck source=lib.sh
-    source "$here/lib.sh"
-    # shellcheck disable=SC1090
-    source "$here/recipes/$name.sh"
-    [ -s "$out" ] || { echo "sounds: recipe $name wrote no audio" >&2; exit 1; }
-    fades=()
-    [ "$loop" = 1 ] || fades=(fade q "$fade_in" -0 "$fade_out")
-    sox "$out" -r 44100 -c 1 -b 16 "$tmp/final.wav" "${fades[@]}" gain -n "$level"
-    lame --quiet --noreplaygain -V 4 -m m "$tmp/final.wav" "$tmp/final.mp3"
-  ) || { echo "sounds: building $name.mp3 failed" >&2; exit 1; }
+  set -E  # the failure message below also covers failures inside the helpers
+  trap 'echo "sounds: building $name.mp3 failed" >&2' ERR
+  loop=0 fade_in=0.004 fade_out=0.03 level=-1
+  out=$tmp/raw.wav
+  # shellcheck source=/dev/null
+  source "$here/lib.sh"
+  # shellcheck disable=SC1090
+  source "$here/recipes/$name.sh"
+  [ -s "$out" ] || { echo "sounds: recipe $name wrote no audio" >&2; exit 1; }
+  fades=()
+  [ "$loop" = 1 ] || fades=(fade q "$fade_in" -0 "$fade_out")
+  sox "$out" -r 44100 -c 1 -b 16 "$tmp/final.wav" "${fades[@]}" gain -n "$level"
+  lame --quiet --noreplaygain -V 4 -m m "$tmp/final.wav" "$tmp/final.mp3"
   mv -f "$tmp/final.mp3" "$dest/$name.mp3"
   exit 0
 fi
@@ -43,8 +43,8 @@ need espeak-ng espeak-ng
 mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
 
-stale=()
-for recipe in "$here"/recipes/*.sh; do
+stale=() recipes=("$here"/recipes/*.sh)
+for recipe in "${recipes[@]}"; do
   name=$(basename "$recipe" .sh)
   target=$dest/$name.mp3
   if [ -f "$target" ] && [ "$target" -nt "$recipe" ] && [ "$target" -nt "$here/lib.sh" ] &&
@@ -55,7 +55,7 @@ for recipe in "$here"/recipes/*.sh; do
 done
 
 if [ ${#stale[@]} -gt 0 ]; then
-  echo "sounds: building ${#stale[@]} of $(ls "$here"/recipes/*.sh | wc -l)"
+  echo "sounds: building ${#stale[@]} of ${#recipes[@]}"
   if ! printf '%s\n' "${stale[@]}" |
     xargs -P "$(nproc 2>/dev/null || echo 4)" -I{} "$here/build.sh" --one {} "$dest"; then
     echo "sounds: some sounds failed (see above)" >&2

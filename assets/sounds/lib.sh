@@ -27,16 +27,15 @@ fx() {
 # at SECONDS IN OUT: IN delayed by SECONDS (silence in front).
 at() { fx "$2" "$3" pad "$1"; }
 
-# mix OUT IN...: sums the inputs at full gain (shorter ones end early).
+# mix OUT IN...: the average of the inputs (so it cannot clip; build.sh levels the result).
 mix() {
-  local o=$1 args=()
+  local o=$1
   shift
   if [ $# -eq 1 ]; then
     cp "$1" "$o"
     return
   fi
-  for f in "$@"; do args+=(-v 1 "$f"); done
-  sox -m "${args[@]}" -e floating-point -b 32 "$o"
+  sox -m "$@" -e floating-point -b 32 "$o"
 }
 
 # chain OUT IN...: plays the inputs one after another.
@@ -73,13 +72,43 @@ loopnoise() {
   fx "$tmp/ln_all.wav" "$tmp/ln_head.wav" trim 0 "$xf" fade q "$xf"
   fx "$tmp/ln_all.wav" "$tmp/ln_tail.wav" trim "$len" "$xf" fade q 0 "$xf" "$xf"
   fx "$tmp/ln_all.wav" "$tmp/ln_body.wav" trim "$xf" "$(awk -v a="$len" -v b="$xf" 'BEGIN { printf "%.6f", a - b }')"
-  mix "$tmp/ln_seam.wav" "$tmp/ln_head.wav" "$tmp/ln_tail.wav"
+  sox -m -v 1 "$tmp/ln_head.wav" -v 1 "$tmp/ln_tail.wav" -e floating-point -b 32 "$tmp/ln_seam.wav"
   chain "$o" "$tmp/ln_seam.wav" "$tmp/ln_body.wav"
 }
 
 # say OUT TEXT: a bright, cheerful spoken word or two.
 say() {
-  espeak-ng -v en-us+f4 -p 78 -s 150 -a 180 -w "$tmp/say.wav" "$2"
-  fx "$tmp/say.wav" "$1" highpass 150 equalizer 3000 1.2q 4 treble 3 8000 \
+  espeak-ng -v en-us+f4 -p 78 -s 150 -a 120 -w "$tmp/say.wav" "$2"
+  fx "$tmp/say.wav" "$1" vol 0.4 highpass 150 equalizer 3000 1.2q 4 treble 3 8000 \
     compand 0.005,0.08 -60,-60,-30,-14,-10,-8,0,-6 0 -6 0.01 silence 1 0.005 -45d reverse silence 1 0.005 -45d reverse
+}
+
+# calc EXPR: floating-point arithmetic (awk), printed with 6 decimals.
+calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
+
+# hz NOTE: frequency in Hz of a note name such as A4, C#5 or Bb3 (A4 = 440).
+hz() {
+  awk -v n="$1" 'BEGIN {
+    split("9 11 0 2 4 5 7", base, " ")  # A B C D E F G
+    l = index("ABCDEFG", substr(n, 1, 1)); s = base[l]; rest = substr(n, 2)
+    if (substr(rest, 1, 1) == "#") { s++; rest = substr(rest, 2) }
+    else if (substr(rest, 1, 1) == "b") { s--; rest = substr(rest, 2) }
+    m = (rest + 1) * 12 + s
+    printf "%.4f", 440 * 2 ^ ((m - 69) / 12)
+  }'
+}
+
+# bell OUT SECONDS NOTE: a bell-like tone (fundamental and a quieter bright partial).
+bell() {
+  local f
+  f=$(hz "$3")
+  syn "$1" synth "$2" sine "$f" synth "$2" sine mix "$(calc "$f * 2.76")" vol 0.8 \
+    fade l 0.002 "$2" "$(calc "$2 * 0.97")"
+}
+
+# squash FILE: lifts the quiet tail of a short percussive sound (fast compressor), in place,
+# so that clicks and clinks sound about as loud as the rest at the same peak.
+squash() {
+  fx "$1" "$tmp/squash.wav" compand 0.001,0.12 -70,-70,-40,-22,-20,-10,0,-6 0 0 0.002
+  mv -f "$tmp/squash.wav" "$1"
 }

@@ -23,6 +23,16 @@ namespace {
 // compression is 64 MiB), so a small hostile stream cannot claim unbounded memory.
 constexpr std::size_t kMaxInflated = 96u << 20;
 
+// This stb_image's inflater fails when its bit buffer runs dry at the very end of the input,
+// even if the stream is complete; zero bytes after the stream end keep it fed.
+constexpr std::size_t kInflatePadding = 16;
+
+std::string padded(const char* data, std::size_t n) {
+  std::string s(data, n);
+  s.append(kInflatePadding, '\0');
+  return s;
+}
+
 std::uint32_t crc32(const unsigned char* p, std::size_t n) {
   static const std::array<std::uint32_t, 256> table = [] {
     std::array<std::uint32_t, 256> t{};
@@ -43,8 +53,9 @@ std::uint32_t le32(const unsigned char* p) {
 }
 
 // A zlib stream carries no size: grow the output buffer until the stream fits or the cap is hit.
-std::optional<std::string> inflateZlib(const std::string& bytes) {
-  if (bytes.size() > INT_MAX) return std::nullopt;
+std::optional<std::string> inflateZlib(const std::string& stream) {
+  if (stream.size() > INT_MAX - kInflatePadding) return std::nullopt;
+  std::string bytes = padded(stream.data(), stream.size());
   std::size_t cap = std::max<std::size_t>(bytes.size() * 4, 1u << 16);
   while (true) {
     cap = std::min(cap, kMaxInflated);
@@ -111,15 +122,15 @@ std::optional<std::string> gunzip(const std::string& bytes) {
   if (flags & 0x02) pos += 2;  // FHCRC
   if (pos + 8 > n) return std::nullopt;
   std::size_t bodyLen = n - pos - 8;
-  if (bodyLen > INT_MAX) return std::nullopt;
+  if (bodyLen > INT_MAX - kInflatePadding) return std::nullopt;
+  std::string body = padded(bytes.data() + pos, bodyLen);
   std::uint32_t crc = le32(p + n - 8);
   std::size_t size = le32(p + n - 4);
   if (size > kMaxInflated) return std::nullopt;
   // One byte of slack tells "exactly the declared size" from "more than declared".
   std::string out(size + 1, '\0');
   int got = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(out.size()),
-                                             reinterpret_cast<const char*>(p + pos),
-                                             static_cast<int>(bodyLen));
+                                             body.data(), static_cast<int>(body.size()));
   if (got < 0 || static_cast<std::size_t>(got) != size) return std::nullopt;
   out.resize(size);
   if (crc32(reinterpret_cast<const unsigned char*>(out.data()), out.size()) != crc) {

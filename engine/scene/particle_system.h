@@ -49,7 +49,11 @@ class ParticleSystem : public Node {
   ParticleSystem() = default;
 
  private:
+  void init();
+  void setupTexture();
   void emitOne();
+  /// Uniform in [-1, 1] from rng_ (the same sequence on every platform).
+  float random11();
   EmitterDef def_;
   std::string plist_;
   std::shared_ptr<Texture> texture_;

@@ -1,0 +1,2 @@
+# Spoken praise: "Great!"
+say "$out" "Great!"

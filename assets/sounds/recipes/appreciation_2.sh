@@ -1,0 +1,2 @@
+# Spoken praise: "Well done!"
+say "$out" "Well done!"

@@ -1,0 +1,2 @@
+# Spoken praise: "Super!"
+say "$out" "Super!"

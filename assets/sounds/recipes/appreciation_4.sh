@@ -1,0 +1,2 @@
+# Spoken praise: "Awesome!"
+say "$out" "Awesome!"

@@ -1,0 +1,2 @@
+# Spoken praise: "Good job!"
+say "$out" "Good job!"

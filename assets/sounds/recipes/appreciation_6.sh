@@ -1,0 +1,2 @@
+# Spoken praise: "Fantastic!"
+say "$out" "Fantastic!"

@@ -1,0 +1,298 @@
+#include "engine/render/renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/assets/texture.h"
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+
+// Quads per upload of the streaming vertex buffer; 4 vertices each must fit 16-bit indices.
+constexpr int kChunkQuads = 2048;
+static_assert(kChunkQuads * 4 <= 65536, "GLES2 draws with 16-bit indices");
+
+struct GpuVertex {
+  float x, y, u, v;
+  std::uint8_t r, g, b, a;
+};
+static_assert(sizeof(GpuVertex) == 20, "tightly packed vertex");
+
+constexpr GLuint kAttrPos = 0, kAttrUv = 1, kAttrColor = 2;
+
+const char* kVertexShader = R"(
+attribute vec2 aPos;
+attribute vec2 aUv;
+attribute vec4 aColor;
+uniform vec2 uSpace;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uSpace * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uTex;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  gl_FragColor = texture2D(uTex, vUv) * vColor;
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    logWarning(std::string("renderer: shader does not compile: ") + log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+void setBlend(Blend blend) {
+  switch (blend) {
+    case Blend::Alpha:
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Blend::Premultiplied:
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Blend::Additive:
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      break;
+  }
+}
+
+GLuint makeTexture(int width, int height, const std::uint8_t* rgba) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  // Clamp and no mipmaps: the only combination GLES2 allows for non-power-of-two sizes.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return name;
+}
+
+}  // namespace
+
+struct Renderer::GpuTexture {
+  GLuint name = 0;
+  std::weak_ptr<Texture> owner;
+  std::size_t bytes = 0;
+};
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  collectGarbage();
+  for (auto& [id, tex] : textures_) glDeleteTextures(1, &tex->name);
+  textures_.clear();
+  if (white_) glDeleteTextures(1, &white_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+  if (program_) glDeleteProgram(program_);
+}
+
+bool Renderer::init() {
+  if (program_) return true;
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return false;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindAttribLocation(program, kAttrPos, "aPos");
+  glBindAttribLocation(program, kAttrUv, "aUv");
+  glBindAttribLocation(program, kAttrColor, "aColor");
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    logWarning(std::string("renderer: shader program does not link: ") + log);
+    glDeleteProgram(program);
+    return false;
+  }
+  program_ = program;
+  uSpace_ = glGetUniformLocation(program_, "uSpace");
+  uTex_ = glGetUniformLocation(program_, "uTex");
+
+  std::vector<GLushort> indices(static_cast<std::size_t>(kChunkQuads) * 6);
+  for (int q = 0; q < kChunkQuads; ++q) {
+    // Corners are bottom-left, bottom-right, top-left, top-right.
+    const auto base = static_cast<GLushort>(q * 4);
+    GLushort* out = &indices[static_cast<std::size_t>(q) * 6];
+    out[0] = base;
+    out[1] = static_cast<GLushort>(base + 1);
+    out[2] = static_cast<GLushort>(base + 2);
+    out[3] = static_cast<GLushort>(base + 2);
+    out[4] = static_cast<GLushort>(base + 1);
+    out[5] = static_cast<GLushort>(base + 3);
+  }
+  glGenBuffers(1, &ibo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+               indices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kChunkQuads * 4 * sizeof(GpuVertex)),
+               nullptr, GL_STREAM_DRAW);
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  white_ = makeTexture(1, 1, white);
+  return glGetError() == GL_NO_ERROR;
+}
+
+unsigned Renderer::textureFor(const std::shared_ptr<Texture>& tex) {
+  if (!tex || tex->width() <= 0 || tex->height() <= 0) return white_;
+  auto found = textures_.find(tex->id());
+  if (found != textures_.end()) return found->second->name;
+  const Image& image = tex->image();
+  if (image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return white_;
+  auto gpu = std::make_unique<GpuTexture>();
+  gpu->name = makeTexture(image.width, image.height, image.rgba.data());
+  gpu->owner = tex;
+  gpu->bytes = static_cast<std::size_t>(image.width) * image.height * 4;
+  const GLuint name = gpu->name;
+  textures_.emplace(tex->id(), std::move(gpu));
+  return name;
+}
+
+void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewportH, bool clear) {
+  drawCalls_ = 0;
+  if (!program_ && !init()) return;
+  glViewport(0, 0, viewportW, viewportH);
+  if (clear) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  const auto& quads = list.quads();
+  if (!quads.empty() && space.width > 0 && space.height > 0) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glUseProgram(program_);
+    glUniform2f(uSpace_, space.width, space.height);
+    glUniform1i(uTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(kAttrPos);
+    glEnableVertexAttribArray(kAttrUv);
+    glEnableVertexAttribArray(kAttrColor);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glVertexAttribPointer(kAttrPos, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
+    glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
+    glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
+
+    std::vector<GpuVertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(std::min<std::size_t>(quads.size(), kChunkQuads)) *
+                     4);
+    for (std::size_t start = 0; start < quads.size(); start += kChunkQuads) {
+      const std::size_t end = std::min(quads.size(), start + kChunkQuads);
+      vertices.clear();
+      for (std::size_t i = start; i < end; ++i) {
+        const Quad& q = quads[i];
+        std::uint8_t r = q.r, g = q.g, b = q.b;
+        if (q.blend == Blend::Premultiplied) {
+          // The picture's colour already carries its alpha; the tint must too.
+          r = static_cast<std::uint8_t>((r * q.a + 127) / 255);
+          g = static_cast<std::uint8_t>((g * q.a + 127) / 255);
+          b = static_cast<std::uint8_t>((b * q.a + 127) / 255);
+        }
+        for (const Vertex& v : q.v) vertices.push_back({v.x, v.y, v.u, v.v, r, g, b, q.a});
+      }
+      // Orphan the buffer so the driver need not wait for the previous chunk's draws.
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kChunkQuads * 4 * sizeof(GpuVertex)),
+                   nullptr, GL_STREAM_DRAW);
+      glBufferSubData(GL_ARRAY_BUFFER, 0,
+                      static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+                      vertices.data());
+      std::size_t run = start;
+      while (run < end) {
+        const Quad& first = quads[run];
+        std::size_t stop = run + 1;
+        while (stop < end && quads[stop].texture.get() == first.texture.get() &&
+               quads[stop].blend == first.blend)
+          ++stop;
+        glBindTexture(GL_TEXTURE_2D, textureFor(first.texture));
+        setBlend(first.blend);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((stop - run) * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>((run - start) * 6 * sizeof(GLushort)));
+        ++drawCalls_;
+        run = stop;
+      }
+    }
+    glDisableVertexAttribArray(kAttrPos);
+    glDisableVertexAttribArray(kAttrUv);
+    glDisableVertexAttribArray(kAttrColor);
+  }
+  collectGarbage();
+}
+
+std::size_t Renderer::residentTextureBytes() const {
+  std::size_t total = 0;
+  for (const auto& [id, tex] : textures_) total += tex->bytes;
+  return total;
+}
+
+void Renderer::collectGarbage() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->owner.expired()) {
+      glDeleteTextures(1, &it->second->name);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+Image Renderer::readPixels(int width, int height) const {
+  Image image;
+  if (width <= 0 || height <= 0) return image;
+  image.width = width;
+  image.height = height;
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  image.rgba.resize(bottomUp.size());
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row],
+                &bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row);
+  return image;
+}
+
+}  // namespace eng

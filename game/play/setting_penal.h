@@ -1,0 +1,50 @@
+// The game panel every level lays over its play field: menu, more and next buttons, the
+// progress bar that slides in while a tool works, and every sound the levels play.
+#pragma once
+
+#include <string>
+
+#include "engine/core/geometry.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/progress_timer.h"
+#include "engine/scene/sprite.h"
+
+class setting_penal : public eng::Layer {
+ public:
+  /// A new panel handed to the release pool; null on failure.
+  static setting_penal* create();
+
+  eng::Sprite* menuButton = nullptr;
+  eng::Sprite* moreButton = nullptr;
+  eng::Sprite* nextButton = nullptr;
+  eng::Sprite* progressBack = nullptr;
+  eng::ProgressTimer* progressFront = nullptr;
+  unsigned soundId = 0;
+  bool soundBusy = false;
+  float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
+
+  /// percent 0 (empty) .. 100 (full).
+  void setprogressbar(float percent);
+  /// Moves the bar's frame to `position` (layer units, not scaled) in 0.5 s after `delay` s.
+  void Moveprogressbar(eng::Vec2 position, float delay);
+  /// Grows the next button in and pulses it for ever.
+  void ShowNextButton();
+
+  /// One-shot effect.
+  void PlaySound(const std::string& name);
+  /// Looping if `loop`; keeps the id in soundId.
+  void PlaySound(const std::string& name, bool loop);
+  /// Timed sound: plays once unless one is still busy; stopSound runs after `seconds`.
+  void PlaySound(const std::string& name, float seconds);
+  void stopSound();
+  void stopAllSound();
+  void ToolPickSound();
+  void ToolDropSound();
+  void popupOpenClose(bool open);
+
+  const char* className() const override { return "setting_penal"; }
+
+ protected:
+  setting_penal() = default;
+  bool init();
+};

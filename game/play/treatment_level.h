@@ -1,0 +1,102 @@
+// The skeleton every level scene shares: the creation sequence with the panel, effects and hint
+// layers, the step counter, and the terms the steps are written in (pick, reset the bar,
+// celebrate, next step, the tip probe). A level states its pictures as a table of rows.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "engine/core/geometry.h"
+#include "engine/input/touch.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
+#include "game/play/hint.h"
+#include "game/play/particle.h"
+#include "game/play/setting_penal.h"
+
+class TreatmentLevel : public eng::Layer {
+ public:
+  float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
+  setting_penal* gamePanel = nullptr;
+  Particle* effects = nullptr;
+  Hint* hints = nullptr;
+  eng::Sprite* iconAd = nullptr;
+  eng::Sprite* background = nullptr;
+  eng::Sprite* tipProbe = nullptr;
+  int step = 0;
+  bool toolHeld = false;
+  eng::Vec2 toolHome;
+
+  /// Prepares the current step and brings in its tool; the last step completes the level.
+  virtual void PlayFunc() = 0;
+  /// Hides every hint, then shows the current step's.
+  virtual void HintFunc() = 0;
+  /// Switch the engine's event dispatching on / off.
+  void TouchOn();
+  void TouchOff();
+  void EntrySound() {}
+
+  /// One row of a level's picture table. `member` receives the sprite; scale < 0 means the
+  /// layout factors on both axes.
+  struct Row {
+    eng::Sprite** member;
+    const char* name;     // member name, e.g. "splinters[2]"
+    std::string picture;  // "" makes an empty sprite
+    eng::Vec2 design;     // design point (multiplied by the layout factors)
+    float scale = -1;
+    bool visible = true;
+    int tag = -1;
+    int z = 0;
+    float rotation = 0;
+    bool flipX = false;
+    eng::Node* parent = nullptr;  // null: the level layer
+  };
+
+ protected:
+  struct Config {
+    int levelNumber;              // written to whichLevel; 0 leaves it alone
+    eng::Vec2 adPoint;            // icon-ad point in design points
+    bool bannerAfterOverlays = false;  // the banner refresh starts after the overlay layers
+    float firstPlayDelay = 1.0f;  // seconds before the first PlayFunc
+  };
+
+  /// The creation sequence: banner refresh, keys, layout factors, whichLevel, panel, icon ad,
+  /// effects and hints, buildPictures(), step 1 and PlayFunc after firstPlayDelay, touches.
+  bool initLevel(const Config& config);
+  /// Creates the level's own pictures (the creation sequence calls it once).
+  virtual void buildPictures() = 0;
+  /// Touch handlers, given the first touch in the layer's coordinates. Cancel comes as ended.
+  virtual void onTouchBegan(eng::Vec2 p) = 0;
+  virtual void onTouchMoved(eng::Vec2 p) = 0;
+  virtual void onTouchEnded(eng::Vec2 p) = 0;
+
+  // --- building ---
+  eng::Sprite* addRow(const Row& row);
+  void addRows(std::span<const Row> rows);
+  /// A design point times the layout factors.
+  eng::Vec2 at(float x, float y) const { return {x * layoutScaleX, y * layoutScaleY}; }
+
+  // --- the terms of the steps ---
+  /// The tool pops in: 0 s delay, then scale to 1.0 in 1 s eased back-out.
+  void presentTool(eng::Sprite* tool);
+  /// ToolPickSound, toolHeld = true, toolHome = the tool's position.
+  void pick(eng::Sprite* tool);
+  /// setprogressbar(0) and the bar slides on screen.
+  void resetBar();
+  /// The bar slides off screen.
+  void putBarAway();
+  /// A star burst at `at`'s position after `delay` s (the level sparkle if `level`).
+  void celebrate(eng::Node* at, float delay, bool level = false);
+  /// step = n and PlayFunc once after `delay` s.
+  void nextStep(int n, float delay);
+  /// HintFunc once after `delay` s.
+  void scheduleHint(float delay);
+  /// The node runs no action.
+  static bool idle(const eng::Node* n);
+  /// tipProbe at the touch point plus `offset` (layer units, not scaled).
+  void placeProbe(eng::Vec2 touch, eng::Vec2 offset);
+  /// Release: toolHeld = false, drop sound, [delay 0, move to toolHome in 0.5 s, atHome],
+  /// HintFunc after 0.5 s.
+  void sendHome(eng::Sprite* tool, std::function<void()> atHome = {});
+};

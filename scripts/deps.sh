@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs (as root) or names (otherwise) the Debian packages a task needs.
+# usage: scripts/deps.sh build|web ...
+set -euo pipefail
+pkgs=()
+for group in "$@"; do
+  case "$group" in
+    build) pkgs+=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+                  libsdl2-dev libmpg123-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+                  librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame fonts-liberation2 fonts-comic-neue
+                  imagemagick) ;;
+    window) pkgs+=(xvfb xdotool) ;;
+    web) pkgs+=(emscripten chromium nodejs npm) ;;
+    *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
+  esac
+done
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q >/dev/null
+  apt-get install -y -q --no-install-recommends "${missing[@]}" >/tmp/tinyclinic-apt.log 2>&1 || {
+    echo "apt-get install failed; see /tmp/tinyclinic-apt.log" >&2; exit 1; }
+else
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,276 @@
+// AssetPack name rules and roots, picture decoding limits, gzip / base64, and the texture cache.
+#include <gtest/gtest.h>
+
+#include "asset_test_support.h"
+#include "engine/assets/asset_pack.h"
+#include "engine/assets/image.h"
+#include "engine/assets/texture.h"
+
+using namespace testsupport;
+
+namespace {
+
+struct NameCase {
+  std::string name;
+  bool safe;
+};
+
+TEST(AssetPack, SafeNameRules) {
+  const NameCase cases[] = {
+      {"a.png", true},
+      {"all-changes-will-be-lost..png", true},
+      {"Marker Felt.ttf", true},
+      {"fonts/arial.ttf", true},
+      {"..hidden/x.png", true},
+      {"x/...", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"..", false},
+      {"../x.png", false},
+      {"a/../../x.png", false},
+      {"a/..", false},
+      {"a\\b.png", false},
+      {std::string("a\0b.png", 7), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(eng::AssetPack::isSafeName(c.name), c.safe) << '"' << c.name << '"';
+  }
+}
+
+TEST(AssetPack, ResolvesDottedAndSpacedNamesAndRefusesEscapes) {
+  TempDir dir;
+  writeFile(dir / "root/all-changes-will-be-lost..png", "dots");
+  writeFile(dir / "root/Marker Felt.ttf", "spaces");
+  writeFile(dir / "outside.png", "secret");
+  eng::AssetPack pack;
+  pack.addRoot(dir / "root");
+  const std::string escape = "../outside.png?" + dir.tag();
+
+  EXPECT_EQ(pack.read("all-changes-will-be-lost..png"), "dots");
+  EXPECT_EQ(pack.read("Marker Felt.ttf"), "spaces");
+
+  WarningLog log;
+  std::string absolute = dir / "outside.png";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(pack.resolve(escape));
+    EXPECT_FALSE(pack.read(absolute));
+  }
+  // One warning per refused name, however often it is asked for.
+  EXPECT_EQ(log.count(), 2);
+  EXPECT_EQ(log.countMentioning(escape), 1);
+  EXPECT_EQ(log.countMentioning(absolute), 1);
+  // A name that is merely missing is not worth a warning from the pack.
+  EXPECT_FALSE(pack.resolve("missing.png"));
+  EXPECT_EQ(log.count(), 2);
+}
+
+TEST(AssetPack, FirstRootWins) {
+  TempDir dir;
+  writeFile(dir / "a/same.png", "from a");
+  writeFile(dir / "b/same.png", "from b");
+  writeFile(dir / "b/only-b.png", "b only");
+  writeFile(dir / "front/same.png", "from front");
+  eng::AssetPack pack;
+  pack.addRoot(dir / "a");
+  pack.addRoot(dir / "b");
+  EXPECT_EQ(pack.read("same.png"), "from a");
+  EXPECT_EQ(pack.read("only-b.png"), "b only");
+  pack.addRootFront(dir / "front");
+  EXPECT_EQ(pack.read("same.png"), "from front");
+  EXPECT_EQ(pack.roots().front(), dir / "front");
+}
+
+TEST(AssetPack, AliasesFromFileAndCode) {
+  TempDir dir;
+  writeFile(dir / "pack/fonts/LiberationSans.ttf", "sans");
+  writeFile(dir / "pack/ComicNeue.ttf", "comic");
+  writeFile(dir / "pack/aliases.txt",
+            "# fonts under the names the game asks for\n"
+            "arial.ttf = fonts/LiberationSans.ttf\n"
+            "  Marker Felt.ttf=ComicNeue.ttf   # trailing comment\n"
+            "\n"
+            "escape.ttf = ../outside.ttf?" + dir.tag() + "\n");
+  writeFile(dir / "outside.ttf", "secret");
+  eng::AssetPack pack;
+  pack.addRootFront(dir / "pack");
+
+  EXPECT_EQ(pack.read("arial.ttf"), "sans");
+  EXPECT_EQ(pack.read("Marker Felt.ttf"), "comic");
+  {
+    WarningLog log;
+    EXPECT_FALSE(pack.resolve("escape.ttf"));  // the target is held to the same rules
+    EXPECT_EQ(log.countMentioning("../outside.ttf?" + dir.tag()), 1);
+  }
+  // A real file under the asked name beats the alias; code aliases work too.
+  TempDir front;
+  writeFile(front / "arial.ttf", "real arial");
+  pack.addRootFront(front.path());
+  EXPECT_EQ(pack.read("arial.ttf"), "real arial");
+  pack.addAlias("title.ttf", "ComicNeue.ttf");
+  EXPECT_EQ(pack.read("title.ttf"), "comic");
+}
+
+TEST(AssetPack, FrontRootAliasesOverrideBackOnes) {
+  TempDir dir;
+  writeFile(dir / "back/one.ttf", "one");
+  writeFile(dir / "back/two.ttf", "two");
+  writeFile(dir / "back/aliases.txt", "font.ttf = one.ttf\n");
+  writeFile(dir / "front/aliases.txt", "font.ttf = two.ttf\n");
+  writeFile(dir / "last/aliases.txt", "font.ttf = missing.ttf\n");
+  eng::AssetPack pack;
+  pack.addRoot(dir / "back");
+  pack.addRootFront(dir / "front");
+  pack.addRoot(dir / "last");
+  EXPECT_EQ(pack.read("font.ttf"), "two");
+}
+
+TEST(Image, PngRoundTripKeepsPixels) {
+  eng::Image img = gradient(5, 3);
+  auto decoded = eng::decodeImage(pngBytes(img));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 5);
+  EXPECT_EQ(decoded->height, 3);
+  EXPECT_EQ(decoded->rgba, img.rgba);
+}
+
+TEST(Image, RejectsPicturesAboveTheSizeLimit) {
+  EXPECT_TRUE(eng::decodeImage(pngBytes(gradient(eng::kMaxImageSide, 1))));
+  EXPECT_FALSE(eng::decodeImage(pngBytes(gradient(eng::kMaxImageSide + 1, 1))));
+  EXPECT_FALSE(eng::decodeImage(pngBytes(gradient(1, eng::kMaxImageSide + 1))));
+
+  // A tiny file whose header claims 100000 x 100000 pixels is refused from the header alone.
+  std::string png = pngBytes(gradient(1, 1));
+  ASSERT_GT(png.size(), 24u);
+  const char huge[4] = {0x00, 0x01, static_cast<char>(0x86), static_cast<char>(0xA0)};
+  png.replace(16, 4, huge, 4);
+  png.replace(20, 4, huge, 4);
+  EXPECT_FALSE(eng::decodeImage(png));
+}
+
+TEST(Image, CorruptOrEmptyBytesGiveNothing) {
+  std::string png = pngBytes(gradient(4, 4));
+  EXPECT_FALSE(eng::decodeImage(""));
+  EXPECT_FALSE(eng::decodeImage("definitely not a picture"));
+  EXPECT_FALSE(eng::decodeImage(png.substr(0, png.size() / 2)));
+}
+
+TEST(Image, GunzipReadsGzipAndZlibAndRejectsDamage) {
+  std::string data;
+  for (int i = 0; i < 5000; ++i) data += static_cast<char>((i * 7) % 251);
+  std::string gz = gzipBytes(data);
+  ASSERT_GT(gz.size(), 18u);
+  EXPECT_EQ(eng::gunzip(gz), data);
+
+  std::string flipped = gz;
+  flipped[gz.size() / 2] ^= 0x55;
+  EXPECT_FALSE(eng::gunzip(flipped));
+  EXPECT_FALSE(eng::gunzip(gz.substr(0, gz.size() - 4)));
+  EXPECT_FALSE(eng::gunzip("plain text"));
+
+  // zlib: header 78 01, one stored block "hello", Adler-32 of "hello".
+  const unsigned char zlib[] = {0x78, 0x01, 0x01, 0x05, 0x00, 0xFA, 0xFF, 'h', 'e',
+                                'l',  'l',  'o',  0x06, 0x2C, 0x02, 0x15};
+  EXPECT_EQ(eng::gunzip(std::string(reinterpret_cast<const char*>(zlib), sizeof zlib)), "hello");
+}
+
+TEST(Image, Base64) {
+  struct Case {
+    std::string in;
+    std::optional<std::string> out;
+  };
+  const Case cases[] = {
+      {"", std::string()},
+      {"TWFu", std::string("Man")},
+      {"TWE=", std::string("Ma")},
+      {"TQ==", std::string("M")},
+      {"TWE", std::string("Ma")},
+      {" TW\nFu\t", std::string("Man")},
+      {"TW@u", std::nullopt},
+      {"T", std::nullopt},
+      {"TQ==TQ==", std::nullopt},
+      {"TQ=", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eng::base64Decode(c.in), c.out) << '"' << c.in << '"';
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  EXPECT_EQ(eng::base64Decode(base64Encode(bytes)), bytes);
+}
+
+class TextureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override { eng::TextureCache::instance().clear(); }
+  void TearDown() override { eng::TextureCache::instance().clear(); }
+  TempDir dir;
+  PackRoot root{dir.path()};
+  eng::TextureCache& cache = eng::TextureCache::instance();
+};
+
+TEST_F(TextureCacheTest, LoadsPicturesAndSharesThem) {
+  writeFile(dir / "ok.png", pngBytes(gradient(6, 2)));
+  writeFile(dir / "other.png", pngBytes(gradient(2, 2)));
+  WarningLog log;
+  auto a = cache.get("ok.png");
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->isPlaceholder());
+  EXPECT_EQ(a->width(), 6);
+  EXPECT_EQ(a->height(), 2);
+  EXPECT_EQ(a->name(), "ok.png");
+  EXPECT_EQ(cache.get("ok.png"), a);
+  auto b = cache.get("other.png");
+  EXPECT_NE(a->id(), b->id());
+  EXPECT_EQ(cache.residentBytes(), 6u * 2 * 4 + 2u * 2 * 4);
+  EXPECT_EQ(log.count(), 0);
+}
+
+TEST_F(TextureCacheTest, MissingOrCorruptPictureGivesPlaceholderAndOneWarning) {
+  const std::string broken = "broken-" + dir.tag() + ".png";
+  writeFile(dir / broken, "\x89PNG\r\n\x1a\n but then nothing useful");
+  for (const std::string& name : {"absent-" + dir.tag() + ".png", broken}) {
+    WarningLog log;
+    auto t = cache.get(name);
+    ASSERT_TRUE(t) << name;
+    EXPECT_TRUE(t->isPlaceholder());
+    EXPECT_EQ(t->width(), 64);
+    EXPECT_EQ(t->height(), 64);
+    const auto& px = t->image().rgba;
+    EXPECT_EQ((std::vector<std::uint8_t>{px[0], px[1], px[2], px[3]}),
+              (std::vector<std::uint8_t>{255, 0, 255, 255}));
+    EXPECT_EQ(cache.get(name), t);  // cached under the asked name
+    cache.clear();
+    cache.get(name);  // asked again after a purge: still no second warning
+    EXPECT_EQ(log.count(), 1) << name;
+    EXPECT_EQ(log.countMentioning(name), 1) << name;
+  }
+}
+
+TEST_F(TextureCacheTest, RefusedNameWarnsOnceInAll) {
+  const std::string escape = "../escape-" + dir.tag() + ".png";
+  WarningLog log;
+  auto t = cache.get(escape);
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->isPlaceholder());
+  cache.get(escape);
+  EXPECT_EQ(log.count(), 1);
+}
+
+TEST_F(TextureCacheTest, PurgeDropsOnlyPicturesNobodyHolds) {
+  writeFile(dir / "held.png", pngBytes(gradient(2, 2)));
+  writeFile(dir / "dropped.png", pngBytes(gradient(2, 2)));
+  auto held = cache.get("held.png");
+  cache.get("dropped.png");
+  EXPECT_EQ(cache.size(), 2u);
+  cache.purgeUnused();
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.get("held.png"), held);
+}
+
+TEST(Texture, MadeFromPixelsIsNotCached) {
+  auto before = eng::TextureCache::instance().size();
+  auto a = eng::TextureCache::fromImage("label:x", gradient(3, 3));
+  auto b = eng::TextureCache::fromImage("label:x", gradient(3, 3));
+  EXPECT_NE(a->id(), b->id());
+  EXPECT_EQ(a->width(), 3);
+  EXPECT_EQ(eng::TextureCache::instance().size(), before);
+}
+
+}  // namespace

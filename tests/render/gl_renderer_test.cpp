@@ -1,0 +1,197 @@
+// The GLES2 renderer on a headless EGL context: pixels of a known scene, batching into draw
+// calls, blend modes and the lifetime of GPU textures. Skipped where EGL cannot be opened.
+#include "engine/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/screenshot.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
+#include "platform/headless/egl_context.h"
+#include "render_fixture.h"
+
+namespace {
+
+using eng::DrawList;
+using eng::Sprite;
+using rtest::Rgba;
+
+#define REQUIRE_HEADLESS_GL()                                                        \
+  do {                                                                               \
+    if (!plat::headlessGlAvailable())                                                \
+      GTEST_SKIP() << "no headless GL on this machine: " << plat::headlessGlError(); \
+  } while (0)
+
+class GlTest : public rtest::RenderFixture {
+ protected:
+  /// The pixel at (x, y) of a picture, y counted from the top row.
+  static Rgba at(const eng::Image& img, int x, int y) {
+    const std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  static void expectColor(const eng::Image& img, int x, int y, Rgba want, int tolerance = 2) {
+    Rgba got = at(img, x, y);
+    EXPECT_NEAR(got.r, want.r, tolerance) << "red at " << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, tolerance) << "green at " << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, tolerance) << "blue at " << x << "," << y;
+  }
+  eng::Image loadPng(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto img = eng::decodeImage(bytes.str());
+    EXPECT_TRUE(img.has_value()) << file;
+    return img.value_or(eng::Image{});
+  }
+};
+
+TEST_F(GlTest, ScreenshotOfAKnownScene) {
+  REQUIRE_HEADLESS_GL();
+  // Top half red, bottom half blue: shows that the picture stands upright on screen.
+  addPicture("updown.png", rtest::makeImage(100, 100, [](int, int y) {
+               return y < 50 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+             }));
+  // Left half green, right half white: shows the mirror image when flipped.
+  addPicture("leftright.png", rtest::makeImage(100, 100, [](int x, int) {
+               return x < 50 ? Rgba{0, 255, 0, 255} : Rgba{255, 255, 255, 255};
+             }));
+  auto* scene = eng::Scene::create();
+  Sprite* upright = Sprite::create("updown.png");
+  upright->setPosition(200, 800);  // covers x 150..250, y 750..850 in design points
+  scene->addChild(upright);
+  Sprite* mirrored = Sprite::create("leftright.png");
+  mirrored->setPosition(600, 800);
+  mirrored->setFlippedX(true);
+  scene->addChild(mirrored);
+  Sprite* faded = Sprite::create("leftright.png");
+  faded->setPosition(384, 200);
+  faded->setOpacity(128);
+  scene->addChild(faded);
+  eng::SceneManager::instance().runWithScene(scene);
+
+  // Half the design size: every design point is half a pixel.
+  const std::string file = path("shot.png");
+  ASSERT_TRUE(plat::saveScreenshot(file, 384, 512, [](DrawList& overlay) {
+    overlay.addRect(nullptr, {0, 0, 20, 10}, {0, 0, 1, 1}, eng::Affine::identity(), 255, 255, 0,
+                    255);
+  })) << plat::headlessGlError();
+  eng::Image img = loadPng(file);
+  ASSERT_EQ(img.width, 384);
+  ASSERT_EQ(img.height, 512);
+  // Pixel row 100 is design y 1024 - 2 * 100 = 824, the upper half of the sprite.
+  expectColor(img, 100, 100, {255, 0, 0, 255});
+  expectColor(img, 100, 125, {0, 0, 255, 255});
+  expectColor(img, 280, 112, {255, 255, 255, 255});  // design x 560: left half of a flipped picture
+  expectColor(img, 320, 112, {0, 255, 0, 255});
+  expectColor(img, 180, 412, {0, 128, 0, 255});  // green at half opacity over black
+  expectColor(img, 10, 100, {0, 0, 0, 255});     // background
+  expectColor(img, 5, 508, {255, 255, 0, 255});  // overlay in pixels, origin bottom left
+  expectColor(img, 25, 508, {0, 0, 0, 255});
+}
+
+TEST_F(GlTest, SpritesOfOnePictureGoOutInOneDrawCall) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(768, 1024, &error);
+  ASSERT_TRUE(ctx) << error;
+  addPicture("a.png", rtest::solid(8, 8, {255, 0, 0, 255}));
+  addPicture("b.png", rtest::solid(8, 8, {0, 255, 0, 255}));
+  struct Case {
+    const char* what;
+    int sprites;
+    bool interleave;
+    int calls;
+  };
+  const Case cases[] = {
+      {"200 of one picture", 200, false, 1},
+      {"two pictures taking turns", 10, true, 10},
+      {"more quads than one vertex buffer chunk", 3000, false, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto* scene = eng::Scene::create();
+    for (int i = 0; i < k.sprites; ++i) {
+      Sprite* s = Sprite::create(k.interleave && i % 2 ? "b.png" : "a.png");
+      s->setPosition(static_cast<float>(4 + (i % 90) * 8), static_cast<float>(4 + (i / 90) * 8));
+      scene->addChild(s);
+    }
+    eng::SceneManager::instance().replaceScene(scene);
+    eng::SceneManager::instance().tick(1 / 60.0f);
+    DrawList list = eng::buildFrame(eng::SceneManager::instance());
+    EXPECT_EQ(list.batchCount(), k.interleave ? k.sprites : 1);
+    ctx->renderer().draw(list, {768, 1024}, 768, 1024);
+    EXPECT_EQ(ctx->renderer().lastDrawCalls(), k.calls);
+    // The last sprite is drawn even when it lies in the second chunk of the buffer.
+    eng::Image img = ctx->renderer().readPixels(768, 1024);
+    const eng::Vec2 last = scene->getChildren().back()->getPosition();
+    const bool green = k.interleave && (k.sprites - 1) % 2;
+    expectColor(img, static_cast<int>(last.x), 1023 - static_cast<int>(last.y),
+                green ? Rgba{0, 255, 0, 255} : Rgba{255, 0, 0, 255});
+  }
+}
+
+TEST_F(GlTest, BlendModes) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(16, 16, &error);
+  ASSERT_TRUE(ctx) << error;
+  struct Case {
+    const char* what;
+    eng::Blend blend;
+    Rgba top;  // solid colour over an opaque red square
+    Rgba want;
+  };
+  const Case cases[] = {
+      {"alpha", eng::Blend::Alpha, {0, 0, 255, 128}, {127, 0, 128, 255}},
+      {"premultiplied", eng::Blend::Premultiplied, {0, 0, 255, 128}, {127, 0, 128, 255}},
+      {"additive", eng::Blend::Additive, {0, 255, 0, 128}, {255, 128, 0, 255}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DrawList list;
+    list.addRect(nullptr, {0, 0, 16, 16}, {0, 0, 1, 1}, eng::Affine::identity(), 255, 0, 0, 255);
+    list.addRect(nullptr, {0, 0, 16, 16}, {0, 0, 1, 1}, eng::Affine::identity(), k.top.r, k.top.g,
+                 k.top.b, k.top.a, false, k.blend);
+    ctx->renderer().draw(list, {16, 16}, 16, 16);
+    expectColor(ctx->renderer().readPixels(16, 16), 8, 8, k.want);
+  }
+}
+
+TEST_F(GlTest, TexturesAreUploadedOnceAndReleasedWithTheirLastSprite) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(64, 64, &error);
+  ASSERT_TRUE(ctx) << error;
+  eng::Renderer& r = ctx->renderer();
+  addPicture("odd.png", rtest::solid(30, 10, {0, 0, 255, 255}));  // not a power of two
+  auto* scene = eng::Scene::create();
+  Sprite* a = Sprite::create("odd.png");
+  Sprite* b = Sprite::create("odd.png");
+  a->setPosition(15, 5);
+  b->setPosition(15, 40);
+  scene->addChild(a);
+  scene->addChild(b);
+  auto& sm = eng::SceneManager::instance();
+  sm.runWithScene(scene);
+  sm.tick(1 / 60.0f);
+  r.draw(eng::buildFrame(sm), {64, 64}, 64, 64);
+  EXPECT_EQ(r.residentTextureBytes(), 30u * 10 * 4);
+  expectColor(r.readPixels(64, 64), 15, 58, {0, 0, 255, 255});  // an NPOT texture samples
+  r.draw(eng::buildFrame(sm), {64, 64}, 64, 64);
+  EXPECT_EQ(r.residentTextureBytes(), 30u * 10 * 4);
+
+  a->removeFromParent();
+  r.draw(eng::buildFrame(sm), {64, 64}, 64, 64);
+  EXPECT_EQ(r.residentTextureBytes(), 30u * 10 * 4) << "still shown by the other sprite";
+
+  b->removeFromParent();
+  sm.tick(1 / 60.0f);
+  eng::TextureCache::instance().purgeUnused();
+  r.draw(eng::buildFrame(sm), {64, 64}, 64, 64);
+  EXPECT_EQ(r.residentTextureBytes(), 0u);
+}
+
+}  // namespace

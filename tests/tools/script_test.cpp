@@ -1,0 +1,51 @@
+// The replay script parser: every command of the grammar, and errors that name their line.
+#include <gtest/gtest.h>
+
+#include "tools/script.h"
+
+using replay::Command;
+using replay::parseScript;
+
+TEST(ScriptTest, ParsesEveryCommand) {
+  const char* text =
+      "seed 7\nads loaded   # comment\nstart level 1\nwait 1.5\ndown 414 145\n"
+      "move 240 600 20\nup\ncancel\ntap 384 512\nkey back\nbackground\nforeground\n"
+      "dump\nshot out/my frame.png\n\n# only a comment\n";
+  replay::ParseError err;
+  auto cmds = parseScript(text, &err);
+  ASSERT_TRUE(cmds) << err.message;
+  ASSERT_EQ(cmds->size(), 14u);
+  EXPECT_EQ((*cmds)[0].kind, Command::Kind::Seed);
+  EXPECT_EQ((*cmds)[1].text, "loaded");
+  EXPECT_EQ((*cmds)[2].text, "level");
+  EXPECT_EQ((*cmds)[2].numbers, std::vector<float>{1});
+  EXPECT_EQ((*cmds)[5].numbers, (std::vector<float>{240, 600, 20}));
+  EXPECT_EQ((*cmds)[13].text, "out/my frame.png");
+  EXPECT_EQ((*cmds)[13].line, 14);
+}
+
+TEST(ScriptTest, ErrorsNameTheLine) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"wait 1\njump 3", 2, "unknown command 'jump'"},
+      {"down 1", 1, "takes 2 numbers"},
+      {"\n\ntap x 3", 3, "'x' is not a number"},
+      {"move 1 2 0", 1, "whole number of steps"},
+      {"ads maybe", 1, "demo, none or loaded"},
+      {"start level", 1, "level number"},
+      {"start somewhere", 1, "splash, title, levels"},
+      {"key home", 1, "takes back"},
+      {"shot", 1, "needs an argument"},
+      {"wait -1", 1, ">= 0"},
+  };
+  for (const auto& c : cases) {
+    replay::ParseError err;
+    EXPECT_FALSE(parseScript(c.text, &err)) << c.text;
+    EXPECT_EQ(err.line, c.line) << c.text;
+    EXPECT_NE(err.message.find(c.words), std::string::npos) << err.message;
+  }
+}

@@ -1,0 +1,41 @@
+// The game as the replay runner and the command line drive it: start-up at a chosen screen,
+// the ad stand-ins, level steps for dumps, and screenshots with the ad overlay.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/replay.h"
+
+namespace plat {
+class DemoAdSdk;
+}
+
+namespace replay {
+
+class GameTarget : public Target {
+ public:
+  /// `screen` is the host's screen in pixels (the ad stand-in sizes its banner from it).
+  explicit GameTarget(eng::Size screen);
+  ~GameTarget() override;
+  void installAds(const std::string& mode) override;
+  bool start(const std::string& what, int level) override;
+  bool interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px) override;
+  void beforeTick(double dt) override;
+  std::optional<int> levelStep(eng::Node* layer) override;
+  bool screenshot(const std::string& path, std::string* error) override;
+  void background() override;
+  void foreground() override;
+  /// The demo ad SDK when `ads demo` is installed (its overlay is drawn over the game).
+  plat::DemoAdSdk* demoAds() const { return demo_.get(); }
+  void setScreen(eng::Size s) { screen_ = s; }
+
+ private:
+  eng::Size screen_;
+  std::unique_ptr<plat::DemoAdSdk> demo_;
+};
+
+/// The pack built with the program, then `--assets` folders in front of it.
+void setUpAssetRoots(const std::string& extraRoot);
+
+}  // namespace replay

@@ -1,0 +1,181 @@
+// tinyclinic: plays the game in a window, or runs a replay script headless on the virtual clock.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/random.h"
+#include "engine/scene/scene_manager.h"
+#include "tools/game_target.h"
+#include "tools/replay.h"
+#if defined(HAVE_TC_DESKTOP)
+#include "engine/render/draw_list.h"
+#include "platform/ads/demo_ad_sdk.h"
+#include "platform/desktop/desktop_host.h"
+#endif
+
+#ifndef TC_SOURCE_DIR
+#define TC_SOURCE_DIR "."
+#endif
+
+namespace {
+
+const char* kUsage =
+    "usage: tinyclinic [options]\n"
+    "  (no options)        play the game in a window\n"
+    "  --headless          run on the virtual clock, no window (needs --script)\n"
+    "  --script FILE       replay script (see docs/replay.md)\n"
+    "  --log FILE          write the JSON-lines log to FILE instead of stdout\n"
+    "  --autoplay          play the leg palm walkthrough in the window (or --script FILE)\n"
+    "  --assets DIR        search DIR before the built-in asset pack\n"
+    "  --ads demo|none     the demo ad SDK (default) or no ad SDK at all\n"
+    "  --seed N            seed the shared random engine\n"
+    "  --start splash|title|levels|level N\n"
+    "  --window WxH        screen size in pixels (default 576x768, headless 768x1024)\n";
+
+int usageError(const std::string& msg) {
+  std::cerr << "tinyclinic: " << msg << "\n" << kUsage;
+  return 2;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+  auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  char* end = nullptr;
+  long a = std::strtol(s.c_str(), &end, 10);
+  if (end != s.c_str() + x) return false;
+  long b = std::strtol(s.c_str() + x + 1, &end, 10);
+  if (*end || a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string assets, ads = "demo", script, logPath, start = "splash";
+  int startLevel = 0, winW = 0, winH = 0;
+  bool headless = false, autoplay = false, seeded = false;
+  unsigned long seed = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--autoplay") {
+      autoplay = true;
+    } else if (a == "--assets") {
+      if (!value(assets)) return usageError("--assets needs a folder");
+    } else if (a == "--ads") {
+      if (!value(ads) || (ads != "demo" && ads != "none"))
+        return usageError("--ads takes demo or none");
+    } else if (a == "--seed") {
+      char* end = nullptr;
+      if (!value(v) || (seed = std::strtoul(v.c_str(), &end, 10), *end) || v.empty())
+        return usageError("--seed needs a whole number");
+      seeded = true;
+    } else if (a == "--script") {
+      if (!value(script)) return usageError("--script needs a file");
+    } else if (a == "--log") {
+      if (!value(logPath)) return usageError("--log needs a file");
+    } else if (a == "--window") {
+      if (!value(v) || !parseSize(v, winW, winH)) return usageError("--window takes WxH, e.g. 576x768");
+    } else if (a == "--start") {
+      if (!value(start)) return usageError("--start needs a screen");
+      if (start == "level") {
+        if (!value(v) || (startLevel = std::atoi(v.c_str())) < 1 || startLevel > 7)
+          return usageError("--start level needs a number from 1 to 7");
+      } else if (start != "splash" && start != "title" && start != "levels") {
+        return usageError("--start takes splash, title, levels or level N");
+      }
+    } else {
+      return usageError("unknown option '" + a + "'");
+    }
+  }
+  replay::setUpAssetRoots(assets);
+  if (seeded) eng::seedRandom(static_cast<std::uint32_t>(seed));
+
+  if (headless) {
+    if (script.empty()) return usageError("--headless needs --script FILE");
+    std::ofstream logFile;
+    std::ostream* out = &std::cout;
+    if (!logPath.empty()) {
+      logFile.open(logPath);
+      if (!logFile) return usageError("cannot write the log " + logPath);
+      out = &logFile;
+    }
+    eng::Size screen{static_cast<float>(winW ? winW : 768), static_cast<float>(winH ? winH : 1024)};
+    replay::GameTarget target(screen);
+    target.installAds(ads);
+    auto r = replay::runHeadlessFile(script, target, out, screen);
+    if (!r.error.empty()) std::cerr << "tinyclinic: " << script << ": " << r.error << "\n";
+    return r.exitCode;
+  }
+
+#if defined(HAVE_TC_DESKTOP)
+  eng::Size screen{static_cast<float>(winW ? winW : 576), static_cast<float>(winH ? winH : 768)};
+  replay::GameTarget target(screen);
+  target.installAds(ads);
+  std::unique_ptr<replay::Log> log;
+  std::unique_ptr<replay::Player> player;
+  if (autoplay || !script.empty()) {
+    if (script.empty()) script = std::string(TC_SOURCE_DIR) + "/tests/levels/leg_palm_walkthrough.tcs";
+    std::ifstream in(script);
+    if (!in) return usageError("cannot read script " + script);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    replay::ParseError err;
+    auto cmds = replay::parseScript(ss.str(), &err);
+    if (!cmds) {
+      std::cerr << "tinyclinic: " << script << ": line " << err.line << ": " << err.message << "\n";
+      return 2;
+    }
+    log = std::make_unique<replay::Log>(nullptr);
+    player = std::make_unique<replay::Player>(std::move(*cmds), target, *log);
+  }
+  plat::DesktopConfig cfg;
+  cfg.width = static_cast<int>(screen.width);
+  cfg.height = static_cast<int>(screen.height);
+  cfg.launch = [&] {
+    if (!player) target.start(start, startLevel);
+  };
+  cfg.beforeTick = [&](double dt) {
+    if (player && !player->done()) {
+      player->beforeFrame();
+      if (player->done() && !player->error().empty()) std::cerr << player->error() << "\n";
+    }
+    target.beforeTick(dt);
+  };
+  cfg.afterTick = [&](double) {
+    if (player && !player->done()) player->afterFrame();
+  };
+  cfg.interceptTouch = [&](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
+    return target.interceptTouch(p, id, px);
+  };
+  cfg.overlay = [&](eng::DrawList& list, eng::Size px) {
+    target.setScreen(px);
+    if (target.demoAds()) target.demoAds()->buildOverlay(list, px);
+  };
+  int rc = plat::runDesktop(cfg);
+  if (rc == 3) {
+    std::cerr << "tinyclinic: no display to open a window on. Run headless instead, e.g.\n"
+                 "  tinyclinic --headless --script tests/levels/leg_palm_walkthrough.tcs\n";
+  }
+  return rc;
+#else
+  (void)autoplay;
+  std::cerr << "tinyclinic: this build has no window (SDL2 was not found). Run headless:\n"
+               "  tinyclinic --headless --script FILE\n";
+  return 3;
+#endif
+}

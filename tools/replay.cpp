@@ -1,0 +1,343 @@
+#include "tools/replay.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <typeinfo>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/progress_timer.h"
+#include "engine/scene/scene_manager.h"
+#include "platform/headless/headless_host.h"
+
+namespace replay {
+
+using Phase = eng::EventDispatcher::TouchPhase;
+
+namespace {
+
+std::string num(double v) {
+  if (std::fabs(v) < 5e-7) v = 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+eng::Node* runningLayer() {
+  eng::Scene* s = eng::SceneManager::instance().getRunningScene();
+  if (!s) return nullptr;
+  const auto& kids = s->getChildren();
+  return kids.empty() ? nullptr : kids.front();
+}
+
+std::string demangledClass(const eng::Node* n) {
+  int status = 0;
+  const char* mangled = typeid(*n).name();
+  char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string out = status == 0 && d ? d : mangled;
+  std::free(d);
+  return out;
+}
+
+void collectNamed(eng::Node* n, std::vector<eng::Node*>& out) {
+  const auto& kids = n->getChildren();
+  std::size_t i = 0;
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collectNamed(kids[i], out);
+  if (!n->getName().empty()) out.push_back(n);
+  for (; i < kids.size(); ++i) collectNamed(kids[i], out);
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string runningSceneName() {
+  eng::Node* layer = runningLayer();
+  return layer ? demangledClass(layer) : std::string();
+}
+
+void Log::event(const std::string& type, const std::string& fields) {
+  std::string line = "{\"t\":" + num(eng::SceneManager::instance().time()) +
+                     ",\"type\":" + jsonString(type) + (fields.empty() ? "" : "," + fields) + "}";
+  lines_.push_back(line);
+  if (out_) *out_ << line << '\n' << std::flush;
+}
+
+std::string dumpScene(Target& target) {
+  eng::Node* layer = runningLayer();
+  std::string out = "\"scene\":" + jsonString(runningSceneName());
+  if (layer) {
+    if (auto step = target.levelStep(layer)) out += ",\"step\":" + std::to_string(*step);
+  }
+  out += ",\"nodes\":[";
+  std::vector<eng::Node*> named;
+  if (eng::Scene* s = eng::SceneManager::instance().getRunningScene()) collectNamed(s, named);
+  bool first = true;
+  for (eng::Node* n : named) {
+    eng::Vec2 p = n->getPosition();
+    if (layer && n != layer && n->getParent()) {
+      p = layer->convertToNodeSpace(n->getParent()->convertToWorldSpace(p));
+    }
+    out += first ? "{" : ",{";
+    first = false;
+    out += "\"name\":" + jsonString(n->getName()) + ",\"picture\":" + jsonString(n->pictureName()) +
+           ",\"x\":" + num(p.x) + ",\"y\":" + num(p.y) + ",\"scaleX\":" + num(n->getScaleX()) +
+           ",\"scaleY\":" + num(n->getScaleY()) + ",\"rotation\":" + num(n->getRotation()) +
+           ",\"opacity\":" + std::to_string(n->getOpacity()) +
+           ",\"visible\":" + (n->isVisible() ? "true" : "false") +
+           ",\"tag\":" + std::to_string(n->getTag()) +
+           ",\"z\":" + std::to_string(n->getLocalZOrder()) +
+           ",\"actions\":" + std::to_string(n->getNumberOfRunningActions());
+    if (auto* pt = dynamic_cast<eng::ProgressTimer*>(n)) out += ",\"percent\":" + num(pt->getPercentage());
+    out += "}";
+  }
+  return out + "]";
+}
+
+Player::Player(std::vector<Command> commands, Target& target, Log& log)
+    : cmds_(std::move(commands)), target_(target), log_(log) {}
+
+void Player::touch(Phase phase, eng::Vec2 design) {
+  auto* view = eng::SceneManager::instance().getView();
+  eng::Vec2 px = view ? view->designToView(design) : design;
+  if (target_.interceptTouch(phase, 0, px)) return;
+  eng::SceneManager::instance().queueTouch(phase, 0, px);
+}
+
+bool Player::beforeFrame() {
+  using K = Command::Kind;
+  if (done_) return false;
+  if (upNext_) {  // the second half of a tap
+    upNext_ = false;
+    touch(Phase::Ended, last_);
+    down_ = false;
+    return true;
+  }
+  if (moveLeft_ > 0) {
+    --moveLeft_;
+    float t = static_cast<float>(moveTotal_ - moveLeft_) / static_cast<float>(moveTotal_);
+    last_ = moveFrom_ + (moveTo_ - moveFrom_) * t;
+    touch(Phase::Moved, last_);
+    return true;
+  }
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    return true;
+  }
+  while (next_ < cmds_.size()) {
+    const Command& c = cmds_[next_++];
+    auto needGame = [&] {
+      if (!started_) {
+        started_ = true;
+        target_.start("splash", 0);
+        afterFrame();
+      }
+    };
+    switch (c.kind) {
+      case K::Seed:
+        eng::seedRandom(static_cast<std::uint32_t>(c.numbers[0]));
+        continue;
+      case K::Ads:
+        target_.installAds(c.text);
+        continue;
+      case K::Start:
+        if (started_) {
+          error_ = "line " + std::to_string(c.line) + ": the game has already started";
+          exitCode_ = 2;
+          done_ = true;
+          return false;
+        }
+        started_ = true;
+        if (!target_.start(c.text, c.numbers.empty() ? 0 : static_cast<int>(c.numbers[0]))) {
+          error_ = "line " + std::to_string(c.line) + ": cannot start " + c.text;
+          exitCode_ = 2;
+          done_ = true;
+          return false;
+        }
+        afterFrame();
+        continue;
+      case K::Wait: {
+        needGame();
+        long frames = std::lround(c.numbers[0] * 60);
+        if (frames <= 0) continue;
+        waitFrames_ = frames - 1;
+        return true;
+      }
+      case K::Down:
+        needGame();
+        last_ = {c.numbers[0], c.numbers[1]};
+        down_ = true;
+        touch(Phase::Began, last_);
+        return true;
+      case K::Move:
+        needGame();
+        moveFrom_ = last_;
+        moveTo_ = {c.numbers[0], c.numbers[1]};
+        moveTotal_ = static_cast<int>(c.numbers[2]);
+        moveLeft_ = moveTotal_;
+        return beforeFrame();
+      case K::Up:
+      case K::Cancel:
+        needGame();
+        touch(c.kind == K::Up ? Phase::Ended : Phase::Cancelled, last_);
+        down_ = false;
+        return true;
+      case K::Tap:
+        needGame();
+        last_ = {c.numbers[0], c.numbers[1]};
+        touch(Phase::Began, last_);
+        upNext_ = true;
+        return true;
+      case K::Key:
+        needGame();
+        eng::SceneManager::instance().queueKey(eng::KeyCode::Back, true);
+        eng::SceneManager::instance().queueKey(eng::KeyCode::Back, false);
+        return true;
+      case K::Background:
+        needGame();
+        target_.background();
+        continue;
+      case K::Foreground:
+        needGame();
+        target_.foreground();
+        continue;
+      case K::Dump:
+        needGame();
+        log_.event("dump", dumpScene(target_));
+        continue;
+      case K::Shot: {
+        needGame();
+        std::string err;
+        if (!target_.screenshot(c.text, &err)) {
+          error_ = "line " + std::to_string(c.line) + ": " + err;
+          exitCode_ = 1;
+          done_ = true;
+          return false;
+        }
+        log_.event("shot", "\"path\":" + jsonString(c.text));
+        continue;
+      }
+    }
+  }
+  done_ = true;
+  log_.event("end", "\"reason\":\"script\"");
+  return false;
+}
+
+void Player::afterFrame() {
+  std::string name = runningSceneName();
+  if (name != lastScene_) {
+    lastScene_ = name;
+    if (!name.empty()) log_.event("scene", "\"name\":" + jsonString(name));
+  }
+  if (eng::SceneManager::instance().hasEnded() && !done_) {
+    done_ = true;
+    log_.event("end", "\"reason\":\"app\"");
+  }
+}
+
+Result runHeadless(const std::string& scriptText, Target& target, std::ostream* out,
+                   eng::Size window) {
+  Result r;
+  ParseError perr;
+  auto cmds = parseScript(scriptText, &perr);
+  if (!cmds) {
+    r.exitCode = 2;
+    r.error = "line " + std::to_string(perr.line) + ": " + perr.message;
+    return r;
+  }
+  plat::HeadlessHost host(window);
+  Log log(out);
+  eng::setLogSink([&log](eng::LogLevel level, const std::string& tag, const std::string& msg) {
+    if (level == eng::LogLevel::Warning) {
+      log.event("warning", "\"message\":" + jsonString(msg));
+    } else {
+      log.event("debug", "\"tag\":" + jsonString(tag) + ",\"message\":" + jsonString(msg));
+    }
+  });
+  host.audio().onEvent = [&log](const plat::AudioEvent& e) {
+    using K = plat::AudioEvent::Kind;
+    switch (e.kind) {
+      case K::Effect:
+        log.event("sound", "\"name\":" + jsonString(e.name) + ",\"loop\":" +
+                               (e.loop ? "true" : "false") + ",\"id\":" + std::to_string(e.id));
+        break;
+      case K::EffectStop:
+        log.event("sound", "\"stop\":" + std::to_string(e.id));
+        break;
+      case K::StopAll: log.event("sound", "\"stop\":\"all\""); break;
+      case K::PauseAll: log.event("sound", "\"pause\":\"all\""); break;
+      case K::ResumeAll: log.event("sound", "\"resume\":\"all\""); break;
+      case K::EffectsVolume: log.event("sound", "\"volume\":" + num(e.value)); break;
+      case K::Music:
+        log.event("music", "\"name\":" + jsonString(e.name) + ",\"loop\":" +
+                               (e.loop ? "true" : "false"));
+        break;
+      case K::MusicStop: log.event("music", "\"action\":\"stop\""); break;
+      case K::MusicPause: log.event("music", "\"action\":\"pause\""); break;
+      case K::MusicResume: log.event("music", "\"action\":\"resume\""); break;
+      case K::MusicVolume: log.event("music", "\"volume\":" + num(e.value)); break;
+    }
+  };
+  host.onCall = [&log](const plat::BridgeCall& c) {
+    std::string args = "[";
+    for (std::size_t i = 0; i < c.args.size(); ++i)
+      args += (i ? "," : "") + std::to_string(c.args[i]);
+    log.event("ad", "\"method\":" + jsonString(c.name) + ",\"args\":" + args + "]" +
+                        ",\"found\":" + (c.found ? "true" : "false"));
+  };
+
+  Player player(std::move(*cmds), target, log);
+  while (!player.done()) {
+    if (!player.beforeFrame()) break;
+    target.beforeTick(1.0 / 60);
+    host.tick();
+    player.afterFrame();
+  }
+  eng::setLogSink({});
+  r.exitCode = player.exitCode();
+  r.error = player.error();
+  r.log = log.lines();
+  return r;
+}
+
+Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out,
+                       eng::Size window) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Result r;
+    r.exitCode = 2;
+    r.error = "cannot read script " + path;
+    return r;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return runHeadless(ss.str(), target, out, window);
+}
+
+}  // namespace replay

@@ -1,0 +1,110 @@
+// The replay runner: plays a parsed script frame by frame against a target (the game on the
+// headless host, or in the window for autoplay) and writes the JSON-lines log.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/input/event_dispatcher.h"
+#include "tools/script.h"
+
+namespace eng {
+class Node;
+class Scene;
+}  // namespace eng
+
+namespace replay {
+
+/// What the runner needs from the program it drives.
+class Target {
+ public:
+  virtual ~Target() = default;
+  /// Installs the ad stand-in: "demo", "none" or "loaded".
+  virtual void installAds(const std::string& mode) = 0;
+  /// Starts the game (entry hook and launch), then opens `what` ("splash", "title", "levels",
+  /// "level") unless it is the splash.
+  virtual bool start(const std::string& what, int level) = 0;
+  /// Offered every touch first (view pixels); true when an ad page took it.
+  virtual bool interceptTouch(eng::EventDispatcher::TouchPhase, int, eng::Vec2) { return false; }
+  /// Called once a frame before the engine's tick.
+  virtual void beforeTick(double dt) { (void)dt; }
+  /// The level's step, for level scenes.
+  virtual std::optional<int> levelStep(eng::Node* layer) { (void)layer; return std::nullopt; }
+  /// Writes a screenshot; false with a message if drawing is not available.
+  virtual bool screenshot(const std::string& path, std::string* error) {
+    (void)path;
+    if (error) *error = "screenshots need headless GL";
+    return false;
+  }
+  virtual void background() {}
+  virtual void foreground() {}
+};
+
+/// Writes one JSON line per event.
+class Log {
+ public:
+  explicit Log(std::ostream* out) : out_(out) {}
+  /// `fields` is the inside of the object after "t" and "type", already JSON.
+  void event(const std::string& type, const std::string& fields = "");
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::ostream* out_;
+  std::vector<std::string> lines_;
+};
+
+std::string jsonString(const std::string& s);
+/// One dump object for the running scene (see the log format).
+std::string dumpScene(Target& target);
+
+/// Plays commands frame by frame. Call beforeFrame() before each engine tick and afterFrame()
+/// after it; done() says when the script (or the app) has ended.
+class Player {
+ public:
+  Player(std::vector<Command> commands, Target& target, Log& log);
+  /// Runs the commands due now and queues this frame's input. False if it failed (error set).
+  bool beforeFrame();
+  void afterFrame();
+  bool done() const { return done_; }
+  const std::string& error() const { return error_; }
+  int exitCode() const { return exitCode_; }
+
+ private:
+  void touch(eng::EventDispatcher::TouchPhase phase, eng::Vec2 design);
+  std::vector<Command> cmds_;
+  std::size_t next_ = 0;
+  Target& target_;
+  Log& log_;
+  long waitFrames_ = 0;
+  int moveLeft_ = 0, moveTotal_ = 0;
+  eng::Vec2 moveFrom_, moveTo_, last_;
+  bool down_ = false, upNext_ = false, started_ = false, done_ = false;
+  std::string error_;
+  int exitCode_ = 0;
+  std::string lastScene_;
+};
+
+struct Result {
+  int exitCode = 0;
+  std::string error;
+  std::vector<std::string> log;
+};
+
+/// Parses and runs a script on the headless host (virtual clock), logging to `out` if given.
+/// `window` is the host screen in pixels.
+Result runHeadless(const std::string& scriptText, Target& target, std::ostream* out,
+                   eng::Size window = {768, 1024});
+/// Reads the file first; a file that cannot be read is an error (exit code 2).
+Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out,
+                       eng::Size window = {768, 1024});
+
+/// Class name of the running scene's layer ("" if none).
+std::string runningSceneName();
+
+}  // namespace replay

@@ -1,0 +1,103 @@
+#include "tools/script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace replay {
+
+namespace {
+
+bool toNumber(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<Command>> parseScript(const std::string& text, ParseError* error) {
+  using K = Command::Kind;
+  // name -> (kind, number of numeric arguments; -1: takes a word instead)
+  static const std::map<std::string, std::pair<K, int>> table = {
+      {"seed", {K::Seed, 1}},       {"ads", {K::Ads, -1}},     {"start", {K::Start, -1}},
+      {"wait", {K::Wait, 1}},       {"down", {K::Down, 2}},    {"move", {K::Move, 3}},
+      {"up", {K::Up, 0}},           {"cancel", {K::Cancel, 0}}, {"tap", {K::Tap, 2}},
+      {"key", {K::Key, -1}},        {"background", {K::Background, 0}},
+      {"foreground", {K::Foreground, 0}}, {"dump", {K::Dump, 0}}, {"shot", {K::Shot, -1}}};
+  auto fail = [&](int line, std::string msg) -> std::optional<std::vector<Command>> {
+    if (error) *error = {line, std::move(msg)};
+    return std::nullopt;
+  };
+
+  std::vector<Command> out;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    auto w = words(raw);
+    if (w.empty()) continue;
+    auto it = table.find(w[0]);
+    if (it == table.end()) return fail(lineNo, "unknown command '" + w[0] + "'");
+    Command c{it->second.first, lineNo, {}, {}};
+    int want = it->second.second;
+    std::size_t nargs = w.size() - 1;
+    if (want >= 0) {
+      if (nargs != static_cast<std::size_t>(want)) {
+        return fail(lineNo, "'" + w[0] + "' takes " + std::to_string(want) + " number" +
+                                (want == 1 ? "" : "s") + ", got " + std::to_string(nargs));
+      }
+      for (std::size_t i = 1; i < w.size(); ++i) {
+        float v;
+        if (!toNumber(w[i], v)) return fail(lineNo, "'" + w[i] + "' is not a number");
+        c.numbers.push_back(v);
+      }
+    } else {
+      if (nargs == 0) return fail(lineNo, "'" + w[0] + "' needs an argument");
+      c.text = w[1];
+      if (c.kind == K::Ads) {
+        if (nargs != 1 || (c.text != "demo" && c.text != "none" && c.text != "loaded"))
+          return fail(lineNo, "'ads' takes demo, none or loaded");
+      } else if (c.kind == K::Key) {
+        if (nargs != 1 || c.text != "back") return fail(lineNo, "'key' takes back");
+      } else if (c.kind == K::Start) {
+        if (c.text == "level") {
+          float n;
+          if (nargs != 2 || !toNumber(w[2], n) || n < 1 || n != std::floor(n))
+            return fail(lineNo, "'start level' needs a level number");
+          c.numbers.push_back(n);
+        } else if (nargs != 1 || (c.text != "splash" && c.text != "title" && c.text != "levels")) {
+          return fail(lineNo, "'start' takes splash, title, levels or level N");
+        }
+      } else if (c.kind == K::Shot) {
+        // The rest of the line is the path (it may hold spaces).
+        auto pos = raw.find(w[1]);
+        c.text = raw.substr(pos);
+        while (!c.text.empty() && std::isspace(static_cast<unsigned char>(c.text.back())))
+          c.text.pop_back();
+      }
+    }
+    if (c.kind == K::Move && (c.numbers[2] < 1 || c.numbers[2] != std::floor(c.numbers[2])))
+      return fail(lineNo, "'move' needs a whole number of steps of at least 1");
+    if (c.kind == K::Wait && c.numbers[0] < 0) return fail(lineNo, "'wait' needs seconds >= 0");
+    if (c.kind == K::Seed && (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0])))
+      return fail(lineNo, "'seed' needs a whole number >= 0");
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+}  // namespace replay

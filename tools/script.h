@@ -1,0 +1,28 @@
+// Replay scripts: one command a line, `#` comments, design-space coordinates. The parser turns
+// text into commands or a clear error naming the line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+struct Command {
+  enum class Kind { Seed, Ads, Start, Wait, Down, Move, Up, Cancel, Tap, Key, Background,
+                    Foreground, Dump, Shot };
+  Kind kind;
+  int line = 0;
+  std::vector<float> numbers;  // coordinates, counts, seconds
+  std::string text;            // ads mode, start target, key name, shot path
+};
+
+struct ParseError {
+  int line;
+  std::string message;
+};
+
+/// Parses a whole script; on error, `error` names the first bad line.
+std::optional<std::vector<Command>> parseScript(const std::string& text, ParseError* error);
+
+}  // namespace replay
