@@ -2,7 +2,12 @@
 // scales and fades, stepped frame after frame on the virtual clock.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "engine/actions/action.h"
+#include "engine/assets/asset_pack.h"
+#include "engine/assets/image.h"
+#include "engine/assets/texture.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
@@ -11,11 +16,20 @@
 
 namespace {
 
+/// A 64 x 64 picture in a temp folder put in front of the asset roots.
+void makePicture() {
+  auto dir = std::filesystem::temp_directory_path() / "tc_bench_assets";
+  std::filesystem::create_directories(dir);
+  eng::Image img{64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 200)};
+  eng::writePng((dir / "bench.png").string(), img);
+  eng::AssetPack::instance().addRootFront(dir.string());
+}
+
 eng::Scene* animatedScene(int sprites) {
+  makePicture();
   auto* scene = eng::Scene::create();
   for (int i = 0; i < sprites; ++i) {
-    auto* s = eng::Sprite::create();
-    s->setContentSize({64, 64});
+    auto* s = eng::Sprite::create("bench.png");
     s->setPosition(static_cast<float>(i % 25) * 30, static_cast<float>(i / 25) * 50);
     s->runAction(eng::act::repeatForever(eng::act::sequence(
         {eng::act::moveBy(0.5f, {20, 10}), eng::act::scaleTo(0.3f, 1.2f),
@@ -30,18 +44,17 @@ void BM_Frame500Sprites(benchmark::State& state) {
   plat::HeadlessHost host;
   eng::SceneManager::instance().runWithScene(animatedScene(500));
   host.tick();
+  // One iteration is one frame: input, actions, timers and the draw list of 500 quads.
+  std::size_t quads = 0;
   for (auto _ : state) {
-    for (int f = 0; f < 600; ++f) {
-      host.tick();
-      eng::DrawList list = eng::buildFrame(eng::SceneManager::instance());
-      benchmark::DoNotOptimize(list.quads().size());
-    }
+    host.tick();
+    eng::DrawList list = eng::buildFrame(eng::SceneManager::instance());
+    quads = list.quads().size();
+    benchmark::DoNotOptimize(quads);
   }
-  state.counters["frame_ms"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 600, benchmark::Counter::kIsRate |
-                                                         benchmark::Counter::kInvert);
-  state.counters["frame_ms"] = state.counters["frame_ms"] * 1000;
+  state.counters["quads"] = static_cast<double>(quads);
 }
-BENCHMARK(BM_Frame500Sprites)->Unit(benchmark::kMillisecond);
+// 600 frames: ten seconds of game time per repetition.
+BENCHMARK(BM_Frame500Sprites)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

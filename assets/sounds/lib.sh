@@ -14,14 +14,14 @@ SR=44100
 syn() {
   local o=$1
   shift
-  sox -n -r "$SR" -c 1 -e floating-point -b 32 "$o" "$@"
+  sox -R -n -r "$SR" -c 1 -e floating-point -b 32 "$o" "$@"
 }
 
 # fx IN OUT EFFECTS...: runs sox effects over a file.
 fx() {
   local i=$1 o=$2
   shift 2
-  sox "$i" -r "$SR" -c 1 -e floating-point -b 32 "$o" "$@"
+  sox -R "$i" -r "$SR" -c 1 -e floating-point -b 32 "$o" "$@"
 }
 
 # at SECONDS IN OUT: IN delayed by SECONDS (silence in front).

@@ -54,10 +54,10 @@ std::string embeddedPicture(const std::string& field) {
   }
   bool gzip = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1f &&
               static_cast<unsigned char>(bytes[1]) == 0x8b;
-  bool zlib = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x78 &&
-              ((static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1])) %
-                      31 ==
-                  0;
+  bool zlib =
+      bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x78 &&
+      ((static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1])) % 31 ==
+          0;
   if (gzip || zlib) {
     auto inflated = gunzip(bytes);
     return inflated ? std::move(*inflated) : std::string();

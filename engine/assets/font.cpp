@@ -240,8 +240,8 @@ std::optional<Image> renderText(const std::string& fontAsset, const std::string&
       int gw = x1 - x0, gh = y1 - y0;
       if (gw <= 0 || gh <= 0) continue;
       glyphBits.assign(static_cast<std::size_t>(gw) * gh, 0);
-      stbtt_MakeGlyphBitmapSubpixel(&font->info, glyphBits.data(), gw, gh, gw, scale, scale,
-                                    shiftX, shiftY, g.index);
+      stbtt_MakeGlyphBitmapSubpixel(&font->info, glyphBits.data(), gw, gh, gw, scale, scale, shiftX,
+                                    shiftY, g.index);
       for (int y = 0; y < gh; ++y) {
         int py = by + y0 + y;
         if (py < 0 || py >= h) continue;

@@ -129,8 +129,8 @@ std::optional<std::string> gunzip(const std::string& bytes) {
   if (size > kMaxInflated) return std::nullopt;
   // One byte of slack tells "exactly the declared size" from "more than declared".
   std::string out(size + 1, '\0');
-  int got = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(out.size()),
-                                             body.data(), static_cast<int>(body.size()));
+  int got = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(out.size()), body.data(),
+                                             static_cast<int>(body.size()));
   if (got < 0 || static_cast<std::size_t>(got) != size) return std::nullopt;
   out.resize(size);
   if (crc32(reinterpret_cast<const unsigned char*>(out.data()), out.size()) != crc) {

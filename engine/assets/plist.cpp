@@ -14,7 +14,9 @@ namespace {
 // Nesting deeper than this is refused rather than risking the stack.
 constexpr int kMaxDepth = 128;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string trimmed(const std::string& s) {
   std::size_t b = 0, e = s.size();
@@ -173,9 +175,9 @@ class Reader {
       ++pos_;
     }
     std::size_t start = pos_;
-    while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) ||
-                                s_[pos_] == '_' || s_[pos_] == '-' || s_[pos_] == ':' ||
-                                s_[pos_] == '.')) {
+    while (pos_ < s_.size() &&
+           (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_' ||
+            s_[pos_] == '-' || s_[pos_] == ':' || s_[pos_] == '.')) {
       ++pos_;
     }
     tag.name = s_.substr(start, pos_ - start);

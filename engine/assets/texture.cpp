@@ -83,7 +83,9 @@ void TextureCache::purgeUnused() {
   }
 }
 
-void TextureCache::clear() { textures_.clear(); }
+void TextureCache::clear() {
+  textures_.clear();
+}
 
 std::size_t TextureCache::residentBytes() const {
   std::size_t total = 0;

@@ -32,9 +32,9 @@ void Label::setString(const std::string& text) {
 
 void Label::rebuild() {
   auto toPixels = [](float v) { return v > 0 ? static_cast<int>(std::lround(v)) : 0; };
-  auto image = renderText(font_, text_, size_, toPixels(dimensions_.width),
-                          toPixels(dimensions_.height), static_cast<int>(hAlign_),
-                          static_cast<int>(vAlign_));
+  auto image =
+      renderText(font_, text_, size_, toPixels(dimensions_.width), toPixels(dimensions_.height),
+                 static_cast<int>(hAlign_), static_cast<int>(vAlign_));
   if (!image) {
     // No font: an empty label that draws nothing.
     texture_.reset();

@@ -167,7 +167,8 @@ void ParticleSystem::emitOne() {
 
   float startSize = std::max(0.0f, d.startSize + d.startSizeVar * random11());
   // An end size of -1 keeps the start size.
-  float endSize = d.endSize == -1 ? startSize : std::max(0.0f, d.endSize + d.endSizeVar * random11());
+  float endSize =
+      d.endSize == -1 ? startSize : std::max(0.0f, d.endSize + d.endSizeVar * random11());
   p.size = startSize;
   p.deltaSize = perSecond(startSize, endSize);
 
@@ -232,8 +233,8 @@ void ParticleSystem::update(float dt) {
     } else {
       p.angle += p.degreesPerSecond * dt;
       p.radius += p.deltaRadius * dt;
-      p.pos = p.start +
-              Vec2(-std::cos(p.angle * kDegToRad), -std::sin(p.angle * kDegToRad)) * p.radius;
+      p.pos =
+          p.start + Vec2(-std::cos(p.angle * kDegToRad), -std::sin(p.angle * kDegToRad)) * p.radius;
     }
     p.color.r += p.deltaColor.r * dt;
     p.color.g += p.deltaColor.g * dt;

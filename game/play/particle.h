@@ -22,4 +22,7 @@ class Particle : public eng::Layer {
  protected:
   Particle() = default;
   bool init();
+
+ private:
+  unsigned nextBurst_ = 0;  // numbers the pending burst timers
 };

@@ -22,6 +22,8 @@ class setting_penal : public eng::Layer {
   unsigned soundId = 0;
   bool soundBusy = false;
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
+  /// The scene size read at creation (768 x 1024 design points).
+  eng::Size sceneSize;
 
   /// percent 0 (empty) .. 100 (full).
   void setprogressbar(float percent);
@@ -36,6 +38,10 @@ class setting_penal : public eng::Layer {
   void PlaySound(const std::string& name, bool loop);
   /// Timed sound: plays once unless one is still busy; stopSound runs after `seconds`.
   void PlaySound(const std::string& name, float seconds);
+  /// The timed sound for a double duration (1.0 or 1.5 s), so that literals pick it.
+  void PlaySound(const std::string& name, double seconds) {
+    PlaySound(name, static_cast<float>(seconds));
+  }
   void stopSound();
   void stopAllSound();
   void ToolPickSound();
@@ -47,4 +53,6 @@ class setting_penal : public eng::Layer {
  protected:
   setting_penal() = default;
   bool init();
+  /// The button logic for a touch that begins at `p` (panel coordinates).
+  void onTouchBegan(eng::Vec2 p);
 };

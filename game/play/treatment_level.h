@@ -36,6 +36,11 @@ class TreatmentLevel : public eng::Layer {
   void TouchOn();
   void TouchOff();
   void EntrySound() {}
+  /// Does nothing (kept for the levels that call it with their sprite arrays).
+  void func(eng::Sprite** sprites, int count) {
+    (void)sprites;
+    (void)count;
+  }
 
   /// One row of a level's picture table. `member` receives the sprite; scale < 0 means the
   /// layout factors on both axes.
@@ -96,6 +101,9 @@ class TreatmentLevel : public eng::Layer {
   static bool idle(const eng::Node* n);
   /// tipProbe at the touch point plus `offset` (layer units, not scaled).
   void placeProbe(eng::Vec2 touch, eng::Vec2 offset);
+  /// Makes tipProbe: "ArmDoctor_Screw_Attatched.png" at `design`, z 10, hidden; scale < 0 means
+  /// the layout factors on both axes.
+  eng::Sprite* addTipProbe(eng::Vec2 design, float scale = -1);
   /// Release: toolHeld = false, drop sound, [delay 0, move to toolHome in 0.5 s, atHome],
   /// HintFunc after 0.5 s.
   void sendHome(eng::Sprite* tool, std::function<void()> atHome = {});

@@ -41,9 +41,14 @@ TEST_F(ActionsTest, EasingCurvesMatchKnownValues) {
     float t, want;
   };
   const Case cases[] = {
-      {ease::backIn, 0, 0},       {ease::backIn, 1, 1},      {ease::backIn, 0.5f, -0.0876975f},
-      {ease::backOut, 0, 0},      {ease::backOut, 1, 1},     {ease::backOut, 0.5f, 1.0876975f},
-      {ease::backInOut, 0.5f, 0.5f}, {ease::backInOut, 0.25f, -0.0996818f},
+      {ease::backIn, 0, 0},
+      {ease::backIn, 1, 1},
+      {ease::backIn, 0.5f, -0.0876975f},
+      {ease::backOut, 0, 0},
+      {ease::backOut, 1, 1},
+      {ease::backOut, 0.5f, 1.0876975f},
+      {ease::backInOut, 0.5f, 0.5f},
+      {ease::backInOut, 0.25f, -0.0996818f},
   };
   for (const auto& c : cases) EXPECT_NEAR(c.f(c.t), c.want, 1e-5) << "t=" << c.t;
   EXPECT_NEAR(ease::elasticInOut(0.5f, 0.3f), 0.5f, 1e-5);
@@ -57,9 +62,9 @@ TEST_F(ActionsTest, EasingCurvesMatchKnownValues) {
 
 TEST_F(ActionsTest, ZeroLengthActionsInASequenceAllRunInOneStep) {
   std::vector<int> order;
-  node->runAction(act::sequence({act::call([&] { order.push_back(1); }), act::place({5, 5}),
-                                 act::delay(0), act::hide(),
-                                 act::call([&] { order.push_back(2); })}));
+  node->runAction(
+      act::sequence({act::call([&] { order.push_back(1); }), act::place({5, 5}), act::delay(0),
+                     act::hide(), act::call([&] { order.push_back(2); })}));
   frames(1);
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(node->getPosition(), Vec2(5, 5));
@@ -91,7 +96,8 @@ TEST_F(ActionsTest, CountedRepeatRunsExactlyThatManyTimes) {
 
 TEST_F(ActionsTest, RepeatForeverKeepsCountingAsRunning) {
   int calls = 0;
-  node->runAction(act::repeatForever(act::sequence({act::delay(0.5f), act::call([&] { ++calls; })})));
+  node->runAction(
+      act::repeatForever(act::sequence({act::delay(0.5f), act::call([&] { ++calls; })})));
   frames(121);
   EXPECT_EQ(calls, 4);
   EXPECT_EQ(node->getNumberOfRunningActions(), 1);
@@ -106,8 +112,8 @@ TEST_F(ActionsTest, RepeatForeverKeepsCountingAsRunning) {
 TEST_F(ActionsTest, StoppingAllActionsFromInsideACallbackEndsThemAtOnce) {
   bool after = false;
   node->runAction(act::moveBy(1.0f, {100, 0}));
-  node->runAction(act::sequence(
-      {act::delay(0.1f), act::call([&] { node->stopAllActions(); }), act::call([&] { after = true; })}));
+  node->runAction(act::sequence({act::delay(0.1f), act::call([&] { node->stopAllActions(); }),
+                                 act::call([&] { after = true; })}));
   frames(10);
   float x = node->getPositionX();
   frames(30);
@@ -117,7 +123,8 @@ TEST_F(ActionsTest, StoppingAllActionsFromInsideACallbackEndsThemAtOnce) {
 }
 
 TEST_F(ActionsTest, FadeRotateScaleAndProgressReachTheirTargets) {
-  node->runAction(act::spawn({act::fadeTo(0.5f, 0), act::rotateTo(0.5f, 270), act::scaleTo(0.5f, 0.5f, 2)}));
+  node->runAction(
+      act::spawn({act::fadeTo(0.5f, 0), act::rotateTo(0.5f, 270), act::scaleTo(0.5f, 0.5f, 2)}));
   frames(30);
   EXPECT_EQ(node->getOpacity(), 0);
   EXPECT_NEAR(node->getRotation(), -90, 1e-3);  // the short way round

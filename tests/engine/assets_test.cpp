@@ -89,7 +89,8 @@ TEST(AssetPack, AliasesFromFileAndCode) {
             "arial.ttf = fonts/LiberationSans.ttf\n"
             "  Marker Felt.ttf=ComicNeue.ttf   # trailing comment\n"
             "\n"
-            "escape.ttf = ../outside.ttf?" + dir.tag() + "\n");
+            "escape.ttf = ../outside.ttf?" +
+                dir.tag() + "\n");
   writeFile(dir / "outside.ttf", "secret");
   eng::AssetPack pack;
   pack.addRootFront(dir / "pack");
@@ -168,8 +169,8 @@ TEST(Image, GunzipReadsGzipAndZlibAndRejectsDamage) {
   EXPECT_FALSE(eng::gunzip("plain text"));
 
   // zlib: header 78 01, one stored block "hello", Adler-32 of "hello".
-  const unsigned char zlib[] = {0x78, 0x01, 0x01, 0x05, 0x00, 0xFA, 0xFF, 'h', 'e',
-                                'l',  'l',  'o',  0x06, 0x2C, 0x02, 0x15};
+  const unsigned char zlib[] = {0x78, 0x01, 0x01, 0x05, 0x00, 0xFA, 0xFF, 'h',
+                                'e',  'l',  'l',  'o',  0x06, 0x2C, 0x02, 0x15};
   EXPECT_EQ(eng::gunzip(std::string(reinterpret_cast<const char*>(zlib), sizeof zlib)), "hello");
 }
 
@@ -179,15 +180,9 @@ TEST(Image, Base64) {
     std::optional<std::string> out;
   };
   const Case cases[] = {
-      {"", std::string()},
-      {"TWFu", std::string("Man")},
-      {"TWE=", std::string("Ma")},
-      {"TQ==", std::string("M")},
-      {"TWE", std::string("Ma")},
-      {" TW\nFu\t", std::string("Man")},
-      {"TW@u", std::nullopt},
-      {"T", std::nullopt},
-      {"TQ==TQ==", std::nullopt},
+      {"", std::string()},        {"TWFu", std::string("Man")}, {"TWE=", std::string("Ma")},
+      {"TQ==", std::string("M")}, {"TWE", std::string("Ma")},   {" TW\nFu\t", std::string("Man")},
+      {"TW@u", std::nullopt},     {"T", std::nullopt},          {"TQ==TQ==", std::nullopt},
       {"TQ=", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(eng::base64Decode(c.in), c.out) << '"' << c.in << '"';

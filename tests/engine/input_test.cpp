@@ -78,8 +78,8 @@ TEST_F(InputTest, AClaimFollowsTheTouchAndOnlySwallowingRemovesIt) {
   host.touchDown({1, 1});
   host.touchMove({2, 2});
   host.touchUp();
-  EXPECT_EQ(log, (std::vector<std::string>{"swallower:began", "swallower:moved",
-                                           "swallower:ended"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"swallower:began", "swallower:moved", "swallower:ended"}));
 }
 
 TEST_F(InputTest, ListenersOutsideTheRunningSceneAndTheSwitch) {

@@ -20,7 +20,8 @@ const eng::PlistValue* at(const eng::PlistValue& v, const std::string& key) {
 TEST(Plist, ReadsEveryValueKind) {
   std::string doc = plistDoc(
       "  <!-- a comment between entries -->\n"
-      "  <key>name</key><string>a &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos; &#65;&#x42;</string>\n"
+      "  <key>name</key><string>a &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos; "
+      "&#65;&#x42;</string>\n"
       "  <key>empty</key><string/>\n"
       "  <key>real</key><real>-12.5e1</real>\n"
       "  <key>int</key><integer> 42 </integer>\n"
@@ -56,9 +57,10 @@ TEST(Plist, ReadsEveryValueKind) {
 }
 
 TEST(Plist, NumbersFromAnyNumericKind) {
-  auto v = eng::parsePlist(plistDoc("<key>r</key><real>1.5</real><key>i</key><integer>-3</integer>"
-                                    "<key>t</key><true/><key>s</key><string> 2.25 </string>"
-                                    "<key>w</key><string>two</string><key>d</key><dict/>"));
+  auto v =
+      eng::parsePlist(plistDoc("<key>r</key><real>1.5</real><key>i</key><integer>-3</integer>"
+                               "<key>t</key><true/><key>s</key><string> 2.25 </string>"
+                               "<key>w</key><string>two</string><key>d</key><dict/>"));
   ASSERT_TRUE(v);
   EXPECT_EQ(at(*v, "r")->number(), 1.5);
   EXPECT_EQ(at(*v, "i")->number(), -3.0);
@@ -99,8 +101,8 @@ TEST(Plist, MalformedDocumentsGiveNothingAndAnError) {
 
 TEST(Plist, ErrorNamesTheLine) {
   std::string error;
-  EXPECT_FALSE(eng::parsePlist("<plist>\n<dict>\n<key>a</key>\n<real>x</real>\n</dict></plist>",
-                               &error));
+  EXPECT_FALSE(
+      eng::parsePlist("<plist>\n<dict>\n<key>a</key>\n<real>x</real>\n</dict></plist>", &error));
   EXPECT_NE(error.find("line 4"), std::string::npos) << error;
 }
 

@@ -70,8 +70,8 @@ TEST_F(SceneManagerTest, ReplacingFromInsideACallbackOfTheOldScene) {
   first->addChild(n);
   sm.runWithScene(first);
   bool after = false;
-  n->runAction(act::sequence({act::call([&] { sm.replaceScene(Scene::create()); }),
-                              act::call([&] { after = true; })}));
+  n->runAction(act::sequence(
+      {act::call([&] { sm.replaceScene(Scene::create()); }), act::call([&] { after = true; })}));
   host.advance(0.1);
   EXPECT_FALSE(after);
   EXPECT_NE(sm.getRunningScene(), first);

@@ -1,0 +1,147 @@
+#include "game/play/treatment_level.h"
+
+#include "engine/actions/action.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/scene_manager.h"
+#include "game/ads/velmora.h"
+#include "game/app/globals.h"
+
+namespace {
+eng::EventDispatcher& dispatcher() { return eng::SceneManager::instance().dispatcher(); }
+}  // namespace
+
+void TreatmentLevel::TouchOn() { dispatcher().setEnabled(true); }
+
+void TreatmentLevel::TouchOff() { dispatcher().setEnabled(false); }
+
+bool TreatmentLevel::initLevel(const Config& config) {
+  if (!config.bannerAfterOverlays) GameApp::startBannerRefresh(this);
+
+  auto keys = eng::KeyboardListener::create();
+  keys->onKeyReleased = [](eng::KeyCode) {};  // the back key does nothing in a level
+  dispatcher().addListenerWithSceneGraphPriority(keys, this);
+
+  LayoutFactors f = layoutFactors();
+  layoutScaleX = f.x;
+  layoutScaleY = f.y;
+  layoutScale = f.uniform;
+  if (config.levelNumber != 0) whichLevel = config.levelNumber;
+
+  gamePanel = setting_penal::create();
+  if (!gamePanel) return false;
+  gamePanel->setName("gamePanel");
+  addChild(gamePanel, 100);
+
+  iconAd = placeIconAd(this, config.adPoint.x, config.adPoint.y);
+
+  effects = Particle::create();
+  if (!effects) return false;
+  effects->setName("effects");
+  addChild(effects, 100);
+  hints = Hint::create();
+  if (!hints) return false;
+  hints->setName("hints");
+  addChild(hints, 90);
+  if (config.bannerAfterOverlays) GameApp::startBannerRefresh(this);
+
+  buildPictures();
+
+  step = 1;
+  scheduleOnce([this](float) { PlayFunc(); }, "PlayFunc", config.firstPlayDelay);
+
+  auto touches = eng::TouchListenerAllAtOnce::create();
+  auto first = [this](const eng::Touches& set) {
+    return convertToNodeSpace(set.front()->getLocation());
+  };
+  touches->onTouchesBegan = [this, first](const eng::Touches& set) {
+    if (!set.empty()) onTouchBegan(first(set));
+  };
+  touches->onTouchesMoved = [this, first](const eng::Touches& set) {
+    if (!set.empty()) onTouchMoved(first(set));
+  };
+  touches->onTouchesEnded = [this, first](const eng::Touches& set) {
+    if (!set.empty()) onTouchEnded(first(set));
+  };
+  touches->onTouchesCancelled = touches->onTouchesEnded;
+  dispatcher().addListenerWithSceneGraphPriority(touches, this);
+
+  scheduleUpdate();
+  dispatcher().setEnabled(true);
+  return true;
+}
+
+eng::Sprite* TreatmentLevel::addRow(const Row& row) {
+  eng::Sprite* sprite = row.picture.empty() ? eng::Sprite::create() : eng::Sprite::create(row.picture);
+  if (row.name) sprite->setName(row.name);
+  sprite->setPosition(at(row.design.x, row.design.y));
+  if (row.scale < 0) {
+    sprite->setScale(layoutScaleX, layoutScaleY);
+  } else {
+    sprite->setScale(row.scale);
+  }
+  sprite->setVisible(row.visible);
+  sprite->setTag(row.tag);
+  sprite->setRotation(row.rotation);
+  sprite->setFlippedX(row.flipX);
+  (row.parent ? row.parent : this)->addChild(sprite, row.z);
+  if (row.member) *row.member = sprite;
+  return sprite;
+}
+
+void TreatmentLevel::addRows(std::span<const Row> rows) {
+  for (const Row& row : rows) addRow(row);
+}
+
+void TreatmentLevel::presentTool(eng::Sprite* tool) {
+  using namespace eng::act;
+  tool->runAction(sequence({delay(0), easeBackOut(scaleTo(1.0f, 1.0f))}));
+}
+
+void TreatmentLevel::pick(eng::Sprite* tool) {
+  gamePanel->ToolPickSound();
+  toolHeld = true;
+  toolHome = tool->getPosition();
+}
+
+void TreatmentLevel::resetBar() {
+  gamePanel->setprogressbar(0);
+  gamePanel->Moveprogressbar({384, 950}, 0.25f);
+}
+
+void TreatmentLevel::putBarAway() { gamePanel->Moveprogressbar({384, 1200}, 0.25f); }
+
+void TreatmentLevel::celebrate(eng::Node* at, float delay, bool level) {
+  effects->showParticle(at->getPosition(), level, delay);
+}
+
+void TreatmentLevel::nextStep(int n, float delay) {
+  step = n;
+  scheduleOnce([this](float) { PlayFunc(); }, "PlayFunc", delay);
+}
+
+void TreatmentLevel::scheduleHint(float delay) {
+  scheduleOnce([this](float) { HintFunc(); }, "HintFunc", delay);
+}
+
+bool TreatmentLevel::idle(const eng::Node* n) { return n->getNumberOfRunningActions() == 0; }
+
+void TreatmentLevel::placeProbe(eng::Vec2 touch, eng::Vec2 offset) {
+  tipProbe->setPosition(touch + offset);
+}
+
+void TreatmentLevel::sendHome(eng::Sprite* tool, std::function<void()> atHome) {
+  using namespace eng::act;
+  toolHeld = false;
+  gamePanel->ToolDropSound();
+  std::vector<eng::ActionPtr> back{delay(0), moveTo(0.5f, toolHome)};
+  if (atHome) back.push_back(call(std::move(atHome)));
+  tool->runAction(sequence(std::move(back)));
+  scheduleHint(0.5f);
+}
+
+eng::Sprite* TreatmentLevel::addTipProbe(eng::Vec2 design, float scale) {
+  Row row{&tipProbe, "tipProbe", "ArmDoctor_Screw_Attatched.png", design, scale};
+  row.visible = false;
+  row.z = 10;
+  return addRow(row);
+}

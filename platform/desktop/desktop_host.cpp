@@ -1,0 +1,319 @@
+#include "platform/desktop/desktop_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
+#include "engine/scene/scene_manager.h"
+#include "platform/desktop/sdl_audio_device.h"
+
+namespace plat {
+
+namespace {
+
+using Phase = eng::EventDispatcher::TouchPhase;
+constexpr eng::Size kDesign{768, 1024};
+constexpr double kMaxDt = 0.25;  // a stalled frame (window drag) does not jump the game ahead
+
+/// Routes touches to the game or to the host's interceptor and keeps touch ids stable.
+class TouchRouter {
+ public:
+  explicit TouchRouter(const DesktopConfig& config) : config_(config) {}
+
+  void mouse(Phase phase, eng::Vec2 px) {
+    if (phase == Phase::Began) {
+      if (mouseDown_) return;
+      if (!claimId(kMouseId)) return;  // a finger holds id 0
+      mouseDown_ = true;
+    } else if (!mouseDown_) {
+      return;
+    }
+    if (phase == Phase::Ended || phase == Phase::Cancelled) {
+      mouseDown_ = false;
+      send(phase, kMouseId, px);
+      releaseId(kMouseId);
+      return;
+    }
+    send(phase, kMouseId, px);
+  }
+
+  void finger(Phase phase, SDL_FingerID finger, eng::Vec2 px) {
+    auto it = fingers_.find(finger);
+    if (phase == Phase::Began) {
+      if (it != fingers_.end()) return;
+      int id = 0;
+      while (used_.count(id)) ++id;  // the first finger down gets the lowest free id
+      claimId(id);
+      fingers_[finger] = id;
+      send(phase, id, px);
+      return;
+    }
+    if (it == fingers_.end()) return;
+    const int id = it->second;
+    send(phase, id, px);
+    if (phase == Phase::Ended || phase == Phase::Cancelled) {
+      fingers_.erase(it);
+      releaseId(id);
+    }
+  }
+
+  /// Focus lost: every touch still down is cancelled where it last was.
+  void cancelAll() {
+    if (mouseDown_) mouse(Phase::Cancelled, last_[kMouseId]);
+    while (!fingers_.empty()) {
+      auto it = fingers_.begin();
+      finger(Phase::Cancelled, it->first, last_[it->second]);
+    }
+  }
+
+ private:
+  static constexpr int kMouseId = 0;
+  bool claimId(int id) { return used_.insert(id).second; }
+  void releaseId(int id) {
+    used_.erase(id);
+    intercepted_.erase(id);
+  }
+  void send(Phase phase, int id, eng::Vec2 px) {
+    last_[id] = px;
+    bool taken = intercepted_.count(id) > 0;
+    if (phase == Phase::Began && config_.interceptTouch && config_.interceptTouch(phase, id, px)) {
+      intercepted_.insert(id);
+      taken = true;
+    } else if (taken && config_.interceptTouch) {
+      config_.interceptTouch(phase, id, px);
+    }
+    if (!taken) eng::SceneManager::instance().queueTouch(phase, id, px);
+  }
+
+  const DesktopConfig& config_;
+  bool mouseDown_ = false;
+  std::map<SDL_FingerID, int> fingers_;
+  std::set<int> used_, intercepted_;
+  std::map<int, eng::Vec2> last_;
+};
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  ~Window() {
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+
+void setGlAttributes(const eng::GLContextAttrs& a) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
+}
+
+bool openWindow(const DesktopConfig& config, Window& w) {
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  eng::GLContextAttrs attrs = eng::View::getGLContextAttrs();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    setGlAttributes(attrs);
+    w.window =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(config.width, 1), std::max(config.height, 1), flags);
+    if (w.window) w.gl = SDL_GL_CreateContext(w.window);
+    if (w.gl) return true;
+    std::fprintf(stderr, "tinyclinic: GLES2 window with the asked attributes failed (%s)\n",
+                 SDL_GetError());
+    if (w.window) SDL_DestroyWindow(w.window);
+    w.window = nullptr;
+    attrs = eng::GLContextAttrs{};  // retry with the plain defaults
+    attrs.depth = attrs.stencil = attrs.samples = 0;
+  }
+  return false;
+}
+
+eng::Size drawableSize(SDL_Window* window) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+}
+
+/// Window coordinates (mouse) to drawable pixels: they differ on high-density screens.
+eng::Vec2 mouseToPixels(SDL_Window* window, int x, int y) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  const eng::Size px = drawableSize(window);
+  const float sx = ww > 0 ? px.width / static_cast<float>(ww) : 1;
+  const float sy = wh > 0 ? px.height / static_cast<float>(wh) : 1;
+  return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+void setBackground(bool& background, bool on) {
+  if (background == on) return;
+  background = on;
+  eng::Application* app = eng::Application::getInstance();
+  if (!app) return;
+  if (on)
+    app->applicationDidEnterBackground();
+  else
+    app->applicationWillEnterForeground();
+}
+
+}  // namespace
+
+int runDesktop(const DesktopConfig& config) {
+  // Fingers arrive as finger events only; the mouse is the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "tinyclinic: no display can be opened: %s\n", SDL_GetError());
+    return 3;
+  }
+  if (eng::Application* app = eng::Application::getInstance()) app->initGLContextAttrs();
+  {
+    Window w;
+    if (!openWindow(config, w)) {
+      std::fprintf(stderr, "tinyclinic: cannot make a GLES2 window: %s\n", SDL_GetError());
+      SDL_Quit();
+      return 1;
+    }
+    SDL_GL_MakeCurrent(w.window, w.gl);
+    if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    auto renderer = std::make_unique<eng::Renderer>();
+    if (!renderer->init()) {
+      std::fprintf(stderr, "tinyclinic: the GLES2 renderer cannot start\n");
+      renderer.reset();
+      SDL_Quit();
+      return 1;
+    }
+
+    auto& sm = eng::SceneManager::instance();
+    if (!sm.getView()) sm.setView(eng::View::create(config.title, drawableSize(w.window)));
+    sm.getView()->setFrameSize(drawableSize(w.window));
+    if (!sm.getView()->hasDesignResolution())
+      sm.getView()->setDesignResolutionSize(kDesign.width, kDesign.height,
+                                            eng::ResolutionPolicy::ExactFit);
+    eng::AudioEngine::instance().setDevice(std::make_unique<SdlAudioDevice>());
+    if (config.launch) config.launch();
+
+    TouchRouter touches(config);
+    bool background = false, quit = false;
+    int frames = 0;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!quit && !sm.hasEnded()) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+          case SDL_QUIT:
+            quit = true;
+            break;
+          case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+              case SDL_WINDOWEVENT_SIZE_CHANGED:
+                sm.getView()->setFrameSize(drawableSize(w.window));
+                break;
+              case SDL_WINDOWEVENT_FOCUS_LOST:
+                touches.cancelAll();
+                break;
+              case SDL_WINDOWEVENT_MINIMIZED:
+                setBackground(background, true);
+                break;
+              case SDL_WINDOWEVENT_RESTORED:
+              case SDL_WINDOWEVENT_SHOWN:
+                setBackground(background, false);
+                break;
+              default:
+                break;
+            }
+            break;
+          case SDL_APP_DIDENTERBACKGROUND:
+            setBackground(background, true);
+            break;
+          case SDL_APP_WILLENTERFOREGROUND:
+            setBackground(background, false);
+            break;
+          case SDL_MOUSEBUTTONDOWN:
+          case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            touches.mouse(e.type == SDL_MOUSEBUTTONDOWN ? Phase::Began : Phase::Ended,
+                          mouseToPixels(w.window, e.button.x, e.button.y));
+            break;
+          case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+            touches.mouse(Phase::Moved, mouseToPixels(w.window, e.motion.x, e.motion.y));
+            break;
+          case SDL_FINGERDOWN:
+          case SDL_FINGERMOTION:
+          case SDL_FINGERUP: {
+            const eng::Size px = drawableSize(w.window);
+            const Phase phase = e.type == SDL_FINGERDOWN ? Phase::Began
+                                : e.type == SDL_FINGERUP ? Phase::Ended
+                                                         : Phase::Moved;
+            touches.finger(phase, e.tfinger.fingerId,
+                           {e.tfinger.x * px.width, e.tfinger.y * px.height});
+            break;
+          }
+          case SDL_KEYDOWN:
+          case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const SDL_Keycode k = e.key.keysym.sym;
+            const bool down = e.type == SDL_KEYDOWN;
+            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+              sm.queueKey(eng::KeyCode::Back, down);
+            else if (k == SDLK_MENU)
+              sm.queueKey(eng::KeyCode::Menu, down);
+            break;
+          }
+          default:
+            break;
+        }
+      }
+      if (quit) break;
+
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double dt =
+          std::clamp(static_cast<double>(now - last) / static_cast<double>(freq), 0.0, kMaxDt);
+      last = now;
+      if (config.beforeTick) config.beforeTick(dt);
+      sm.tick(static_cast<float>(dt));
+
+      const bool minimized = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
+      if (!minimized) {
+        const eng::Size px = drawableSize(w.window);
+        eng::OverlayFn overlay;
+        if (config.overlay) overlay = config.overlay;
+        eng::drawFrame(*renderer, sm, static_cast<int>(px.width), static_cast<int>(px.height),
+                       overlay);
+        SDL_GL_SwapWindow(w.window);
+      }
+      if (config.afterTick) config.afterTick(dt);
+      if (config.maxFrames >= 0 && ++frames >= config.maxFrames) break;
+
+      // Vsync paces the loop where it works; where the swap returns at once (no vsync, some
+      // virtual displays, a minimised window) wait out the rest of the animation interval.
+      const double interval = std::max(sm.getAnimationInterval(), 1.0 / 240);
+      const double spent =
+          static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
+      if (spent < interval - 0.002) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+    }
+    renderer.reset();  // while the context is current
+  }
+  eng::AudioEngine::instance().setDevice(std::make_unique<eng::NullAudioDevice>());
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,69 @@
+// The desktop sound mixer: decoded sounds (stereo float) mixed into one 44.1 kHz stereo stream,
+// with a music voice and effect voices that loop, change pitch, pan and gain.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plat {
+
+/// A decoded sound: interleaved stereo frames (left, right) in -1..1 at `rate` Hz.
+struct SoundData {
+  int rate = 44100;
+  std::vector<float> samples;
+  std::size_t frames() const { return samples.size() / 2; }
+};
+
+/// Not thread-safe: the owner serialises calls with the audio callback.
+class Mixer {
+ public:
+  /// Output rate in Hz.
+  static constexpr int kRate = 44100;
+  /// Effects playing at once; the oldest one-shot makes way beyond this.
+  static constexpr std::size_t kMaxEffects = 32;
+
+  /// Replaces the music; null plays nothing.
+  void playMusic(std::shared_ptr<const SoundData> sound, bool loop);
+  void stopMusic();
+  void pauseMusic() { musicPaused_ = true; }
+  void resumeMusic() { musicPaused_ = false; }
+  /// True while music is loaded: from play (paused too) until stop or the end of a one-shot.
+  bool hasMusic() const { return music_.has_value(); }
+  /// 0..1.
+  void setMusicVolume(float volume);
+
+  /// pitch 1 is the recorded speed (0.25..4), pan -1 left .. 1 right, gain 1 unchanged (0..4).
+  void playEffect(unsigned id, std::shared_ptr<const SoundData> sound, bool loop, float pitch,
+                  float pan, float gain);
+  void stopEffect(unsigned id);
+  void stopAllEffects() { effects_.clear(); }
+  void pauseAllEffects();
+  void resumeAllEffects();
+  /// 0..1 (values above 1 count as 1).
+  void setEffectsVolume(float volume);
+  std::size_t effectCount() const { return effects_.size(); }
+
+  /// Writes `frames` stereo frames (interleaved, clamped to -1..1) into `out`.
+  void mix(float* out, int frames);
+
+ private:
+  struct Voice {
+    unsigned id = 0;
+    std::shared_ptr<const SoundData> sound;
+    double position = 0;  // in source frames
+    double step = 1;      // source frames per output frame
+    float left = 1, right = 1;
+    bool loop = false, paused = false;
+  };
+  /// Adds the voice into `out`; false once a one-shot has played to its end.
+  static bool render(Voice& v, float* out, int frames, float volume);
+
+  std::optional<Voice> music_;
+  bool musicPaused_ = false;
+  float musicVolume_ = 1, effectsVolume_ = 1;
+  std::vector<Voice> effects_;
+};
+
+}  // namespace plat
