@@ -41,6 +41,16 @@ void ActionManager::removeAll(Node* target) {
   e->pending.clear();
 }
 
+void ActionManager::forget(Node* target) {
+  Entry* e = find(target);
+  if (!e) return;
+  removeAll(target);
+  e->target = nullptr;  // erased at the end of the next update, or now
+  if (!stepping_) {
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& x) { return x->target == nullptr; });
+  }
+}
+
 void ActionManager::remove(Node* target, const ActionPtr& action) {
   Entry* e = find(target);
   if (!e || !action) return;
@@ -65,10 +75,11 @@ void ActionManager::update(float dt) {
   // Entries are only appended while stepping, so indices stay valid.
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry* e = entries_[i].get();
-    if (!e->target->isRunning()) continue;
+    if (!e->target || !e->target->isRunning()) continue;
     for (std::size_t k = 0; k < e->actions.size();) {
       ActionPtr a = e->actions[k];  // keep it alive through its callbacks
       if (!a->isStopped()) a->step(dt);
+      if (!e->target) break;  // the node was destroyed by a callback
       // The list may have changed under us; find the action again.
       auto it = std::find(e->actions.begin(), e->actions.end(), a);
       if (it == e->actions.end()) continue;  // removed by a callback
@@ -86,7 +97,7 @@ void ActionManager::update(float dt) {
     e->pending.clear();
   }
   std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) {
-    return e->actions.empty() && e->pending.empty();
+    return !e->target || (e->actions.empty() && e->pending.empty());
   });
 }
 

@@ -13,6 +13,8 @@ class ActionManager {
  public:
   void add(Node* target, ActionPtr action);
   void removeAll(Node* target);
+  /// Drops everything of a node that is being destroyed.
+  void forget(Node* target);
   void remove(Node* target, const ActionPtr& action);
   int count(const Node* target) const;
   /// Advances every action; actions added during this call start stepping next frame.

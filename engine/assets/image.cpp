@@ -7,7 +7,6 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_MAX_DIMENSIONS 4096
-#define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -52,23 +51,32 @@ std::uint32_t le32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// A zlib stream carries no size: grow the output buffer until the stream fits or the cap is hit.
+// Deflate cannot expand data by more than about 1032 to 1, so a stream claiming more is corrupt.
+std::size_t mostInflatedFrom(std::size_t compressed) {
+  return std::min(kMaxInflated, compressed * 1032 + 64);
+}
+
+bool outputTooSmall() {
+  const char* why = stbi_failure_reason();
+  return why && std::strcmp(why, "output buffer limit") == 0;
+}
+
+// A zlib stream carries no size: grow the output buffer while the stream does not fit.
 std::optional<std::string> inflateZlib(const std::string& stream) {
   if (stream.size() > INT_MAX - kInflatePadding) return std::nullopt;
   std::string bytes = padded(stream.data(), stream.size());
-  std::size_t cap = std::max<std::size_t>(bytes.size() * 4, 1u << 16);
+  std::size_t limit = mostInflatedFrom(stream.size());
+  std::size_t cap = std::min(limit, std::max<std::size_t>(stream.size() * 4, 1u << 16));
   while (true) {
-    cap = std::min(cap, kMaxInflated);
     std::string out(cap, '\0');
     int n = stbi_zlib_decode_buffer(out.data(), static_cast<int>(out.size()), bytes.data(),
                                     static_cast<int>(bytes.size()));
-    if (n >= 0 && static_cast<std::size_t>(n) < cap) {
+    if (n >= 0) {
       out.resize(static_cast<std::size_t>(n));
       return out;
     }
-    // Either corrupt or the buffer was too small; only growing can tell them apart.
-    if (cap >= kMaxInflated) return std::nullopt;
-    cap *= 4;
+    if (!outputTooSmall() || cap >= limit) return std::nullopt;
+    cap = std::min(limit, cap * 4);
   }
 }
 
@@ -126,7 +134,7 @@ std::optional<std::string> gunzip(const std::string& bytes) {
   std::string body = padded(bytes.data() + pos, bodyLen);
   std::uint32_t crc = le32(p + n - 8);
   std::size_t size = le32(p + n - 4);
-  if (size > kMaxInflated) return std::nullopt;
+  if (size > mostInflatedFrom(bodyLen)) return std::nullopt;
   // One byte of slack tells "exactly the declared size" from "more than declared".
   std::string out(size + 1, '\0');
   int got = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(out.size()), body.data(),

@@ -66,16 +66,18 @@ GLuint compile(GLenum type, const char* source) {
   return shader;
 }
 
+// The colour factors are the blend mode's; the framebuffer's alpha only ever grows towards 1,
+// so an opaque screen stays opaque (screenshots, and a browser canvas composited on its page).
 void setBlend(Blend blend) {
   switch (blend) {
     case Blend::Alpha:
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       break;
     case Blend::Premultiplied:
-      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       break;
     case Blend::Additive:
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
       break;
   }
 }

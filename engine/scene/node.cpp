@@ -24,7 +24,7 @@ Node::~Node() {
     c->release();
   }
   auto& sm = SceneManager::instance();
-  sm.actions().removeAll(this);
+  sm.actions().forget(this);
   sm.scheduler().unscheduleAll(this);
   sm.dispatcher().removeListenersForNode(this);
   --g_live;

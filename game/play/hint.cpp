@@ -53,9 +53,9 @@ bool Hint::init() {
 
 void Hint::OneWayHint(float delay, eng::Vec2 from, eng::Vec2 to) {
   using namespace eng::act;
-  handHint->runAction(sequence(
-      {eng::act::delay(delay), place(from),
-       repeat(sequence({moveTo(2.0f, to), moveTo(0.0f, from)}), kHandRounds)}));
+  handHint->runAction(
+      sequence({eng::act::delay(delay), place(from),
+                repeat(sequence({moveTo(2.0f, to), moveTo(0.0f, from)}), kHandRounds)}));
 }
 
 void Hint::pressHint(float delay, eng::Vec2 position) {
@@ -76,8 +76,8 @@ void Hint::ShowMultiArrowHint(int number, eng::Vec2 position) {
   using namespace eng::act;
   eng::Sprite* arrow = arrowHints[number - 1];
   arrow->stopAllActions();
-  arrow->runAction(repeatForever(
-      sequence({place(position), moveBy(1.0f, {0, 20}), moveBy(1.0f, {0, -20})})));
+  arrow->runAction(
+      repeatForever(sequence({place(position), moveBy(1.0f, {0, 20}), moveBy(1.0f, {0, -20})})));
 }
 
 void Hint::HideMultiArrowHint(int number) {

@@ -20,7 +20,9 @@ eng::ActionPtr pressAnimation() {
   return sequence({scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.0f)});
 }
 
-eng::AudioEngine& audio() { return eng::AudioEngine::instance(); }
+eng::AudioEngine& audio() {
+  return eng::AudioEngine::instance();
+}
 }  // namespace
 
 setting_penal* setting_penal::create() {
@@ -125,7 +127,9 @@ void setting_penal::onTouchBegan(eng::Vec2 p) {
   }
 }
 
-void setting_penal::setprogressbar(float percent) { progressFront->setPercentage(percent); }
+void setting_penal::setprogressbar(float percent) {
+  progressFront->setPercentage(percent);
+}
 
 void setting_penal::Moveprogressbar(eng::Vec2 position, float delay) {
   using namespace eng::act;
@@ -167,9 +171,13 @@ void setting_penal::stopAllSound() {
   soundBusy = false;
 }
 
-void setting_penal::ToolPickSound() { PlaySound(std::string("tools_picked.mp3")); }
+void setting_penal::ToolPickSound() {
+  PlaySound(std::string("tools_picked.mp3"));
+}
 
-void setting_penal::ToolDropSound() { PlaySound(std::string("general_tools_back_to_place.mp3")); }
+void setting_penal::ToolDropSound() {
+  PlaySound(std::string("general_tools_back_to_place.mp3"));
+}
 
 void setting_penal::popupOpenClose(bool open) {
   PlaySound(std::string(open ? "pop_up_open.mp3" : "pop_up_close.mp3"));

@@ -7,12 +7,18 @@
 #include "game/app/globals.h"
 
 namespace {
-eng::EventDispatcher& dispatcher() { return eng::SceneManager::instance().dispatcher(); }
+eng::EventDispatcher& dispatcher() {
+  return eng::SceneManager::instance().dispatcher();
+}
 }  // namespace
 
-void TreatmentLevel::TouchOn() { dispatcher().setEnabled(true); }
+void TreatmentLevel::TouchOn() {
+  dispatcher().setEnabled(true);
+}
 
-void TreatmentLevel::TouchOff() { dispatcher().setEnabled(false); }
+void TreatmentLevel::TouchOff() {
+  dispatcher().setEnabled(false);
+}
 
 bool TreatmentLevel::initLevel(const Config& config) {
   if (!config.bannerAfterOverlays) GameApp::startBannerRefresh(this);
@@ -71,7 +77,8 @@ bool TreatmentLevel::initLevel(const Config& config) {
 }
 
 eng::Sprite* TreatmentLevel::addRow(const Row& row) {
-  eng::Sprite* sprite = row.picture.empty() ? eng::Sprite::create() : eng::Sprite::create(row.picture);
+  eng::Sprite* sprite =
+      row.picture.empty() ? eng::Sprite::create() : eng::Sprite::create(row.picture);
   if (row.name) sprite->setName(row.name);
   sprite->setPosition(at(row.design.x, row.design.y));
   if (row.scale < 0) {
@@ -108,7 +115,9 @@ void TreatmentLevel::resetBar() {
   gamePanel->Moveprogressbar({384, 950}, 0.25f);
 }
 
-void TreatmentLevel::putBarAway() { gamePanel->Moveprogressbar({384, 1200}, 0.25f); }
+void TreatmentLevel::putBarAway() {
+  gamePanel->Moveprogressbar({384, 1200}, 0.25f);
+}
 
 void TreatmentLevel::celebrate(eng::Node* at, float delay, bool level) {
   effects->showParticle(at->getPosition(), level, delay);
@@ -123,7 +132,9 @@ void TreatmentLevel::scheduleHint(float delay) {
   scheduleOnce([this](float) { HintFunc(); }, "HintFunc", delay);
 }
 
-bool TreatmentLevel::idle(const eng::Node* n) { return n->getNumberOfRunningActions() == 0; }
+bool TreatmentLevel::idle(const eng::Node* n) {
+  return n->getNumberOfRunningActions() == 0;
+}
 
 void TreatmentLevel::placeProbe(eng::Vec2 touch, eng::Vec2 offset) {
   tipProbe->setPosition(touch + offset);

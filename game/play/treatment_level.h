@@ -60,10 +60,10 @@ class TreatmentLevel : public eng::Layer {
 
  protected:
   struct Config {
-    int levelNumber;              // written to whichLevel; 0 leaves it alone
-    eng::Vec2 adPoint;            // icon-ad point in design points
+    int levelNumber;                   // written to whichLevel; 0 leaves it alone
+    eng::Vec2 adPoint;                 // icon-ad point in design points
     bool bannerAfterOverlays = false;  // the banner refresh starts after the overlay layers
-    float firstPlayDelay = 1.0f;  // seconds before the first PlayFunc
+    float firstPlayDelay = 1.0f;       // seconds before the first PlayFunc
   };
 
   /// The creation sequence: banner refresh, keys, layout factors, whichLevel, panel, icon ad,

@@ -15,7 +15,9 @@ constexpr eng::Vec2 kAway{10000, 10000};
 // The popup's offset below its design points, in pixels (not scaled).
 constexpr double kDrop = 90;
 
-float scaled(double design, float factor) { return static_cast<float>(design * factor); }
+float scaled(double design, float factor) {
+  return static_cast<float>(design * factor);
+}
 
 eng::Button* makeButton(const char* picture, const char* name, eng::Vec2 at) {
   auto* button = eng::Button::create(picture, picture);
@@ -83,8 +85,8 @@ bool Exit_PopUp_Ad_View::init() {
                         {scaled(635.999023, layoutScaleX), buttonY});
   noButton->addTouchEventListener([this](eng::Button* b, T t) { No_touchEvent(b, t); });
   addChild(noButton);
-  moreButton = makeButton("exit_moregames.png", "moreButton",
-                          {scaled(386.999176, layoutScaleX), buttonY});
+  moreButton =
+      makeButton("exit_moregames.png", "moreButton", {scaled(386.999176, layoutScaleX), buttonY});
   moreButton->addTouchEventListener([this](eng::Button* b, T t) { More_touchEvent(b, t); });
   addChild(moreButton);
 
@@ -124,7 +126,8 @@ void Exit_PopUp_Ad_View::No_touchEvent(eng::Button*, eng::Button::TouchEventType
   if (Velmora::isIconADLoaded()) {
     int banner = Velmora::getBannerHeight();
     if (banner > 20) {
-      float y = StoreiconadY - StoreiconadY * static_cast<float>(banner) / Device_Resosultion_Height;
+      float y =
+          StoreiconadY - StoreiconadY * static_cast<float>(banner) / Device_Resosultion_Height;
       Velmora::showIconAd(StoreiconadX * layoutScaleX, layoutScaleY * y, 100, 100);
     } else {
       Velmora::hideIconAd();

@@ -92,8 +92,8 @@ bool Loading_AD::init() {
     iconAd->setPosition(at(635, 98));
     iconAd->setScale(layoutScale);
     addChild(iconAd, 100);
-    iconAd->runAction(repeatForever(
-        sequence({scaleTo(0.5f, 0.9f * layoutScale), scaleTo(0.5f, layoutScale)})));
+    iconAd->runAction(
+        repeatForever(sequence({scaleTo(0.5f, 0.9f * layoutScale), scaleTo(0.5f, layoutScale)})));
     Velmora::showIconAd(635 * layoutScaleX, 108 * layoutScaleY, 100, 100);
     StoreiconadX = 635;
     StoreiconadY = 108;

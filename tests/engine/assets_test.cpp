@@ -174,6 +174,31 @@ TEST(Image, GunzipReadsGzipAndZlibAndRejectsDamage) {
   EXPECT_EQ(eng::gunzip(std::string(reinterpret_cast<const char*>(zlib), sizeof zlib)), "hello");
 }
 
+TEST(Image, GunzipHighlyCompressedStreamsAndLyingSizes) {
+  // 1 MiB that deflates to about a kilobyte: the zlib path must grow its buffer to fit.
+  std::string big;
+  for (int i = 0; i < (1 << 20); ++i) big += "abcdefgh"[i % 8];
+  std::string gz = gzipBytes(big);
+  ASSERT_LT(gz.size(), 8000u);
+  std::string deflate = gz.substr(10, gz.size() - 18);  // no name or extras with gzip -n
+  std::uint32_t a = 1, b = 0;
+  for (unsigned char c : big) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  std::uint32_t adler = (b << 16) | a;
+  std::string zlib = "\x78\x9c" + deflate;
+  for (int shift = 24; shift >= 0; shift -= 8) zlib += static_cast<char>((adler >> shift) & 0xFF);
+  EXPECT_EQ(eng::gunzip(zlib), big);
+  EXPECT_EQ(eng::gunzip(gz), big);
+
+  // A gzip trailer claiming far more than its body could hold is refused.
+  std::string lying = gzipBytes("tiny");
+  const char huge[4] = {0, 0, static_cast<char>(0x80), 0x05};  // 88 MiB
+  lying.replace(lying.size() - 4, 4, huge, 4);
+  EXPECT_FALSE(eng::gunzip(lying));
+}
+
 TEST(Image, Base64) {
   struct Case {
     std::string in;

@@ -131,7 +131,7 @@ TEST_F(LabelTest, AlignmentInsideFixedDimensions) {
     ASSERT_FALSE(ink.empty());
     int left = ink.minX, right = 299 - ink.maxX, top = ink.minY, bottom = 199 - ink.maxY;
     SCOPED_TRACE(::testing::Message()
-                << "h " << static_cast<int>(c.h) << " v " << static_cast<int>(c.v));
+                 << "h " << static_cast<int>(c.h) << " v " << static_cast<int>(c.v));
     switch (c.h) {
       case eng::TextHAlign::Left:
         EXPECT_LT(left, 8);

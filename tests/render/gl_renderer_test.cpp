@@ -156,7 +156,9 @@ TEST_F(GlTest, BlendModes) {
     list.addRect(nullptr, {0, 0, 16, 16}, {0, 0, 1, 1}, eng::Affine::identity(), k.top.r, k.top.g,
                  k.top.b, k.top.a, false, k.blend);
     ctx->renderer().draw(list, {16, 16}, 16, 16);
-    expectColor(ctx->renderer().readPixels(16, 16), 8, 8, k.want);
+    eng::Image img = ctx->renderer().readPixels(16, 16);
+    expectColor(img, 8, 8, k.want);
+    EXPECT_EQ(at(img, 8, 8).a, 255) << "the screen stays opaque under translucent quads";
   }
 }
 

@@ -1,0 +1,135 @@
+#include "game/ads/velmora.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/actions/action.h"
+#include "engine/bridge/registry.h"
+#include "engine/scene/scene_manager.h"
+#include "game/app/globals.h"
+
+VelmoraRewardListener* velmoraRewardListener = nullptr;
+
+namespace {
+
+constexpr const char* kVoid = "()V";
+constexpr const char* kString = "()Ljava/lang/String;";
+
+std::optional<std::string> call(const char* name, const char* signature,
+                                const std::vector<int>& args = {}) {
+  return eng::bridge::Registry::instance().callStatic(Velmora::kClass, name, signature, args);
+}
+
+bool isYes(const std::optional<std::string>& text) { return text && *text == "YES"; }
+
+// Truncates towards zero; values an int cannot hold saturate (NaN gives 0).
+int toInt(float v) {
+  if (std::isnan(v)) return 0;
+  constexpr float kMax = 2147483520.0f;  // largest float below 2^31
+  if (v >= kMax) return std::numeric_limits<int>::max();
+  if (v <= -kMax) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+bool Velmora::isIconADLoaded() { return isYes(call("isIconLoaded", kString)); }
+
+void Velmora::ShowOverlayAD() { call("ShowAlertAD", kVoid); }
+
+bool Velmora::isOverlayADLoaded() { return isYes(call("isAlertLoaded", kString)); }
+
+void Velmora::showMoreApps() { call("moreApps", kVoid); }
+
+void Velmora::showRewardAds() { call("RewardVideoAD", kVoid); }
+
+void Velmora::showBannerAdsTop() { call("bannerAdTop", kVoid); }
+
+int Velmora::getBannerHeight() {
+  auto text = call("bannerHeight", kString);
+  if (!text) return 0;
+  std::istringstream in(*text);
+  int height = 0;
+  if (!(in >> height)) return 0;
+  return height;
+}
+
+void Velmora::showBannerAdsBottom() { call("bannerAdBottom", kVoid); }
+
+void Velmora::hideBannerAds() { call("hideBanner", kVoid); }
+
+void Velmora::showInterstitialAds() { call("interstitialAd", kVoid); }
+
+void Velmora::showRectangleBanner(rectangleBannerPostion position) {
+  call("showRectangleBanner", "(I)V", {static_cast<int>(position)});
+}
+
+void Velmora::hideRectangleBanner() { call("rectangleBannerHide", kVoid); }
+
+void Velmora::showIconAd(float x, float y, float width, float height) {
+  eng::Rect box(x - width / 2, y - height / 2, width, height);
+  eng::Rect px;
+  if (auto* view = eng::SceneManager::instance().getView()) {
+    px = view->convertRectToScreen(box);
+  } else {
+    // No screen yet: the design space is the screen.
+    auto bare = eng::View::create("", {768, 1024});
+    bare->setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
+    px = bare->convertRectToScreen(box);
+  }
+  call("showIconAd", "(IIII)V",
+       {toInt(px.origin.x), toInt(px.origin.y), toInt(px.size.width), toInt(px.size.height)});
+}
+
+void Velmora::hideIconAd() { showIconAd(0, 0, 0, 0); }
+
+void Velmora::setVelmoraRewardListener(VelmoraRewardListener* listener) {
+  velmoraRewardListener = listener;
+}
+
+void Velmora::removeVelmoraRewardListener() { velmoraRewardListener = nullptr; }
+
+eng::Sprite* placeIconAd(eng::Node* scene, float X, float Y) {
+  eng::Sprite* frame = nullptr;
+  if (!Velmora::isIconADLoaded() || Velmora::getBannerHeight() < 21) {
+    Velmora::hideIconAd();
+  } else {
+    LayoutFactors f = layoutFactors();
+    frame = eng::Sprite::create("Ad_Icon.png");
+    frame->setName("iconAd");
+    frame->setPosition(X * f.x, (Y - 10) * f.y);
+    frame->setScale(f.uniform);
+    scene->addChild(frame, 20);
+    frame->runAction(eng::act::repeatForever(eng::act::sequence(
+        {eng::act::scaleTo(0.5f, 1.1f * f.uniform), eng::act::scaleTo(0.5f, f.uniform)})));
+
+    // The native icon drops by the same fraction as the banner squash lowers the layer.
+    long long h = Velmora::getBannerHeight();
+    float product = static_cast<float>(h * static_cast<long long>(Y));
+    float lowered = Device_Resosultion_Height > 0 ? product / Device_Resosultion_Height : 0;
+    Velmora::showIconAd(X * f.x, f.y * (Y - lowered), 100, 100);
+  }
+  StoreiconadX = X;
+  StoreiconadY = Y;
+  return frame;
+}
+
+extern "C" {
+
+void Java_com_sdk_velmora_VelmoraRewardedAdmob_VelmoraOnRewardADLoaded(void*, void*) {
+  if (velmoraRewardListener) velmoraRewardListener->OnRewardADLoaded();
+}
+
+void Java_com_sdk_velmora_VelmoraRewardedAdmob_VelmoraOnRewardAdFailedToLoad(void*, void*) {
+  if (velmoraRewardListener) velmoraRewardListener->OnRewardAdFailedToLoad();
+}
+
+void Java_com_sdk_velmora_VelmoraRewardedAdmob_VelmoraOnUserEarnedReward(void*, void*) {
+  if (velmoraRewardListener) velmoraRewardListener->OnUserEarnedReward();
+}
+
+}  // extern "C"

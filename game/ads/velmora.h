@@ -1,0 +1,69 @@
+// The ad bridge: each operation calls one static method of the SDK's bridge class through the
+// static-method registry, plus the icon-ad placement scenes run and the rewarded-ad callbacks.
+#pragma once
+
+#include "engine/scene/node.h"
+#include "engine/scene/sprite.h"
+
+/// Told of rewarded-ad events; the bridge never deletes it.
+class VelmoraRewardListener {
+ public:
+  /// A rewarded ad is ready to show.
+  virtual void OnRewardADLoaded() = 0;
+  /// A rewarded ad could not be loaded.
+  virtual void OnRewardAdFailedToLoad() = 0;
+  /// The player watched the rewarded ad to the end.
+  virtual void OnUserEarnedReward() = 0;
+
+ protected:
+  ~VelmoraRewardListener() = default;
+};
+
+/// The current rewarded-ad listener (not owned); null when none is set.
+extern VelmoraRewardListener* velmoraRewardListener;
+
+class Velmora {
+ public:
+  /// Where a rectangle banner goes; passed to the SDK as an int (the game uses 1).
+  enum rectangleBannerPostion { rectangleBannerTop = 0, rectangleBannerCenter = 1,
+                                rectangleBannerBottom = 2 };
+
+  /// The SDK's bridge class path.
+  static constexpr const char* kClass = "com/sdk/velmora/VelmoraLumex";
+
+  /// True exactly when the SDK answers "YES".
+  static bool isIconADLoaded();
+  static void ShowOverlayAD();
+  /// True exactly when the SDK answers "YES".
+  static bool isOverlayADLoaded();
+  static void showMoreApps();
+  static void showRewardAds();
+  static void showBannerAdsTop();
+  /// Banner height in screen pixels (e.g. 90); 0 while no banner is known or on bad text.
+  static int getBannerHeight();
+  static void showBannerAdsBottom();
+  static void hideBannerAds();
+  static void showInterstitialAds();
+  static void showRectangleBanner(rectangleBannerPostion position);
+  static void hideRectangleBanner();
+  /// A box of `width` x `height` design points centred at (x, y), sent as a screen rectangle
+  /// in pixels: left, top, width, height (e.g. 100 x 100 points).
+  static void showIconAd(float x, float y, float width, float height);
+  /// Takes the icon ad off the screen (an empty box at design point (0, 0)).
+  static void hideIconAd();
+  static void setVelmoraRewardListener(VelmoraRewardListener* listener);
+  static void removeVelmoraRewardListener();
+};
+
+/// The icon ad of a scene at design point (X, Y), e.g. (85, 107): shows the native icon and a
+/// pulsing "Ad_Icon.png" frame on `scene` (returned, named "iconAd"), or hides it (null).
+/// Records (X, Y) in StoreiconadX / StoreiconadY either way.
+eng::Sprite* placeIconAd(eng::Node* scene, float X, float Y);
+
+extern "C" {
+/// Rewarded-ad callbacks the SDK calls (JNI-shaped; the arguments are unused).
+void Java_com_sdk_velmora_VelmoraRewardedAdmob_VelmoraOnRewardADLoaded(void* env, void* thiz);
+void Java_com_sdk_velmora_VelmoraRewardedAdmob_VelmoraOnRewardAdFailedToLoad(void* env,
+                                                                             void* thiz);
+void Java_com_sdk_velmora_VelmoraRewardedAdmob_VelmoraOnUserEarnedReward(void* env, void* thiz);
+}

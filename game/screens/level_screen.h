@@ -1,0 +1,31 @@
+// The level selection screen: seven patient buttons that open their levels after an
+// interstitial, a home button back to the title and a more-games button.
+#pragma once
+
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
+
+class LevelScreen : public eng::Layer {
+ public:
+  /// A scene holding a new level-selection layer (empty if the layer could not be set up).
+  static eng::Scene* createScene();
+
+  /// Slots of `buttons`: 0..6 level buttons 1..7, then home, more and the icon-ad frame.
+  static constexpr int kHome = 7, kMore = 8, kIconAd = 9;
+
+  float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
+  eng::Sprite* background = nullptr;
+  /// Named "buttons[0]".."buttons[8]"; slot 9 is the icon ad ("iconAd") or null.
+  eng::Sprite* buttons[10] = {};
+
+  /// Switch the engine's event dispatching on / off.
+  void TouchOn();
+  void TouchOff();
+  void EntrySound() {}
+  const char* className() const override { return "LevelScreen"; }
+
+ private:
+  LevelScreen() = default;
+  bool init();
+  void onTouchBegan(eng::Vec2 p);
+};

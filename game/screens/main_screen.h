@@ -1,0 +1,32 @@
+// The title screen: backdrop and title, a play button to the level selection and a more-games
+// button for the ad SDK's page.
+#pragma once
+
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
+
+class MainScreen : public eng::Layer {
+ public:
+  /// A scene holding a new title layer (empty if the layer could not be set up).
+  static eng::Scene* createScene();
+
+  float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
+  eng::Sprite* background = nullptr;
+  eng::Sprite* shadow = nullptr;
+  eng::Sprite* playButton = nullptr;
+  eng::Sprite* moreButton = nullptr;
+  eng::Sprite* title = nullptr;
+  /// The icon-ad frame, or null when no icon ad is placed.
+  eng::Sprite* iconAd = nullptr;
+
+  /// Switch the engine's event dispatching on / off.
+  void TouchOn();
+  void TouchOff();
+  void EntrySound() {}
+  const char* className() const override { return "MainScreen"; }
+
+ private:
+  MainScreen() = default;
+  bool init();
+  void onTouchBegan(eng::Vec2 p);
+};
