@@ -39,11 +39,19 @@ void GameTarget::installAds(const std::string& mode) {
   }
 }
 
-bool GameTarget::start(const std::string& what, int level) {
+bool GameTarget::prepare() {
+  if (prepared_) return eng::Application::getInstance() != nullptr;
+  prepared_ = true;
   eng::applicationEntryHook(nullptr);
   auto* app = eng::Application::getInstance();
   if (!app) return false;
   app->initGLContextAttrs();
+  return true;
+}
+
+bool GameTarget::start(const std::string& what, int level) {
+  if (!prepare()) return false;
+  auto* app = eng::Application::getInstance();
   if (!app->applicationDidFinishLaunching()) return false;
   auto& sm = eng::SceneManager::instance();
   if (what == "title") {

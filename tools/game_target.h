@@ -18,6 +18,9 @@ class GameTarget : public Target {
   /// `screen` is the host's screen in pixels (the ad stand-in sizes its banner from it).
   explicit GameTarget(eng::Size screen);
   ~GameTarget() override;
+  /// Creates the application through the entry hook and asks it for its render-context
+  /// attributes (a window host does this before it makes its surface). Once only.
+  bool prepare();
   void installAds(const std::string& mode) override;
   bool start(const std::string& what, int level) override;
   bool interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px) override;
@@ -33,6 +36,7 @@ class GameTarget : public Target {
  private:
   eng::Size screen_;
   std::unique_ptr<plat::DemoAdSdk> demo_;
+  bool prepared_ = false;
 };
 
 /// The pack built with the program, then `--assets` folders in front of it.

@@ -143,6 +143,10 @@ int main(int argc, char** argv) {
     log = std::make_unique<replay::Log>(nullptr);
     player = std::make_unique<replay::Player>(std::move(*cmds), target, *log);
   }
+  if (!target.prepare()) {
+    std::cerr << "tinyclinic: the game could not be created\n";
+    return 1;
+  }
   plat::DesktopConfig cfg;
   cfg.width = static_cast<int>(screen.width);
   cfg.height = static_cast<int>(screen.height);

@@ -25,7 +25,6 @@ std::string pathOf(const std::string& name) {
 
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
   device_->playMusic(name, pathOf(name), loop);
-  device_->setMusicVolume(musicVolume_);
 }
 void AudioEngine::stopBackgroundMusic() { device_->stopMusic(); }
 void AudioEngine::pauseBackgroundMusic() { device_->pauseMusic(); }

@@ -222,6 +222,3 @@ bool SceneManager::tick(float dt) {
 }
 
 }  // namespace eng
-
-// A program without a game (engine tests, tools before launch) still links.
-__attribute__((weak)) void eng::applicationEntryHook(void*) {}

@@ -11,8 +11,11 @@ namespace plat {
 
 /// A decoded sound: interleaved stereo frames (left, right) in -1..1 at `rate` Hz.
 struct SoundData {
+  /// Hz; 44100 or 22050 are usual.
   int rate = 44100;
+  /// left, right, left, right, ...
   std::vector<float> samples;
+  /// Stereo frames.
   std::size_t frames() const { return samples.size() / 2; }
 };
 
@@ -27,6 +30,7 @@ class Mixer {
   /// Replaces the music; null plays nothing.
   void playMusic(std::shared_ptr<const SoundData> sound, bool loop);
   void stopMusic();
+  /// Silences the music where it is; resumeMusic() goes on from there.
   void pauseMusic() { musicPaused_ = true; }
   void resumeMusic() { musicPaused_ = false; }
   /// True while music is loaded: from play (paused too) until stop or the end of a one-shot.
@@ -37,12 +41,15 @@ class Mixer {
   /// pitch 1 is the recorded speed (0.25..4), pan -1 left .. 1 right, gain 1 unchanged (0..4).
   void playEffect(unsigned id, std::shared_ptr<const SoundData> sound, bool loop, float pitch,
                   float pan, float gain);
+  /// Stops the effect started with `id` (nothing if it has ended).
   void stopEffect(unsigned id);
   void stopAllEffects() { effects_.clear(); }
+  /// Paused effects keep their place until resumed.
   void pauseAllEffects();
   void resumeAllEffects();
   /// 0..1 (values above 1 count as 1).
   void setEffectsVolume(float volume);
+  /// Effects playing or paused.
   std::size_t effectCount() const { return effects_.size(); }
 
   /// Writes `frames` stereo frames (interleaved, clamped to -1..1) into `out`.

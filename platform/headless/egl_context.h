@@ -22,7 +22,9 @@ class EglContext {
 
   /// Makes the pbuffer `width` x `height` pixels (keeps the context and its textures).
   bool resize(int width, int height);
+  /// Makes this context and its pbuffer current on the calling thread.
   bool makeCurrent();
+  /// The pbuffer size in pixels.
   int width() const { return width_; }
   int height() const { return height_; }
   /// The renderer bound to this context (its shader is ready).

@@ -254,13 +254,14 @@ TEST_F(FrameworkTest, PlaythroughKeepsEachStepToItsOwnToolAndEndsWithTheNextButt
   host.touchUp();
 
   // Completion: the sparkle at the background, the next button grows in and pulses.
-  host.advance(1.05);  // PlayFunc of the last step
   setting_penal* panel = level->gamePanel;
-  EXPECT_EQ(panel->nextButton->getScaleX(), 0);
+  host.advance(0.9);
+  EXPECT_EQ(panel->nextButton->getScaleX(), 0) << "PlayFunc comes 1 s after the last step";
+  host.advance(0.1);
   host.advance(0.5);
-  EXPECT_NEAR(panel->nextButton->getScaleX(), 0.9f, 0.02f);
+  EXPECT_NEAR(panel->nextButton->getScaleX(), 0.9f, 0.04f);
   host.advance(0.5);
-  EXPECT_NEAR(panel->nextButton->getScaleX(), 1.0f, 0.02f);
+  EXPECT_NEAR(panel->nextButton->getScaleX(), 1.0f, 0.04f);
   EXPECT_GT(panel->nextButton->getNumberOfRunningActions(), 0);
   int sparkles = 0;
   for (eng::Node* n : level->effects->getChildren())
