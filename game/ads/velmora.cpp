@@ -24,7 +24,9 @@ std::optional<std::string> call(const char* name, const char* signature,
   return eng::bridge::Registry::instance().callStatic(Velmora::kClass, name, signature, args);
 }
 
-bool isYes(const std::optional<std::string>& text) { return text && *text == "YES"; }
+bool isYes(const std::optional<std::string>& text) {
+  return text && *text == "YES";
+}
 
 // Truncates towards zero; values an int cannot hold saturate (NaN gives 0).
 int toInt(float v) {
@@ -37,17 +39,29 @@ int toInt(float v) {
 
 }  // namespace
 
-bool Velmora::isIconADLoaded() { return isYes(call("isIconLoaded", kString)); }
+bool Velmora::isIconADLoaded() {
+  return isYes(call("isIconLoaded", kString));
+}
 
-void Velmora::ShowOverlayAD() { call("ShowAlertAD", kVoid); }
+void Velmora::ShowOverlayAD() {
+  call("ShowAlertAD", kVoid);
+}
 
-bool Velmora::isOverlayADLoaded() { return isYes(call("isAlertLoaded", kString)); }
+bool Velmora::isOverlayADLoaded() {
+  return isYes(call("isAlertLoaded", kString));
+}
 
-void Velmora::showMoreApps() { call("moreApps", kVoid); }
+void Velmora::showMoreApps() {
+  call("moreApps", kVoid);
+}
 
-void Velmora::showRewardAds() { call("RewardVideoAD", kVoid); }
+void Velmora::showRewardAds() {
+  call("RewardVideoAD", kVoid);
+}
 
-void Velmora::showBannerAdsTop() { call("bannerAdTop", kVoid); }
+void Velmora::showBannerAdsTop() {
+  call("bannerAdTop", kVoid);
+}
 
 int Velmora::getBannerHeight() {
   auto text = call("bannerHeight", kString);
@@ -58,17 +72,25 @@ int Velmora::getBannerHeight() {
   return height;
 }
 
-void Velmora::showBannerAdsBottom() { call("bannerAdBottom", kVoid); }
+void Velmora::showBannerAdsBottom() {
+  call("bannerAdBottom", kVoid);
+}
 
-void Velmora::hideBannerAds() { call("hideBanner", kVoid); }
+void Velmora::hideBannerAds() {
+  call("hideBanner", kVoid);
+}
 
-void Velmora::showInterstitialAds() { call("interstitialAd", kVoid); }
+void Velmora::showInterstitialAds() {
+  call("interstitialAd", kVoid);
+}
 
 void Velmora::showRectangleBanner(rectangleBannerPostion position) {
   call("showRectangleBanner", "(I)V", {static_cast<int>(position)});
 }
 
-void Velmora::hideRectangleBanner() { call("rectangleBannerHide", kVoid); }
+void Velmora::hideRectangleBanner() {
+  call("rectangleBannerHide", kVoid);
+}
 
 void Velmora::showIconAd(float x, float y, float width, float height) {
   eng::Rect box(x - width / 2, y - height / 2, width, height);
@@ -85,13 +107,17 @@ void Velmora::showIconAd(float x, float y, float width, float height) {
        {toInt(px.origin.x), toInt(px.origin.y), toInt(px.size.width), toInt(px.size.height)});
 }
 
-void Velmora::hideIconAd() { showIconAd(0, 0, 0, 0); }
+void Velmora::hideIconAd() {
+  showIconAd(0, 0, 0, 0);
+}
 
 void Velmora::setVelmoraRewardListener(VelmoraRewardListener* listener) {
   velmoraRewardListener = listener;
 }
 
-void Velmora::removeVelmoraRewardListener() { velmoraRewardListener = nullptr; }
+void Velmora::removeVelmoraRewardListener() {
+  velmoraRewardListener = nullptr;
+}
 
 eng::Sprite* placeIconAd(eng::Node* scene, float X, float Y) {
   eng::Sprite* frame = nullptr;

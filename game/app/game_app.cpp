@@ -54,9 +54,13 @@ bool GameApp::applicationDidFinishLaunching() {
   return true;
 }
 
-void GameApp::applicationDidEnterBackground() { eng::SceneManager::instance().stopAnimation(); }
+void GameApp::applicationDidEnterBackground() {
+  eng::SceneManager::instance().stopAnimation();
+}
 
-void GameApp::applicationWillEnterForeground() { eng::SceneManager::instance().startAnimation(); }
+void GameApp::applicationWillEnterForeground() {
+  eng::SceneManager::instance().startAnimation();
+}
 
 void GameApp::GetBannerHeight(eng::Node* node) {
   auto& audio = eng::AudioEngine::instance();
@@ -70,8 +74,7 @@ void GameApp::GetBannerHeight(eng::Node* node) {
   int bannerHeight = Velmora::getBannerHeight();
   // Before launch has read the screen there is nothing to divide by: stay unsquashed.
   if (Device_Resosultion_Height <= 0) return;
-  node->setScaleY(node->getScaleY() -
-                  static_cast<float>(bannerHeight) / Device_Resosultion_Height);
+  node->setScaleY(node->getScaleY() - static_cast<float>(bannerHeight) / Device_Resosultion_Height);
 }
 
 void GameApp::startBannerRefresh(eng::Node* layer) {

@@ -7,8 +7,10 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
 
+/// The game's application object; the entry hook makes the one instance.
 class GameApp : public eng::Application {
  public:
+  /// Becomes the engine's current application.
   GameApp() = default;
   ~GameApp() override = default;
   /// The start-up sequence; returns true.

@@ -11,7 +11,9 @@
 
 namespace {
 
-eng::EventDispatcher& dispatcher() { return eng::SceneManager::instance().dispatcher(); }
+eng::EventDispatcher& dispatcher() {
+  return eng::SceneManager::instance().dispatcher();
+}
 
 // Level buttons 1..7 (slots 0..6): their places on the screen.
 constexpr eng::Vec2 kLevelPoints[7] = {{150, 760}, {390, 760}, {630, 760}, {150, 475},
@@ -37,8 +39,12 @@ eng::Scene* LevelScreen::createScene() {
   return scene;
 }
 
-void LevelScreen::TouchOn() { dispatcher().setEnabled(true); }
-void LevelScreen::TouchOff() { dispatcher().setEnabled(false); }
+void LevelScreen::TouchOn() {
+  dispatcher().setEnabled(true);
+}
+void LevelScreen::TouchOff() {
+  dispatcher().setEnabled(false);
+}
 
 bool LevelScreen::init() {
   GameApp::startBannerRefresh(this);

@@ -5,6 +5,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 
+/// The level selection's layer, alone in its scene.
 class LevelScreen : public eng::Layer {
  public:
   /// A scene holding a new level-selection layer (empty if the layer could not be set up).
@@ -13,7 +14,9 @@ class LevelScreen : public eng::Layer {
   /// Slots of `buttons`: 0..6 level buttons 1..7, then home, more and the icon-ad frame.
   static constexpr int kHome = 7, kMore = 8, kIconAd = 9;
 
+  /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
+  /// "Levelbg.png", named "background".
   eng::Sprite* background = nullptr;
   /// Named "buttons[0]".."buttons[8]"; slot 9 is the icon ad ("iconAd") or null.
   eng::Sprite* buttons[10] = {};
@@ -21,7 +24,9 @@ class LevelScreen : public eng::Layer {
   /// Switch the engine's event dispatching on / off.
   void TouchOn();
   void TouchOff();
+  /// Does nothing.
   void EntrySound() {}
+  /// The class name for logs and dumps.
   const char* className() const override { return "LevelScreen"; }
 
  private:

@@ -9,7 +9,9 @@
 
 namespace {
 
-eng::EventDispatcher& dispatcher() { return eng::SceneManager::instance().dispatcher(); }
+eng::EventDispatcher& dispatcher() {
+  return eng::SceneManager::instance().dispatcher();
+}
 
 struct Item {
   eng::Sprite* MainScreen::*member;
@@ -42,8 +44,12 @@ eng::Scene* MainScreen::createScene() {
   return scene;
 }
 
-void MainScreen::TouchOn() { dispatcher().setEnabled(true); }
-void MainScreen::TouchOff() { dispatcher().setEnabled(false); }
+void MainScreen::TouchOn() {
+  dispatcher().setEnabled(true);
+}
+void MainScreen::TouchOff() {
+  dispatcher().setEnabled(false);
+}
 
 bool MainScreen::init() {
   GameApp::startBannerRefresh(this);

@@ -5,12 +5,15 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 
+/// The title screen's layer, alone in its scene.
 class MainScreen : public eng::Layer {
  public:
   /// A scene holding a new title layer (empty if the layer could not be set up).
   static eng::Scene* createScene();
 
+  /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
+  /// The pictures, named like the members ("playButton"); all at z 0.
   eng::Sprite* background = nullptr;
   eng::Sprite* shadow = nullptr;
   eng::Sprite* playButton = nullptr;
@@ -22,7 +25,9 @@ class MainScreen : public eng::Layer {
   /// Switch the engine's event dispatching on / off.
   void TouchOn();
   void TouchOff();
+  /// Does nothing.
   void EntrySound() {}
+  /// The class name for logs and dumps.
   const char* className() const override { return "MainScreen"; }
 
  private:

@@ -13,7 +13,9 @@ namespace {
 
 namespace act = eng::act;
 
-eng::EventDispatcher& dispatcher() { return eng::SceneManager::instance().dispatcher(); }
+eng::EventDispatcher& dispatcher() {
+  return eng::SceneManager::instance().dispatcher();
+}
 
 constexpr const char* kFillTimer = "progress_done";
 constexpr eng::Vec2 kPlayShown{367, 118.200226f};
@@ -36,8 +38,12 @@ eng::Scene* QuillopLoadingScreen::createScene() {
   return scene;
 }
 
-void QuillopLoadingScreen::TouchOn() { dispatcher().setEnabled(true); }
-void QuillopLoadingScreen::TouchOff() { dispatcher().setEnabled(false); }
+void QuillopLoadingScreen::TouchOn() {
+  dispatcher().setEnabled(true);
+}
+void QuillopLoadingScreen::TouchOff() {
+  dispatcher().setEnabled(false);
+}
 
 bool QuillopLoadingScreen::init() {
   LayoutFactors f = layoutFactors();
@@ -59,8 +65,7 @@ bool QuillopLoadingScreen::init() {
   };
   // The horizontal flip the logo words run beside their entrance.
   auto flip = [this](eng::ActionPtr last) {
-    std::vector<eng::ActionPtr> steps = {act::delay(1),
-                                         act::scaleTo(0.5f, logoScaleX, logoScaleY),
+    std::vector<eng::ActionPtr> steps = {act::delay(1), act::scaleTo(0.5f, logoScaleX, logoScaleY),
                                          act::scaleTo(0.5f, 0, logoScaleY),
                                          act::scaleTo(0.5f, logoScaleX, logoScaleY)};
     if (last) steps.push_back(std::move(last));
@@ -82,8 +87,8 @@ bool QuillopLoadingScreen::init() {
   logoWord3->runAction(flip(nullptr));
 
   float winWidth = eng::SceneManager::instance().getWinSize().width;
-  barBack = make("progress_bar_down.png", "barBack", {-winWidth / 2, 346 * layoutScaleY},
-                 layoutScale);
+  barBack =
+      make("progress_bar_down.png", "barBack", {-winWidth / 2, 346 * layoutScaleY}, layoutScale);
   if (!barBack) return false;
   barBack->runAction(act::easeBackInOut(act::moveTo(0.5f, at(384, 346))));
 

@@ -8,14 +8,17 @@
 #include "engine/scene/progress_timer.h"
 #include "engine/scene/sprite.h"
 
+/// The splash's layer, alone in its scene.
 class QuillopLoadingScreen : public eng::Layer {
  public:
   /// A scene holding a new splash layer (empty if the layer could not be set up).
   static eng::Scene* createScene();
 
+  /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
   /// The logo words' target scale (the same values as the layout factors).
   float logoScaleX = 1, logoScaleY = 1;
+  /// The pictures, named like the members ("logoWord1", "fill", "percentLabel").
   eng::Sprite* background = nullptr;
   eng::Sprite* logoWord1 = nullptr;
   eng::Sprite* logoWord2 = nullptr;
@@ -36,7 +39,9 @@ class QuillopLoadingScreen : public eng::Layer {
   /// Switch the engine's event dispatching on / off.
   void TouchOn();
   void TouchOff();
+  /// Does nothing.
   void EntrySound() {}
+  /// The class name for logs and dumps.
   const char* className() const override { return "QuillopLoadingScreen"; }
 
  private:

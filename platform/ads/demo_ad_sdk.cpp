@@ -177,12 +177,24 @@ bool DemoAdSdk::handleTouch(eng::EventDispatcher::TouchPhase phase, int id, eng:
   return s.page != Page::None && phase == P::Moved;
 }
 
-bool DemoAdSdk::pageOpen() const { return state_->page != Page::None; }
-DemoAdSdk::Page DemoAdSdk::page() const { return state_->page; }
-bool DemoAdSdk::loaded() const { return state_->loaded; }
-double DemoAdSdk::gateHeld() const { return state_->held; }
-eng::Rect DemoAdSdk::closeButton() const { return state_->closeRect(); }
-eng::Rect DemoAdSdk::holdButton() const { return state_->holdRect(); }
+bool DemoAdSdk::pageOpen() const {
+  return state_->page != Page::None;
+}
+DemoAdSdk::Page DemoAdSdk::page() const {
+  return state_->page;
+}
+bool DemoAdSdk::loaded() const {
+  return state_->loaded;
+}
+double DemoAdSdk::gateHeld() const {
+  return state_->held;
+}
+eng::Rect DemoAdSdk::closeButton() const {
+  return state_->closeRect();
+}
+eng::Rect DemoAdSdk::holdButton() const {
+  return state_->holdRect();
+}
 
 namespace {
 
@@ -211,8 +223,8 @@ class Painter {
     auto tex = texture(t, size);
     if (!tex) return;
     float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
-    list_.addRect(tex, toPx({cx - w / 2, cy - h / 2, w, h}), {0, 0, 1, 1},
-                  eng::Affine::identity(), c.r, c.g, c.b, c.a);
+    list_.addRect(tex, toPx({cx - w / 2, cy - h / 2, w, h}), {0, 0, 1, 1}, eng::Affine::identity(),
+                  c.r, c.g, c.b, c.a);
   }
 
  private:
@@ -312,9 +324,7 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
 
 void installLoadedAdStandIn() {
   auto& reg = eng::bridge::Registry::instance();
-  auto answer = [](std::string text) {
-    return [text](const std::vector<int>&) { return text; };
-  };
+  auto answer = [](std::string text) { return [text](const std::vector<int>&) { return text; }; };
   reg.add(kClass, "isIconLoaded", kString, answer("YES"));
   reg.add(kClass, "isAlertLoaded", kString, answer("YES"));
   reg.add(kClass, "bannerHeight", kString, answer("90"));

@@ -1,5 +1,6 @@
 // The demo ad SDK: stands in for the ad SDK behind the bridge class com/sdk/velmora/VelmoraLumex.
-// It "loads" after a second and draws clearly marked demo ads over the game; nothing leaves the app.
+// It "loads" after a second and draws clearly marked demo ads over the game; nothing leaves the
+// app.
 #pragma once
 
 #include <memory>
@@ -22,7 +23,7 @@ class DemoAdSdk {
 
   /// Registers every com/sdk/velmora/VelmoraLumex method of the bridge table.
   void install(eng::Size screenPixels);
-  void update(double dt);   // the host calls it once a frame (game time)
+  void update(double dt);  // the host calls it once a frame (game time)
   /// The host offers it every touch first (view pixels, origin top left); true = taken.
   bool handleTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px);
   /// Draws what is showing, in pixels with the origin at the bottom left, over the game.

@@ -36,9 +36,13 @@ TEST_F(AdsTest, EachOperationCallsItsMethodWithItsSignature) {
       {[] { Velmora::hideBannerAds(); }, "hideBanner", "()V", {}},
       {[] { Velmora::showInterstitialAds(); }, "interstitialAd", "()V", {}},
       {[] { Velmora::showRectangleBanner(Velmora::rectangleBannerCenter); },
-       "showRectangleBanner", "(I)V", {1}},
+       "showRectangleBanner",
+       "(I)V",
+       {1}},
       {[] { Velmora::hideRectangleBanner(); }, "rectangleBannerHide", "()V", {}},
-      {[] { Velmora::showIconAd(384, 512, 100, 100); }, "showIconAd", "(IIII)V",
+      {[] { Velmora::showIconAd(384, 512, 100, 100); },
+       "showIconAd",
+       "(IIII)V",
        {334, 462, 100, 100}},
       {[] { Velmora::hideIconAd(); }, "showIconAd", "(IIII)V", {0, 1024, 0, 0}},
   };
@@ -60,8 +64,8 @@ TEST_F(AdsTest, EachOperationCallsItsMethodWithItsSignature) {
 }
 
 TEST_F(AdsTest, OnlyTheExactTextYesMeansLoaded) {
-  const std::pair<const char*, bool> cases[] = {
-      {"YES", true}, {"yes", false}, {"YES ", false}, {" YES", false}, {"", false}, {"NO", false}};
+  const std::pair<const char*, bool> cases[] = {{"YES", true},   {"yes", false}, {"YES ", false},
+                                                {" YES", false}, {"", false},    {"NO", false}};
   for (auto [text, loaded] : cases) {
     answer("isIconLoaded", text);
     answer("isAlertLoaded", text);
@@ -72,8 +76,8 @@ TEST_F(AdsTest, OnlyTheExactTextYesMeansLoaded) {
 
 TEST_F(AdsTest, BannerHeightIsReadLikeAStreamReadsAnInt) {
   const std::pair<const char*, int> cases[] = {
-      {"50", 50}, {" 50px", 50}, {"\n 90", 90}, {"+7", 7}, {"-5", -5}, {"abc", 0},
-      {"", 0},    {"px50", 0},   {"12.9", 12},  {"99999999999", 0}};
+      {"50", 50}, {" 50px", 50}, {"\n 90", 90}, {"+7", 7},    {"-5", -5},
+      {"abc", 0}, {"", 0},       {"px50", 0},   {"12.9", 12}, {"99999999999", 0}};
   for (auto [text, height] : cases) {
     answer("bannerHeight", text);
     EXPECT_EQ(Velmora::getBannerHeight(), height) << '"' << text << '"';
@@ -133,9 +137,8 @@ TEST_P(PlaceIconAd, ShowsTheFrameOnlyWithAnIconAndABannerOf21OrMore) {
   EXPECT_EQ(frame->pictureName(), "Ad_Icon.png");
   EXPECT_EQ(frame->getLocalZOrder(), 20);
   EXPECT_EQ(frame->getPosition(), eng::Vec2(85, 97));
-  EXPECT_EQ(host.callNames(),
-            std::vector<std::string>({"isIconLoaded", "bannerHeight", "bannerHeight",
-                                      "showIconAd"}));
+  EXPECT_EQ(host.callNames(), std::vector<std::string>(
+                                  {"isIconLoaded", "bannerHeight", "bannerHeight", "showIconAd"}));
   // Lowered like the squashed layer: y = 107 - 21 * 107 / 1024 = 104.81, top = 1024 - 154.81.
   EXPECT_EQ(lastArgs("showIconAd"), std::vector<int>({35, 869, 100, 100}));
 }

@@ -44,9 +44,13 @@ TEST_F(AppTest, LaunchStartsMusicThenSplashThenBannerThenRunsTheSplash) {
   std::vector<std::string> trace;
   host.audio().onEvent = [&](const plat::AudioEvent& e) {
     if (e.kind == Kind::Music) trace.push_back("music " + e.name + (e.loop ? " loop" : ""));
-    if (e.kind == Kind::MusicVolume) trace.push_back("music volume " + std::to_string(e.value));
   };
-  host.onCall = [&](const plat::BridgeCall& c) { trace.push_back("ad " + c.name); };
+  host.onCall = [&](const plat::BridgeCall& c) {
+    trace.push_back("ad " + c.name);
+    if (c.name == "bannerHeight") {
+      EXPECT_FLOAT_EQ(host.audio().musicVolume, 0.1f);  // set before the splash exists
+    }
+  };
   auto& sm = eng::SceneManager::instance();
   sm.setDisplayStats(true);
   sm.setAnimationInterval(0.5);
@@ -54,9 +58,8 @@ TEST_F(AppTest, LaunchStartsMusicThenSplashThenBannerThenRunsTheSplash) {
   ASSERT_TRUE(host.launch());
 
   // The splash asks for the banner height while it is created, before the top banner request.
-  EXPECT_EQ(trace, std::vector<std::string>({"music bgsound.mp3 loop",
-                                             "music volume " + std::to_string(0.1f),
-                                             "ad bannerHeight", "ad bannerAdTop"}));
+  EXPECT_EQ(trace, std::vector<std::string>(
+                       {"music bgsound.mp3 loop", "ad bannerHeight", "ad bannerAdTop"}));
   EXPECT_EQ(layerClass(), "QuillopLoadingScreen");
   EXPECT_EQ(sm.getView()->name(), "headless");  // the host's view is kept
   EXPECT_FALSE(sm.isDisplayStats());
@@ -71,6 +74,8 @@ class AppOnTallPhone : public shell::ShellTest {
 };
 
 TEST_F(AppOnTallPhone, LaunchReadsTheScreenThenSwitchesToTheDesignSize) {
+  // A phone's view before launch: pixels only, no design resolution yet.
+  eng::SceneManager::instance().setView(eng::View::create("phone", {1080, 1920}));
   ResolutionSize = {0, 0};
   Device_Resosultion_Height = 0;
   ASSERT_TRUE(host.launch());
@@ -100,7 +105,7 @@ TEST_F(AppTest, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
   host.advance(5);
   EXPECT_EQ(host.time(), before);
   EXPECT_EQ(node("logoWord3")->getPositionX(), -371);  // no action moved on
-  EXPECT_EQ(host.audio().events.size(), sounds);        // audio is left alone
+  EXPECT_EQ(host.audio().events.size(), sounds);       // audio is left alone
 
   host.foreground();
   host.advance(1.5);
@@ -118,8 +123,7 @@ struct SquashCase {
   bool anchorMoved;
 };
 
-class BannerSquash : public shell::ShellTest,
-                     public ::testing::WithParamInterface<SquashCase> {};
+class BannerSquash : public shell::ShellTest, public ::testing::WithParamInterface<SquashCase> {};
 
 TEST_P(BannerSquash, SquashesOnlyAnUnsquashedLayer) {
   const SquashCase& c = GetParam();
@@ -136,14 +140,13 @@ TEST_P(BannerSquash, SquashesOnlyAnUnsquashedLayer) {
   EXPECT_EQ(count("bannerHeight"), c.scaleBefore == 1.0f ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BannerSquash,
-    ::testing::Values(SquashCase{"100", 2000, 1.0f, 0.95f, true},
-                      SquashCase{"90", 1024, 1.0f, 1.0f - 90.0f / 1024, true},
-                      SquashCase{"0", 1024, 1.0f, 1.0f, true},
-                      SquashCase{nullptr, 1024, 1.0f, 1.0f, true},
-                      SquashCase{"100", 2000, 0.999f, 0.999f, false},
-                      SquashCase{"100", 2000, 1.01f, 1.01f, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, BannerSquash,
+                         ::testing::Values(SquashCase{"100", 2000, 1.0f, 0.95f, true},
+                                           SquashCase{"90", 1024, 1.0f, 1.0f - 90.0f / 1024, true},
+                                           SquashCase{"0", 1024, 1.0f, 1.0f, true},
+                                           SquashCase{nullptr, 1024, 1.0f, 1.0f, true},
+                                           SquashCase{"100", 2000, 0.999f, 0.999f, false},
+                                           SquashCase{"100", 2000, 1.01f, 1.01f, false}));
 
 TEST_F(AppTest, RefreshSquashesOnceOnTheFirstNonZeroHeightAndThenNeverAgain) {
   std::string height = "0";
@@ -180,22 +183,25 @@ TEST_F(AppTest, RefreshRestartsStoppedMusicAndLeavesPlayingMusicAlone) {
   eng::SceneManager::instance().runWithScene(scene);
   audio.playBackgroundMusic("bgsound.mp3");
   audio.setBackgroundMusicVolume(0.7f);
+  audio.setEffectsVolume(0.5f);
+  std::size_t before = host.audio().events.size();
   GameApp::startBannerRefresh(l);
   host.advance(2.5);
-  std::size_t quiet = host.audio().events.size();
-  EXPECT_EQ(quiet, 2u);  // only this test's own play and volume
+  EXPECT_EQ(host.audio().events.size(), before);  // playing: nothing restarted or changed
+  EXPECT_FLOAT_EQ(host.audio().musicVolume, 0.7f);
+  EXPECT_FLOAT_EQ(host.audio().effectsVolume, 0.5f);
 
   audio.stopBackgroundMusic();
+  std::size_t stopped = host.audio().events.size();
   host.advance(1);
-  const auto& ev = host.audio().events;
-  ASSERT_GE(ev.size(), quiet + 4);
-  EXPECT_EQ(ev[quiet + 1].kind, Kind::Music);
-  EXPECT_EQ(ev[quiet + 1].name, "bgsound.mp3");
-  EXPECT_TRUE(ev[quiet + 1].loop);
-  EXPECT_EQ(ev[quiet + 2].kind, Kind::MusicVolume);
-  EXPECT_FLOAT_EQ(ev[quiet + 2].value, 0.1f);
-  EXPECT_EQ(ev[quiet + 3].kind, Kind::EffectsVolume);  // 1.2, held at the engine's 1.0 cap
+  ASSERT_GT(host.audio().events.size(), stopped);
+  const plat::AudioEvent& restart = host.audio().events[stopped];
+  EXPECT_EQ(restart.kind, Kind::Music);
+  EXPECT_EQ(restart.name, "bgsound.mp3");
+  EXPECT_TRUE(restart.loop);
   EXPECT_TRUE(host.audio().musicPlaying);
+  EXPECT_FLOAT_EQ(host.audio().musicVolume, 0.1f);
+  EXPECT_FLOAT_EQ(host.audio().effectsVolume, 1.0f);  // 1.2, held at the engine's 1.0 cap
 }
 
 TEST_F(AppTest, AReplacedSceneNeverRefreshesAgain) {
@@ -219,8 +225,8 @@ TEST(LayoutFactors, FollowTheSceneSize) {
   EXPECT_FLOAT_EQ(before.x, 1080.0f / 768);
   EXPECT_FLOAT_EQ(before.y, 1920.0f / 1024);
   EXPECT_FLOAT_EQ(before.uniform, (1080.0f / 768 + 1920.0f / 1024) / 2);
-  eng::SceneManager::instance().getView()->setDesignResolutionSize(
-      768, 1024, eng::ResolutionPolicy::ExactFit);
+  eng::SceneManager::instance().getView()->setDesignResolutionSize(768, 1024,
+                                                                   eng::ResolutionPolicy::ExactFit);
   LayoutFactors after = layoutFactors();
   EXPECT_EQ(after.x, 1);
   EXPECT_EQ(after.y, 1);

@@ -78,9 +78,8 @@ TEST_F(ExitPopupTest, PausedLevelGetsNoTouchesAndResumesExactlyWhereItWas) {
   EXPECT_FALSE(eng::SceneManager::instance().isPaused());
   EXPECT_EQ(audioCount(Kind::ResumeAll), 1);
   EXPECT_EQ(audioCount(Kind::MusicResume), 1);
-  for (eng::Node* n : std::initializer_list<eng::Node*>{popup->background, popup->message,
-                                                        popup->yesButton, popup->noButton,
-                                                        popup->moreButton})
+  for (eng::Node* n : std::initializer_list<eng::Node*>{
+           popup->background, popup->message, popup->yesButton, popup->noButton, popup->moreButton})
     EXPECT_EQ(n->getPosition(), eng::Vec2(10000, 10000));
   EXPECT_EQ(popups().size(), 1u) << "the popup stays attached, out of sight";
 
@@ -109,11 +108,11 @@ TEST_F(ExitPopupTest, NoPutsTheIconAdBackAtTheStoredPoint) {
   ASSERT_NE(popup, nullptr);
   std::size_t before = host.calls().size();
   host.tap(onScreen(popup->noButton));
-  EXPECT_EQ(callsSince(before), (std::vector<std::string>{"bannerAdTop", "rectangleBannerHide",
-                                                          "isIconLoaded", "bannerHeight",
-                                                          "showIconAd"}));
-  // y = 352 - 352 * 90 / 1024 = 321.06: left 33, top 512 - (371.06 - 512) = 140.9.
-  EXPECT_EQ(lastArgs("showIconAd"), (std::vector<int>{33, 140, 100, 100}));
+  EXPECT_EQ(callsSince(before),
+            (std::vector<std::string>{"bannerAdTop", "rectangleBannerHide", "isIconLoaded",
+                                      "bannerHeight", "showIconAd"}));
+  // y = 352 - 352 * 90 / 1024 = 321.06: left 33, top 512 - (371.06 - 512) = 652.9.
+  EXPECT_EQ(lastArgs("showIconAd"), (std::vector<int>{33, 652, 100, 100}));
 }
 
 TEST_F(ExitPopupTest, NoWithoutAnIconAdHidesIt) {

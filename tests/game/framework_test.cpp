@@ -11,7 +11,9 @@ namespace {
 using Kind = plat::AudioEvent::Kind;
 constexpr float kNear = 0.01f;
 
-bool idle(const eng::Node* n) { return n->getNumberOfRunningActions() == 0; }
+bool idle(const eng::Node* n) {
+  return n->getNumberOfRunningActions() == 0;
+}
 
 class FrameworkTest : public PlayFixture {
  protected:
@@ -242,8 +244,8 @@ TEST_F(FrameworkTest, PlaythroughKeepsEachStepToItsOwnToolAndEndsWithTheNextButt
   ASSERT_TRUE(level->toolHeld);
   eng::Vec2 piece = level->splinters[0]->getPosition();
   host.drag(piece, 8);
-  ASSERT_TRUE(level->tweezersTool->getBoundingBox().intersectsRect(
-      level->splinters[0]->getBoundingBox()));
+  ASSERT_TRUE(
+      level->tweezersTool->getBoundingBox().intersectsRect(level->splinters[0]->getBoundingBox()));
   EXPECT_EQ(level->splinters[0]->getTag(), -1);
   // ... the probe 45, 60 away from the finger does.
   host.touchMove(piece - TestLevel::kProbeOffset);

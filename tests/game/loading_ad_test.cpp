@@ -93,9 +93,9 @@ TEST_F(LoadingAdTest, MoreGamesTouchDuringTheFillDoesNotStopIt) {
 }
 
 TEST_F(LoadingAdTest, NextLevelTableOpensTheLevelAfterTheOneRecorded) {
-  const std::map<int, std::string> next = {
-      {1, "LegNailDoctorPlay"}, {2, "FootSurgeryLevelPlay"}, {3, "LegDoctorPlay"},
-      {4, "ArmDoctorLevelPlay"}, {5, "HandDoctorBackPlay"}, {6, "KneeSurgeryCharView1"}};
+  const std::map<int, std::string> next = {{1, "LegNailDoctorPlay"},  {2, "FootSurgeryLevelPlay"},
+                                           {3, "LegDoctorPlay"},      {4, "ArmDoctorLevelPlay"},
+                                           {5, "HandDoctorBackPlay"}, {6, "KneeSurgeryCharView1"}};
   for (int finished = -1; finished <= 8; ++finished) {
     SCOPED_TRACE(finished);
     warnings.clear();

@@ -38,7 +38,8 @@ TEST_F(PanelTest, LayoutPutsTheButtonsInTheCornersAndTheBarOffScreen) {
   eng::Size menu = panel->menuButton->getContentSize();
   eng::Size more = panel->moreButton->getContentSize();
   EXPECT_EQ(panel->menuButton->getPosition(), eng::Vec2(menu.width / 2, 1024 - menu.height / 2));
-  EXPECT_EQ(panel->moreButton->getPosition(), eng::Vec2(768 - more.width / 2, 1024 - more.height / 2));
+  EXPECT_EQ(panel->moreButton->getPosition(),
+            eng::Vec2(768 - more.width / 2, 1024 - more.height / 2));
   EXPECT_EQ(panel->nextButton->getPosition(), eng::Vec2(706, 825));
   EXPECT_EQ(panel->nextButton->getScaleX(), 0);
   EXPECT_EQ(panel->progressBack->getPosition(), eng::Vec2(384, 1200));
@@ -48,7 +49,8 @@ TEST_F(PanelTest, LayoutPutsTheButtonsInTheCornersAndTheBarOffScreen) {
   EXPECT_FLOAT_EQ(panel->progressFront->getPercentage(), 100);
   EXPECT_EQ(panel->progressFront->getMidpoint(), eng::Vec2(0, 1));
   EXPECT_EQ(panel->progressFront->getBarChangeRate(), eng::Vec2(1, 0));
-  for (const char* name : {"menuButton", "moreButton", "nextButton", "progressBack", "progressFront"})
+  for (const char* name :
+       {"menuButton", "moreButton", "nextButton", "progressBack", "progressFront"})
     EXPECT_NE(findNamed(panel, name), nullptr) << name;
   EXPECT_EQ(audioCount(Kind::StopAll), 1) << "a new panel stops all effects";
 }
@@ -95,8 +97,9 @@ TEST_F(PanelTest, NamedSoundsPlayTheirFiles) {
   panel->popupOpenClose(true);
   panel->popupOpenClose(false);
   panel->PlaySound("Pluck.mp3");
-  EXPECT_EQ(effects(), (std::vector<std::string>{"tools_picked.mp3", "general_tools_back_to_place.mp3",
-                                                 "pop_up_open.mp3", "pop_up_close.mp3", "Pluck.mp3"}));
+  EXPECT_EQ(effects(),
+            (std::vector<std::string>{"tools_picked.mp3", "general_tools_back_to_place.mp3",
+                                      "pop_up_open.mp3", "pop_up_close.mp3", "Pluck.mp3"}));
 }
 
 TEST_F(PanelTest, WithSoundOffNothingSoundsButTheButtonsAndBarWork) {

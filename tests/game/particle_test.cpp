@@ -54,8 +54,9 @@ TEST_F(ParticleTest, StepBurstCheersTwiceWithSeparateDraws) {
   layer->showParticle({10, 10}, false, 0);
   host.tick();
   host.tick();
-  EXPECT_EQ(effects(), (std::vector<std::string>{"CompleteParticle_" + std::to_string(first) + ".mp3",
-                                                 "appreciation_" + std::to_string(second) + ".mp3"}));
+  EXPECT_EQ(effects(),
+            (std::vector<std::string>{"CompleteParticle_" + std::to_string(first) + ".mp3",
+                                      "appreciation_" + std::to_string(second) + ".mp3"}));
 }
 
 TEST_F(ParticleTest, LevelSparkleCheersOnce) {

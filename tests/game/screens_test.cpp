@@ -271,9 +271,8 @@ TEST_F(LevelSelectTest, SlidingOntoAButtonAndTheBackKeyDoNothing) {
 TEST(LevelTable, NumbersOutsideOneToSevenOpenNothingQuietly) {
   plat::HeadlessHost host;
   std::vector<std::string> warnings;
-  eng::setLogSink([&](eng::LogLevel, const std::string&, const std::string& m) {
-    warnings.push_back(m);
-  });
+  eng::setLogSink(
+      [&](eng::LogLevel, const std::string&, const std::string& m) { warnings.push_back(m); });
   EXPECT_EQ(createLevelScene(0), nullptr);
   EXPECT_EQ(createLevelScene(8), nullptr);
   EXPECT_EQ(createLevelScene(-3), nullptr);

@@ -1,0 +1,165 @@
+// The demo ad SDK behind the bridge: loading after a second, pages that take the touches, the
+// parental gate in front of the more-games list, and what it draws.
+#include <gtest/gtest.h>
+
+#if defined(HAVE_TC_ADS)
+
+#include <algorithm>
+#include <memory>
+
+#include "game/ads/velmora.h"
+#include "platform/ads/demo_ad_sdk.h"
+#include "tests/game/shell_fixture.h"
+
+namespace {
+
+using Phase = eng::EventDispatcher::TouchPhase;
+using Page = plat::DemoAdSdk::Page;
+
+class DemoAdSdkTest : public shell::ShellTest {
+ protected:
+  DemoAdSdkTest() { sdk.install({768, 1024}); }
+  void frames(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) sdk.update(1.0 / 60);
+  }
+  static eng::Vec2 mid(const eng::Rect& r) { return {r.midX(), r.midY()}; }
+  bool tap(eng::Vec2 px, int id = 0) {
+    bool began = sdk.handleTouch(Phase::Began, id, px);
+    bool ended = sdk.handleTouch(Phase::Ended, id, px);
+    EXPECT_EQ(began, ended);
+    return began;
+  }
+  plat::DemoAdSdk sdk;
+};
+
+TEST_F(DemoAdSdkTest, ReportsNothingForASecondThenABannerAndAnIconAd) {
+  frames(0.9);
+  EXPECT_FALSE(sdk.loaded());
+  EXPECT_FALSE(Velmora::isIconADLoaded());
+  EXPECT_EQ(Velmora::getBannerHeight(), 0);
+  frames(0.1);
+  EXPECT_TRUE(sdk.loaded());
+  EXPECT_TRUE(Velmora::isIconADLoaded());
+  EXPECT_TRUE(Velmora::isOverlayADLoaded());
+  EXPECT_EQ(Velmora::getBannerHeight(), 81);  // 8 % of 1024
+  EXPECT_TRUE(std::all_of(host.calls().begin(), host.calls().end(),
+                          [](const plat::BridgeCall& c) { return c.found; }));
+}
+
+TEST_F(DemoAdSdkTest, InterstitialTakesEveryTouchUntilItsCloseButton) {
+  Velmora::showInterstitialAds();
+  EXPECT_FALSE(sdk.pageOpen());  // nothing to show before it has loaded
+  frames(1);
+  Velmora::showInterstitialAds();
+  ASSERT_EQ(sdk.page(), Page::Interstitial);
+
+  EXPECT_TRUE(tap({384, 512}));
+  EXPECT_TRUE(sdk.handleTouch(Phase::Began, 1, {100, 900}));
+  EXPECT_TRUE(sdk.handleTouch(Phase::Moved, 1, {200, 900}));
+  EXPECT_TRUE(sdk.handleTouch(Phase::Ended, 1, {200, 900}));
+  EXPECT_TRUE(sdk.pageOpen());
+
+  EXPECT_TRUE(tap(mid(sdk.closeButton())));
+  EXPECT_FALSE(sdk.pageOpen());
+  EXPECT_FALSE(tap({384, 512}));  // the game has its touches back
+}
+
+TEST_F(DemoAdSdkTest, AFingerTheGameHoldsStillEndsInTheGame) {
+  frames(1);
+  EXPECT_FALSE(sdk.handleTouch(Phase::Began, 0, {300, 300}));
+  Velmora::ShowOverlayAD();
+  ASSERT_TRUE(sdk.pageOpen());
+  EXPECT_TRUE(sdk.handleTouch(Phase::Moved, 0, {310, 300}));   // no drags under the page
+  EXPECT_FALSE(sdk.handleTouch(Phase::Ended, 0, {310, 300}));  // but the finger is let go
+}
+
+TEST_F(DemoAdSdkTest, MoreGamesListOpensOnlyAfterHoldingTheGateForThreeSeconds) {
+  Velmora::showMoreApps();
+  ASSERT_EQ(sdk.page(), Page::Gate);
+  eng::Vec2 hold = mid(sdk.holdButton());
+
+  tap(hold);  // a tap is not a hold
+  frames(3.5);
+  EXPECT_EQ(sdk.page(), Page::Gate);
+
+  sdk.handleTouch(Phase::Began, 0, hold);
+  frames(2.5);
+  EXPECT_NEAR(sdk.gateHeld(), 2.5, 0.02);
+  sdk.handleTouch(Phase::Moved, 0, {hold.x, 10});  // slid off: start again
+  EXPECT_EQ(sdk.gateHeld(), 0);
+  frames(1);
+  EXPECT_EQ(sdk.page(), Page::Gate);
+
+  sdk.handleTouch(Phase::Began, 1, hold);
+  frames(2.9);
+  EXPECT_EQ(sdk.page(), Page::Gate);
+  frames(0.1);
+  EXPECT_EQ(sdk.page(), Page::MoreGames);
+  sdk.handleTouch(Phase::Ended, 1, hold);
+
+  // The list is made up and opens nothing: touches on it change nothing but the close button.
+  for (float y = 100; y < 1024; y += 100) EXPECT_TRUE(tap({384, y}));
+  EXPECT_EQ(sdk.page(), Page::MoreGames);
+  tap(mid(sdk.closeButton()));
+  EXPECT_FALSE(sdk.pageOpen());
+}
+
+TEST_F(DemoAdSdkTest, DrawsTheBannerAtTheTopAndTheIconWhereItWasLastPut) {
+  eng::DrawList before;
+  sdk.buildOverlay(before, {768, 1024});
+  EXPECT_TRUE(before.quads().empty());
+
+  frames(1);
+  Velmora::showBannerAdsTop();
+  Velmora::showIconAd(85, 97, 100, 100);  // left 35, top 877 from the top-left
+  eng::DrawList list;
+  sdk.buildOverlay(list, {768, 1024});
+  auto spans = [&](float x0, float y0, float x1, float y1) {
+    return std::any_of(list.quads().begin(), list.quads().end(), [&](const eng::Quad& q) {
+      return !q.texture && q.v[0].x == x0 && q.v[0].y == y0 && q.v[3].x == x1 && q.v[3].y == y1;
+    });
+  };
+  EXPECT_TRUE(spans(0, 1024 - 81, 768, 1024));  // the banner band, origin bottom left
+  EXPECT_TRUE(spans(35, 47, 135, 147));         // the icon square
+  EXPECT_TRUE(std::any_of(list.quads().begin(), list.quads().end(),
+                          [](const eng::Quad& q) { return q.texture != nullptr; }));  // labels
+
+  Velmora::hideIconAd();
+  Velmora::hideBannerAds();
+  eng::DrawList hidden;
+  sdk.buildOverlay(hidden, {768, 1024});
+  EXPECT_TRUE(hidden.quads().empty());
+}
+
+TEST(DemoAdSdkLifetime, AGoneSdkAnswersLikeAnEmptyOne) {
+  plat::HeadlessHost host;
+  {
+    auto sdk = std::make_unique<plat::DemoAdSdk>();
+    sdk->install({768, 1024});
+    sdk->update(2);
+    EXPECT_TRUE(Velmora::isIconADLoaded());
+  }
+  EXPECT_FALSE(Velmora::isIconADLoaded());
+  EXPECT_EQ(Velmora::getBannerHeight(), 0);
+  Velmora::showInterstitialAds();  // must not touch the destroyed SDK
+}
+
+TEST(LoadedAdStandIn, ReportsAnIconAdAndANinetyPixelBannerAtOnce) {
+  plat::HeadlessHost host;
+  plat::installLoadedAdStandIn();
+  EXPECT_TRUE(Velmora::isIconADLoaded());
+  EXPECT_EQ(Velmora::getBannerHeight(), 90);
+  Velmora::showInterstitialAds();
+  Velmora::showIconAd(85, 107, 100, 100);
+  EXPECT_TRUE(host.calls().back().found);
+}
+
+}  // namespace
+
+#else
+
+TEST(DemoAdSdk, NotBuilt) {
+  GTEST_SKIP() << "platform/ads (tc_ads) is not linked into this binary";
+}
+
+#endif
