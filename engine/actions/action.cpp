@@ -24,9 +24,11 @@ bool Action::isStopped() const {
 
 float Action::step(float dt) {
   elapsed_ += dt;
-  float t = duration_ <= 0 ? 1.0f : std::min(1.0f, elapsed_ / duration_);
+  // The last step lands exactly on the end value, whatever the float drift of the frames.
+  bool last = elapsed_ >= duration_ - 1e-6f;
+  float t = last || duration_ <= 0 ? 1.0f : std::min(1.0f, elapsed_ / duration_);
   update(t);
-  if (elapsed_ >= duration_ - 1e-6f) {
+  if (last) {
     done_ = true;
     return std::max(0.0f, elapsed_ - duration_);
   }

@@ -145,3 +145,13 @@ TEST_F(ActionsTest, ActionsOfANodeOutsideTheRunningSceneWait) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ActionsTest, TheLastStepLandsExactlyOnTheEndValue) {
+  node->setScale(0.7f);
+  node->runAction(act::scaleTo(1.0f, 0));
+  frames(60);
+  EXPECT_EQ(node->getScaleX(), 0.0f);
+  EXPECT_EQ(node->getBoundingBox().size.width, 0.0f);
+}
+}  // namespace

@@ -1,6 +1,7 @@
 // The leg palm level's steps at their edges: what a touch may and may not do in each step.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/app/globals.h"
@@ -25,6 +26,10 @@ struct CharacterCase {
   const char* leg;
   const char* character;
 };
+
+void PrintTo(const CharacterCase& c, std::ostream* os) {
+  *os << "whichCharSelected " << c.whichChar;
+}
 
 class LegPalmCharacter : public LegPalmFixture,
                          public ::testing::WithParamInterface<CharacterCase> {};
@@ -289,6 +294,10 @@ struct ReleaseCase {
   const char* restingPicture;
   int restingZ;
 };
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+  *os << "step " << c.step;
+}
 
 class LegPalmRelease : public LegPalmFixture, public ::testing::WithParamInterface<ReleaseCase> {};
 

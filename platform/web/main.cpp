@@ -1,0 +1,110 @@
+// tinyclinic for the browser: the same start-up as the desktop window, on the web host. The page
+// passes its query string as arguments (?start=level&level=1&ads=none&seed=7).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/random.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/scene_manager.h"
+#include "platform/ads/demo_ad_sdk.h"
+#include "platform/web/web_host.h"
+#include "tools/game_target.h"
+#include "tools/replay.h"
+
+namespace {
+
+replay::GameTarget* target = nullptr;
+std::string reply;
+
+const char* pageName(plat::DemoAdSdk::Page p) {
+  switch (p) {
+    case plat::DemoAdSdk::Page::Interstitial:
+      return "interstitial";
+    case plat::DemoAdSdk::Page::Gate:
+      return "gate";
+    case plat::DemoAdSdk::Page::MoreGames:
+      return "moreGames";
+    default:
+      return "none";
+  }
+}
+
+std::string rectJson(const eng::Rect& r) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "[%.1f,%.1f,%.1f,%.1f]", r.origin.x, r.origin.y, r.size.width,
+                r.size.height);
+  return buf;
+}
+
+/// The demo ads' state for the page's test hook (view pixels, origin top left).
+std::string adState() {
+  const plat::DemoAdSdk* ads = target ? target->demoAds() : nullptr;
+  if (!ads) return "{\"ads\":null}";
+  return std::string("{\"ads\":{\"loaded\":") + (ads->loaded() ? "true" : "false") +
+         ",\"page\":\"" + pageName(ads->page()) + "\",\"close\":" + rectJson(ads->closeButton()) +
+         "}}";
+}
+
+}  // namespace
+
+extern "C" {
+/// The running scene's class name ("" before the first scene).
+EMSCRIPTEN_KEEPALIVE const char* tc_web_scene() {
+  reply = replay::runningSceneName();
+  return reply.c_str();
+}
+/// The replay tool's dump of the running scene, as one JSON object.
+EMSCRIPTEN_KEEPALIVE const char* tc_web_dump() {
+  reply = target ? "{" + replay::dumpScene(*target) + "}" : "{}";
+  return reply.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+  std::string ads = "demo", start = "splash";
+  int level = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i], value = argv[i + 1];
+    if (key == "--ads" && (value == "demo" || value == "none")) {
+      ads = value;
+    } else if (key == "--start" && (value == "splash" || value == "title" || value == "levels" ||
+                                    value == "level")) {
+      start = value;
+    } else if (key == "--level") {
+      level = std::atoi(value.c_str());
+    } else if (key == "--seed") {
+      eng::seedRandom(static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10)));
+    } else {
+      std::fprintf(stderr, "tinyclinic: ignoring %s %s\n", key.c_str(), value.c_str());
+    }
+  }
+  if (start == "level" && (level < 1 || level > 7)) level = 1;
+
+  // The page wrote the asset bundle to /pack before main runs.
+  replay::setUpAssetRoots("");
+  int w = 0, h = 0;
+  emscripten_get_canvas_element_size("#canvas", &w, &h);
+  const eng::Size screen{static_cast<float>(w > 0 ? w : 576), static_cast<float>(h > 0 ? h : 768)};
+  target = new replay::GameTarget(screen);  // lives as long as the page
+  target->installAds(ads);
+  if (!target->prepare()) {
+    std::fprintf(stderr, "tinyclinic: the game could not be created\n");
+    return 1;
+  }
+  plat::WebConfig cfg;
+  cfg.launch = [start, level] { target->start(start, level); };
+  cfg.beforeTick = [](double dt) { target->beforeTick(dt); };
+  cfg.interceptTouch = [](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
+    return target->interceptTouch(p, id, px);
+  };
+  cfg.overlay = [](eng::DrawList& list, eng::Size px) {
+    target->setScreen(px);
+    if (target->demoAds()) target->demoAds()->buildOverlay(list, px);
+  };
+  cfg.hostState = adState;
+  return plat::runWeb(cfg);
+}

@@ -1,0 +1,39 @@
+// WebAudioDevice: the browser's Web Audio API behind the engine's AudioDevice. The browser
+// decodes each sound (MP3, WAV, OGG) once from the asset bytes; playback lives in JavaScript.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "engine/audio/audio_device.h"
+
+namespace plat {
+
+class WebAudioDevice : public eng::AudioDevice {
+ public:
+  /// Creates the page's AudioContext (suspended until the first touch resumes it).
+  WebAudioDevice();
+  void playMusic(const std::string& name, const std::string& path, bool loop) override;
+  void stopMusic() override;
+  void pauseMusic() override;
+  void resumeMusic() override;
+  bool isMusicPlaying() const override;
+  void setMusicVolume(float volume) override;
+  void playEffect(unsigned id, const std::string& name, const std::string& path, bool loop,
+                  float pitch, float pan, float gain) override;
+  void stopEffect(unsigned id) override;
+  void stopAllEffects() override;
+  void pauseAllEffects() override;
+  void resumeAllEffects() override;
+  void setEffectsVolume(float volume) override;
+
+  /// Page hidden: the context is suspended (true) or resumed again (false).
+  static void setSuspended(bool suspended);
+
+ private:
+  /// Hands the file's bytes to the browser's decoder once; false if the file cannot be read.
+  bool load(const std::string& path);
+  std::set<std::string> loaded_, unreadable_;
+};
+
+}  // namespace plat

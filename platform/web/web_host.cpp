@@ -1,0 +1,217 @@
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
+#include "engine/scene/scene_manager.h"
+#include "platform/web/web_audio_device.h"
+
+namespace plat {
+
+namespace {
+
+using Phase = eng::EventDispatcher::TouchPhase;
+constexpr eng::Size kDesign{768, 1024};
+constexpr double kMaxDt = 0.25;  // a stalled tab does not jump the game ahead
+
+/// Gives each browser pointer the lowest free touch id (so the first finger down is touch 0)
+/// and sends its phases to the host's interceptor or to the game.
+class TouchRouter {
+ public:
+  void event(const WebConfig& config, Phase phase, int pointer, eng::Vec2 px) {
+    auto it = pointers_.find(pointer);
+    if (phase == Phase::Began) {
+      if (it != pointers_.end()) return;
+      int id = 0;
+      while (used_.count(id)) ++id;
+      used_.insert(id);
+      it = pointers_.emplace(pointer, id).first;
+    } else if (it == pointers_.end()) {
+      return;
+    }
+    const int id = it->second;
+    last_[id] = px;
+    bool taken = intercepted_.count(id) > 0;
+    if (phase == Phase::Began && config.interceptTouch && config.interceptTouch(phase, id, px)) {
+      intercepted_.insert(id);
+      taken = true;
+    } else if (taken && config.interceptTouch) {
+      config.interceptTouch(phase, id, px);
+    }
+    if (!taken) eng::SceneManager::instance().queueTouch(phase, id, px);
+    if (phase == Phase::Ended || phase == Phase::Cancelled) {
+      pointers_.erase(it);
+      used_.erase(id);
+      intercepted_.erase(id);
+    }
+  }
+
+  /// Focus lost or page hidden: every touch still down is cancelled where it last was.
+  void cancelAll(const WebConfig& config) {
+    while (!pointers_.empty()) {
+      auto it = pointers_.begin();
+      event(config, Phase::Cancelled, it->first, last_[it->second]);
+    }
+  }
+
+ private:
+  std::map<int, int> pointers_;  // browser pointer id -> touch id
+  std::set<int> used_, intercepted_;
+  std::map<int, eng::Vec2> last_;
+};
+
+struct Host {
+  WebConfig config;
+  std::unique_ptr<eng::Renderer> renderer;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+  TouchRouter touches;
+  double last = 0;
+  bool background = false, firstFrame = true;
+  std::string reply;  // keeps strings handed to the page alive until the next call
+};
+
+Host* host = nullptr;
+
+eng::Size canvasSize() {
+  int w = 0, h = 0;
+  emscripten_get_canvas_element_size(host->config.canvas.c_str(), &w, &h);
+  return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+}
+
+void setBackground(bool on) {
+  if (host->background == on) return;
+  host->background = on;
+  WebAudioDevice::setSuspended(on);
+  if (on) host->touches.cancelAll(host->config);
+  eng::Application* app = eng::Application::getInstance();
+  if (app) {
+    if (on)
+      app->applicationDidEnterBackground();
+    else
+      app->applicationWillEnterForeground();
+  }
+  // The frame loop stops with the page (the browser stops animation frames for hidden pages);
+  // the first frame after it does not count the time away.
+  if (on) {
+    emscripten_pause_main_loop();
+  } else {
+    host->last = emscripten_get_now();
+    emscripten_resume_main_loop();
+  }
+}
+
+void frame() {
+  auto& sm = eng::SceneManager::instance();
+  const double now = emscripten_get_now();
+  const double dt = std::clamp((now - host->last) / 1000.0, 0.0, kMaxDt);
+  host->last = now;
+
+  const eng::Size px = canvasSize();
+  if (px.width != sm.getView()->getFrameSize().width ||
+      px.height != sm.getView()->getFrameSize().height)
+    sm.getView()->setFrameSize(px);
+  if (host->config.beforeTick) host->config.beforeTick(dt);
+  sm.tick(static_cast<float>(dt));
+  eng::OverlayFn overlay;
+  if (host->config.overlay) overlay = host->config.overlay;
+  eng::drawFrame(*host->renderer, sm, static_cast<int>(px.width), static_cast<int>(px.height),
+                 overlay);
+  if (host->firstFrame) {
+    host->firstFrame = false;
+    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+  }
+  if (sm.hasEnded()) {
+    emscripten_cancel_main_loop();
+    EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+  }
+}
+
+}  // namespace
+
+int runWeb(const WebConfig& config) {
+  host = new Host();  // lives as long as the page
+  host->config = config;
+  if (eng::Application* app = eng::Application::getInstance()) app->initGLContextAttrs();
+  const eng::GLContextAttrs want = eng::View::getGLContextAttrs();
+
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 1;  // WebGL 1 is OpenGL ES 2.0
+  attrs.minorVersion = 0;
+  attrs.alpha = EM_FALSE;  // the page behind never shows through
+  attrs.depth = want.depth > 0;
+  attrs.stencil = want.stencil > 0;
+  attrs.antialias = want.samples > 0;
+  attrs.premultipliedAlpha = EM_FALSE;
+  attrs.preserveDrawingBuffer = EM_FALSE;
+  host->gl = emscripten_webgl_create_context(config.canvas.c_str(), &attrs);
+  if (host->gl <= 0) {
+    EM_ASM({ if (Module.onFatal) Module.onFatal('webgl'); });
+    return 1;
+  }
+  emscripten_webgl_make_context_current(host->gl);
+  host->renderer = std::make_unique<eng::Renderer>();
+  if (!host->renderer->init()) {
+    EM_ASM({ if (Module.onFatal) Module.onFatal('renderer'); });
+    return 1;
+  }
+
+  auto& sm = eng::SceneManager::instance();
+  if (!sm.getView()) sm.setView(eng::View::create("Tiny Clinic", canvasSize()));
+  sm.getView()->setFrameSize(canvasSize());
+  if (!sm.getView()->hasDesignResolution())
+    sm.getView()->setDesignResolutionSize(kDesign.width, kDesign.height,
+                                          eng::ResolutionPolicy::ExactFit);
+  eng::AudioEngine::instance().setDevice(std::make_unique<WebAudioDevice>());
+  if (config.launch) config.launch();
+
+  host->last = emscripten_get_now();
+  emscripten_set_main_loop(frame, 0, EM_FALSE);  // the browser's animation frames
+  return 0;
+}
+
+}  // namespace plat
+
+// What the page calls: input, visibility and the test hook.
+extern "C" {
+
+/// phase 0 began, 1 moved, 2 ended, 3 cancelled; x, y in canvas pixels from the top left.
+EMSCRIPTEN_KEEPALIVE void tc_web_touch(int phase, int pointer, float x, float y) {
+  if (!plat::host || phase < 0 || phase > 3) return;
+  static constexpr plat::Phase kPhases[] = {plat::Phase::Began, plat::Phase::Moved,
+                                            plat::Phase::Ended, plat::Phase::Cancelled};
+  plat::host->touches.event(plat::host->config, kPhases[phase], pointer, {x, y});
+}
+
+/// Cancels every touch that is down (the page lost focus).
+EMSCRIPTEN_KEEPALIVE void tc_web_cancel_touches() {
+  if (plat::host) plat::host->touches.cancelAll(plat::host->config);
+}
+
+/// key 0 back, 1 menu; down 1 pressed, 0 released.
+EMSCRIPTEN_KEEPALIVE void tc_web_key(int key, int down) {
+  if (!plat::host) return;
+  eng::SceneManager::instance().queueKey(key == 1 ? eng::KeyCode::Menu : eng::KeyCode::Back,
+                                         down != 0);
+}
+
+/// 1 when the page is hidden, 0 when it shows again.
+EMSCRIPTEN_KEEPALIVE void tc_web_visibility(int hidden) {
+  if (plat::host) plat::setBackground(hidden != 0);
+}
+
+/// The host's extra state as JSON (the test hook).
+EMSCRIPTEN_KEEPALIVE const char* tc_web_host_state() {
+  if (!plat::host) return "{}";
+  plat::host->reply = plat::host->config.hostState ? plat::host->config.hostState() : "{}";
+  return plat::host->reply.c_str();
+}
+}
