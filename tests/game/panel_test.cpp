@@ -83,7 +83,7 @@ TEST_F(PanelTest, TimedSoundDoesNotPileUpWithinItsDuration) {
 TEST_F(PanelTest, LoopingSoundKeepsItsIdAndStopSoundStopsIt) {
   panel->PlaySound("drill_sound.mp3", true);
   ASSERT_FALSE(host.audio().events.empty());
-  const auto& played = host.audio().events.back();
+  const auto played = host.audio().events.back();  // a copy: the log grows below
   EXPECT_TRUE(played.loop);
   EXPECT_EQ(played.id, panel->soundId);
   panel->stopSound();

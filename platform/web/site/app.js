@@ -1,0 +1,312 @@
+// The page around the game: checks what the browser can do, downloads the program and the
+// asset bundle with a progress bar, writes the bundle into the program's file system at /pack,
+// lays the canvas out at 3:4, turns pointer, touch, key, back and visibility events into calls
+// into the program, and registers the service worker for offline play.
+(function () {
+  'use strict';
+  var canvas = document.getElementById('canvas');
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('bar-fill');
+  var bar = loading.querySelector('.bar');
+  var text = document.getElementById('loading-text');
+  var message = document.getElementById('message');
+  var turn = document.getElementById('turn');
+  var ASPECT = 3 / 4;  // width / height
+  var MAX_DPR = 3;
+
+  // The test hook and the timings (milliseconds since navigation started).
+  var T = window.tinyclinic = {
+    build: null, firstFrameMs: null, runtimeReadyMs: null, failed: null,
+    scene: function () { return call('tc_web_scene', 'string') || ''; },
+    dump: function () { return JSON.parse(call('tc_web_dump', 'string') || '{}'); },
+    host: function () { return JSON.parse(call('tc_web_host_state', 'string') || '{}'); },
+    // Design points (768 x 1024, origin bottom left) to page coordinates (CSS pixels).
+    designToPage: function (x, y) {
+      var r = canvas.getBoundingClientRect();
+      return [r.left + x / 768 * r.width, r.top + (1 - y / 1024) * r.height];
+    },
+    // Canvas pixels (origin top left) to page coordinates.
+    viewToPage: function (x, y) {
+      var r = canvas.getBoundingClientRect();
+      return [r.left + x * r.width / canvas.width, r.top + y * r.height / canvas.height];
+    }
+  };
+  var running = false;
+  function call(name, ret, types, argv) {
+    if (!running || !window.Module || !Module.ccall) return null;
+    return Module.ccall(name, ret || null, types || [], argv || []);
+  }
+
+  function fail(kind, detail) {
+    var texts = {
+      wasm: 'This browser cannot run WebAssembly, which Tiny Clinic needs. ' +
+            'Please open it in a current Chrome, Firefox, Safari or Edge.',
+      webgl: 'This browser or device has WebGL turned off or missing, which Tiny Clinic needs ' +
+             'to draw. Please turn on hardware acceleration or try another browser.',
+      renderer: 'WebGL is there but could not start the game\u2019s drawing.',
+      download: 'The game could not be downloaded. Check the connection and reload the page.',
+      crash: 'Something went wrong and the game stopped. Reload the page to play again.'
+    };
+    T.failed = kind;
+    message.textContent = (texts[kind] || texts.crash) + (detail ? ' (' + detail + ')' : '');
+    message.hidden = false;
+    loading.hidden = true;
+  }
+
+  function webglWorks() {
+    try {
+      var c = document.createElement('canvas');
+      var gl = c.getContext('webgl') || c.getContext('experimental-webgl');
+      if (!gl) return false;
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // The canvas fills the viewport at 3:4 (letterboxed on wide screens); its pixel size is its
+  // CSS size times the device pixel ratio, and the program follows it each frame.
+  function layout() {
+    var vw = window.innerWidth, vh = window.innerHeight;
+    var h = Math.min(vh, vw / ASPECT), w = h * ASPECT;
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    canvas.style.left = (vw - w) / 2 + 'px';
+    canvas.style.top = (vh - h) / 2 + 'px';
+    var dpr = Math.min(window.devicePixelRatio || 1, MAX_DPR);
+    var pw = Math.max(1, Math.round(w * dpr)), ph = Math.max(1, Math.round(h * dpr));
+    if (canvas.width !== pw) canvas.width = pw;
+    if (canvas.height !== ph) canvas.height = ph;
+    turn.hidden = !(vw > vh * 1.05);
+  }
+  window.addEventListener('resize', layout);
+  window.addEventListener('orientationchange', layout);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
+  layout();
+
+  // Input ------------------------------------------------------------------------------------
+  function unlockAudio() {
+    var A = window.Module && Module.tcAudio;
+    if (A && A.ctx.state !== 'running') A.unlock();
+  }
+  function canvasPoint(e) {
+    var r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height];
+  }
+  function touch(phase, id, e) {
+    if (!running) return;
+    var p = canvasPoint(e);
+    Module._tc_web_touch(phase, id, p[0], p[1]);
+  }
+  var active = {};
+  if (window.PointerEvent) {
+    canvas.addEventListener('pointerdown', function (e) {
+      e.preventDefault();
+      unlockAudio();
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      active[e.pointerId] = true;
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+      touch(0, e.pointerId, e);
+    });
+    canvas.addEventListener('pointermove', function (e) {
+      if (!active[e.pointerId]) return;
+      var list = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+      if (list.length === 0) list = [e];
+      for (var i = 0; i < list.length; i++) touch(1, e.pointerId, list[i]);
+    });
+    var end = function (phase) {
+      return function (e) {
+        unlockAudio();
+        if (!active[e.pointerId]) return;
+        delete active[e.pointerId];
+        touch(phase, e.pointerId, e);
+      };
+    };
+    canvas.addEventListener('pointerup', end(2));
+    canvas.addEventListener('pointercancel', end(3));
+  } else {
+    // Browsers without pointer events: touch events, then the mouse.
+    var touches = function (phase) {
+      return function (e) {
+        e.preventDefault();
+        unlockAudio();
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i];
+          touch(phase, 1000 + t.identifier, t);
+        }
+      };
+    };
+    canvas.addEventListener('touchstart', touches(0), { passive: false });
+    canvas.addEventListener('touchmove', touches(1), { passive: false });
+    canvas.addEventListener('touchend', touches(2), { passive: false });
+    canvas.addEventListener('touchcancel', touches(3), { passive: false });
+    var mouseDown = false;
+    canvas.addEventListener('mousedown', function (e) {
+      if (e.button !== 0) return;
+      unlockAudio();
+      mouseDown = true;
+      touch(0, 1, e);
+    });
+    window.addEventListener('mousemove', function (e) { if (mouseDown) touch(1, 1, e); });
+    window.addEventListener('mouseup', function (e) {
+      if (!mouseDown) return;
+      mouseDown = false;
+      touch(2, 1, e);
+    });
+  }
+  // Page scrolling, pinch zoom, double-tap zoom, long-press menus and selection stay off.
+  var stop = function (e) { e.preventDefault(); };
+  document.addEventListener('touchmove', stop, { passive: false });
+  document.addEventListener('gesturestart', stop);
+  document.addEventListener('dblclick', stop);
+  document.addEventListener('contextmenu', stop);
+  document.addEventListener('selectstart', stop);
+  document.addEventListener('touchend', unlockAudio);
+  window.addEventListener('blur', function () { if (running) Module._tc_web_cancel_touches(); });
+
+  window.addEventListener('keydown', function (e) {
+    unlockAudio();
+    if (e.key !== 'Escape' && e.key !== 'GoBack' && e.key !== 'BrowserBack') return;
+    e.preventDefault();
+    if (running && !e.repeat) Module._tc_web_key(0, 1);
+  });
+  window.addEventListener('keyup', function (e) {
+    if (e.key !== 'Escape' && e.key !== 'GoBack' && e.key !== 'BrowserBack') return;
+    if (running) Module._tc_web_key(0, 0);
+  });
+  // The back gesture: one history entry of our own; going back from it is the back key, and
+  // the entry is put back for the next time.
+  function armBack() {
+    if (!history.state || !history.state.tinyclinic) history.pushState({ tinyclinic: 1 }, '');
+  }
+  window.addEventListener('popstate', function () {
+    if (!running) return;
+    Module._tc_web_key(0, 1);
+    Module._tc_web_key(0, 0);
+    armBack();
+  });
+  document.addEventListener('visibilitychange', function () {
+    if (running) Module._tc_web_visibility(document.hidden ? 1 : 0);
+  });
+
+  // Loading ----------------------------------------------------------------------------------
+  var got = {}, total = 0;
+  function progress() {
+    var sum = 0;
+    for (var k in got) sum += got[k];
+    var f = total > 0 ? Math.min(1, sum / total) : 0;
+    fill.style.width = (f * 100).toFixed(1) + '%';
+    bar.setAttribute('aria-valuenow', Math.round(f * 100));
+    text.textContent = 'Loading\u2026 ' + (sum / 1048576).toFixed(1) + ' of ' +
+                       (total / 1048576).toFixed(1) + ' MB';
+  }
+  function download(name, size) {
+    got[name] = 0;
+    return fetch(name + '?v=' + T.build).then(function (r) {
+      if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
+      if (!r.body || !r.body.getReader) {
+        return r.arrayBuffer().then(function (b) { got[name] = b.byteLength; progress(); return b; });
+      }
+      var reader = r.body.getReader(), chunks = [], n = 0;
+      var pump = function () {
+        return reader.read().then(function (step) {
+          if (step.done) return;
+          chunks.push(step.value);
+          n += step.value.length;
+          got[name] = Math.min(n, size);
+          progress();
+          return pump();
+        });
+      };
+      return pump().then(function () {
+        var out = new Uint8Array(n), at = 0;
+        for (var i = 0; i < chunks.length; i++) { out.set(chunks[i], at); at += chunks[i].length; }
+        return out.buffer;
+      });
+    });
+  }
+  // The bundle: "TCPK", version 1, index length, JSON index [[name, offset, size]], bytes.
+  function writePack(buffer) {
+    var view = new DataView(buffer);
+    var magic = String.fromCharCode(view.getUint8(0), view.getUint8(1), view.getUint8(2), view.getUint8(3));
+    if (magic !== 'TCPK' || view.getUint32(4, true) !== 1) throw new Error('the asset bundle is damaged');
+    var len = view.getUint32(8, true);
+    var index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 12, len)));
+    var base = 12 + len;
+    Module.FS.mkdir('/pack');
+    for (var i = 0; i < index.length; i++) {
+      var e = index[i];
+      if (base + e[1] + e[2] > buffer.byteLength) throw new Error('the asset bundle is cut short');
+      Module.FS.writeFile('/pack/' + e[0], new Uint8Array(buffer, base + e[1], e[2]));
+    }
+  }
+  function argumentsFromQuery() {
+    var q = new URLSearchParams(location.search), out = [];
+    ['start', 'level', 'ads', 'seed'].forEach(function (k) {
+      if (q.has(k)) out.push('--' + k, q.get(k));
+    });
+    return out;
+  }
+
+  function boot() {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return fail('wasm');
+    if (!webglWorks()) return fail('webgl');
+    fetch('build.json', { cache: 'no-cache' }).then(function (r) {
+      if (!r.ok) throw new Error('build.json: HTTP ' + r.status);
+      return r.json();
+    }).then(function (info) {
+      T.build = info.hash;
+      var sizes = info.files;
+      total = sizes['tinyclinic.wasm'] + sizes['tinyclinic.pack'];
+      progress();
+      return Promise.all([download('tinyclinic.wasm', sizes['tinyclinic.wasm']),
+                          download('tinyclinic.pack', sizes['tinyclinic.pack'])]);
+    }).then(function (parts) {
+      text.textContent = 'Starting\u2026';
+      start(parts[0], parts[1]);
+    }).catch(function (e) {
+      console.warn('tinyclinic: ' + e.message);
+      fail('download', e.message);
+    });
+  }
+
+  function start(wasm, pack) {
+    window.Module = {
+      canvas: canvas,
+      arguments: argumentsFromQuery(),
+      wasmBinary: wasm,
+      preRun: [function () { writePack(pack); }],
+      print: function (s) { console.log(s); },
+      printErr: function (s) { console.warn(s); },
+      onRuntimeInitialized: function () {
+        running = true;
+        T.runtimeReadyMs = performance.now();
+        armBack();
+      },
+      onFirstFrame: function () {
+        T.firstFrameMs = performance.now();
+        loading.hidden = true;
+      },
+      onFatal: function (kind) { fail(kind); },
+      onGameEnded: function () {
+        running = false;
+        message.textContent = 'Thanks for playing Tiny Clinic! Reload the page to play again.';
+        message.hidden = false;
+      },
+      onAbort: function (what) { running = false; fail('crash', String(what)); }
+    };
+    var s = document.createElement('script');
+    s.src = 'tinyclinic.js?v=' + T.build;
+    s.onerror = function () { fail('download', 'tinyclinic.js'); };
+    document.body.appendChild(s);
+  }
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    T.serviceWorker = navigator.serviceWorker.register('sw.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).catch(function (e) { console.warn('tinyclinic: no offline play: ' + e.message); });
+  }
+  boot();
+})();

@@ -1,0 +1,266 @@
+// Browser tests of the web build: the system's Chromium, driven by playwright-core, against the
+// site served by platform/web/server.js. run.sh builds the site and sets TC_WEB_URL.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const URL_BASE = process.env.TC_WEB_URL || 'http://127.0.0.1:8080/';
+const ARTIFACTS = path.join(__dirname, 'artifacts');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+// Headless Chromium has no GPU here: WebGL runs on the software rasteriser.
+const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+fs.mkdirSync(ARTIFACTS, { recursive: true });
+let browser;
+test.before(async () => {
+  browser = await chromium.launch({ executablePath: CHROMIUM, args: ARGS });
+});
+test.after(async () => {
+  if (browser) await browser.close();
+});
+
+/// A page that records console errors and uncaught exceptions.
+async function openPage(context, url = URL_BASE) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(url);
+  return page;
+}
+
+async function waitFirstFrame(page) {
+  await page.waitForFunction(() => window.tinyclinic && (tinyclinic.firstFrameMs || tinyclinic.failed),
+    null, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => tinyclinic.failed), null, 'the page reported a failure');
+}
+
+const dump = (page) => page.evaluate(() => tinyclinic.dump());
+const node = (d, name) => d.nodes.find((n) => n.name === name);
+
+/// Waits until `scene` runs and its node `name` has come on screen and stopped moving.
+async function settled(page, scene, name, timeout = 20000) {
+  const handle = await page.waitForFunction(([s, n]) => {
+    const d = tinyclinic.dump();
+    const found = d.scene === s && d.nodes.find((x) => x.name === n);
+    const onScreen = found && found.x >= 0 && found.x <= 768 && found.y >= 0 && found.y <= 1024;
+    return onScreen && found.actions === 0 && found.visible ? found : null;
+  }, [scene, name], { timeout, polling: 100 });
+  return handle.jsonValue();
+}
+
+async function tapDesign(page, x, y) {
+  const [px, py] = await page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [x, y]);
+  await page.touchscreen.tap(px, py);
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: path.join(ARTIFACTS, name + '.png') });
+}
+
+test('touches lead from the splash through the title and level selection to the first tool', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openPage(context);
+  await waitFirstFrame(page);
+  assert.equal(await page.evaluate(() => tinyclinic.scene()), 'QuillopLoadingScreen');
+  assert.equal(await page.locator('#loading').isHidden(), true, 'the loading screen is gone');
+  assert.equal(await page.locator('.bar').getAttribute('aria-valuenow'), '100');
+  await shot(page, '1-splash');
+
+  // The play button slides in once the bar has filled (about 8 s).
+  const play = await settled(page, 'QuillopLoadingScreen', 'playButton', 20000);
+  await shot(page, '2-splash-play');
+  await tapDesign(page, play.x, play.y);
+  // The first touch unlocks Web Audio; the title music was decoded by the browser.
+  await page.waitForFunction(() => {
+    const A = Module.tcAudio;
+    return A.ctx.state === 'running' && A.music && A.music.buffer && A.music.buffer.duration > 0;
+  }, null, { timeout: 10000 });
+
+  const titlePlay = await settled(page, 'MainScreen', 'playButton');
+  await shot(page, '3-title');
+  await tapDesign(page, titlePlay.x, titlePlay.y);
+
+  const level1 = await settled(page, 'LevelScreen', 'buttons[0]');
+  await shot(page, '4-levels');
+  await tapDesign(page, level1.x, level1.y);
+
+  // The demo interstitial covers the level first; its close button takes the touch.
+  await page.waitForFunction(() => tinyclinic.host().ads.page === 'interstitial', null, { timeout: 5000 });
+  await shot(page, '5-interstitial');
+  const close = (await page.evaluate(() => tinyclinic.host())).ads.close;
+  const [cx, cy] = await page.evaluate(([x, y]) => tinyclinic.viewToPage(x, y),
+    [close[0] + close[2] / 2, close[1] + close[3] / 2]);
+  await page.touchscreen.tap(cx, cy);
+  await page.waitForFunction(() => tinyclinic.host().ads.page === 'none', null, { timeout: 5000 });
+
+  const tweezers = await settled(page, 'LegPalmDoctorPlay', 'tweezersTool');
+  assert.deepEqual([tweezers.x, tweezers.y], [414, 145]);
+  assert.equal((await dump(page)).step, 1);
+  await shot(page, '6-level');
+
+  // Pick the tweezers and drag them: the tool follows the finger.
+  const cdp = await context.newCDPSession(page);
+  const at = (x, y) => page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [x, y]);
+  const [sx, sy] = await at(414, 145);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: sx, y: sy }] });
+  for (let i = 1; i <= 10; i++) {
+    const [mx, my] = await at(414 - 11.4 * i, 145 + 15.5 * i);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: mx, y: my }] });
+    await page.waitForTimeout(20);
+  }
+  await page.waitForFunction(() => {
+    const t = tinyclinic.dump().nodes.find((n) => n.name === 'tweezersTool');
+    return Math.abs(t.x - 300) < 3 && Math.abs(t.y - 300) < 3;
+  }, null, { timeout: 5000 });
+  await shot(page, '7-tweezers-picked');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+
+  assert.deepEqual(page.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('the canvas keeps 3:4 at the device pixel ratio, letterboxed with a hint on wide screens', async (t) => {
+  const cases = [
+    { name: 'phone portrait', viewport: { width: 390, height: 844 }, dpr: 3, css: [390, 520], hint: false },
+    { name: 'tablet portrait', viewport: { width: 768, height: 1024 }, dpr: 2, css: [768, 1024], hint: false },
+    { name: 'phone landscape', viewport: { width: 844, height: 390 }, dpr: 2, css: [292.5, 390], hint: true },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const context = await browser.newContext({ viewport: c.viewport, deviceScaleFactor: c.dpr,
+        hasTouch: true, isMobile: true });
+      const page = await openPage(context);
+      await waitFirstFrame(page);
+      const got = await page.evaluate(() => {
+        const cv = document.getElementById('canvas');
+        const r = cv.getBoundingClientRect();
+        return { w: r.width, h: r.height, left: r.left, top: r.top, pw: cv.width, ph: cv.height,
+          hint: !document.getElementById('turn').hidden, touchAction: getComputedStyle(cv).touchAction };
+      });
+      assert.ok(Math.abs(got.w - c.css[0]) < 0.6 && Math.abs(got.h - c.css[1]) < 0.6,
+        `css size ${got.w} x ${got.h}`);
+      assert.ok(Math.abs(got.left - (c.viewport.width - got.w) / 2) < 0.6, 'centred across');
+      assert.ok(Math.abs(got.top - (c.viewport.height - got.h) / 2) < 0.6, 'centred down');
+      assert.equal(got.pw, Math.round(c.css[0] * c.dpr));
+      assert.equal(got.ph, Math.round(c.css[1] * c.dpr));
+      assert.equal(got.hint, c.hint);
+      assert.equal(got.touchAction, 'none');
+      if (c.hint) await shot(page, 'landscape');
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
+});
+
+test('Escape and the browser back gesture are the back key (on the splash it ends the game)', async (t) => {
+  const ways = {
+    Escape: (page) => page.keyboard.press('Escape'),
+    'history back': (page) => page.evaluate(() => history.back()),
+  };
+  for (const [name, press] of Object.entries(ways)) {
+    await t.test(name, async () => {
+      const context = await browser.newContext(PHONE);
+      const page = await openPage(context);
+      await waitFirstFrame(page);
+      assert.equal(await page.locator('#message').isHidden(), true);
+      await press(page);
+      await page.locator('#message').waitFor({ state: 'visible', timeout: 5000 });
+      assert.match(await page.locator('#message').textContent(), /Thanks for playing/);
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
+});
+
+test('without WebGL the page says so instead of starting', async () => {
+  const context = await browser.newContext(PHONE);
+  await context.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+    };
+  });
+  const page = await openPage(context);
+  await page.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
+  assert.match(await page.locator('#message').textContent(), /WebGL/);
+  assert.equal(await page.evaluate(() => tinyclinic.failed), 'webgl');
+  await context.close();
+});
+
+test('after the first visit the game boots offline', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openPage(context);
+  await waitFirstFrame(page);
+  await page.evaluate(() => tinyclinic.serviceWorker);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
+  const cached = await page.evaluate(async () => {
+    const keys = await caches.keys();
+    const cache = await caches.open(keys.find((k) => k === 'tinyclinic-' + tinyclinic.build));
+    return (await cache.keys()).map((r) => new URL(r.url).pathname + new URL(r.url).search);
+  });
+  const build = await page.evaluate(() => tinyclinic.build);
+  for (const f of ['/', '/tinyclinic.wasm?v=' + build, '/tinyclinic.pack?v=' + build, '/tinyclinic.js?v=' + build])
+    assert.ok(cached.includes(f), `${f} is cached (${cached.join(' ')})`);
+
+  await context.setOffline(true);
+  await page.reload();
+  await waitFirstFrame(page);
+  assert.equal(await page.evaluate(() => tinyclinic.scene()), 'QuillopLoadingScreen');
+  await shot(page, 'offline');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('the server sends the right types, gzip when asked, and nothing outside the site', async (t) => {
+  const get = (p, headers = {}) => new Promise((resolve, reject) => {
+    http.get(new URL(p, URL_BASE), { headers }, (res) => {
+      res.resume();
+      res.on('end', () => resolve(res));
+    }).on('error', reject);
+  });
+  const types = [
+    ['/tinyclinic.wasm', 'application/wasm'],
+    ['/tinyclinic.js', 'text/javascript'],
+    ['/build.json', 'application/json'],
+    ['/manifest.webmanifest', 'application/manifest+json'],
+    ['/', 'text/html'],
+  ];
+  for (const [p, type] of types) {
+    await t.test(p, async () => {
+      const res = await get(p);
+      assert.equal(res.statusCode, 200);
+      assert.ok(res.headers['content-type'].startsWith(type), res.headers['content-type']);
+    });
+  }
+  await t.test('gzip', async () => {
+    assert.equal((await get('/tinyclinic.wasm', { 'Accept-Encoding': 'gzip' })).headers['content-encoding'], 'gzip');
+    assert.equal((await get('/tinyclinic.wasm')).headers['content-encoding'], undefined);
+  });
+  await t.test('outside the site', async () => {
+    for (const p of ['/../server.js', '/%2e%2e/%2e%2e/CMakeLists.txt', '/missing.txt'])
+      assert.equal((await get(p)).statusCode, 404, p);
+  });
+});
+
+test('the manifest installs in portrait with icons drawn from the pack', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const res = await page.goto(new URL('manifest.webmanifest', URL_BASE).href);
+  const m = await res.json();
+  assert.equal(m.display, 'standalone');
+  assert.equal(m.orientation, 'portrait');
+  for (const size of [192, 512]) {
+    const icon = m.icons.find((i) => i.sizes === `${size}x${size}`);
+    assert.ok(icon, `${size} px icon`);
+    await page.goto(new URL(icon.src, URL_BASE).href);
+    const dims = await page.evaluate(() => [document.images[0].naturalWidth, document.images[0].naturalHeight]);
+    assert.deepEqual(dims, [size, size]);
+  }
+  await context.close();
+});
