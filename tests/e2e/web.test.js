@@ -59,6 +59,17 @@ async function tapDesign(page, x, y) {
   await page.touchscreen.tap(px, py);
 }
 
+/// Waits for the demo ads' full-screen page, keeps a picture of it and taps its close button.
+async function closeInterstitial(page, shotName) {
+  await page.waitForFunction(() => tinyclinic.host().ads.page === 'interstitial', null, { timeout: 5000 });
+  await shot(page, shotName);
+  const close = (await page.evaluate(() => tinyclinic.host())).ads.close;
+  const [cx, cy] = await page.evaluate(([x, y]) => tinyclinic.viewToPage(x, y),
+    [close[0] + close[2] / 2, close[1] + close[3] / 2]);
+  await page.touchscreen.tap(cx, cy);
+  await page.waitForFunction(() => tinyclinic.host().ads.page === 'none', null, { timeout: 5000 });
+}
+
 async function shot(page, name) {
   await page.screenshot({ path: path.join(ARTIFACTS, name + '.png') });
 }
@@ -82,27 +93,23 @@ test('touches lead from the splash through the title and level selection to the 
     return A.ctx.state === 'running' && A.music && A.music.buffer && A.music.buffer.duration > 0;
   }, null, { timeout: 10000 });
 
+  // The splash's play button shows the demo overlay ad over the title.
+  await closeInterstitial(page, '3-title-overlay-ad');
   const titlePlay = await settled(page, 'MainScreen', 'playButton');
-  await shot(page, '3-title');
+  await shot(page, '4-title');
   await tapDesign(page, titlePlay.x, titlePlay.y);
 
   const level1 = await settled(page, 'LevelScreen', 'buttons[0]');
-  await shot(page, '4-levels');
+  await shot(page, '5-levels');
   await tapDesign(page, level1.x, level1.y);
 
   // The demo interstitial covers the level first; its close button takes the touch.
-  await page.waitForFunction(() => tinyclinic.host().ads.page === 'interstitial', null, { timeout: 5000 });
-  await shot(page, '5-interstitial');
-  const close = (await page.evaluate(() => tinyclinic.host())).ads.close;
-  const [cx, cy] = await page.evaluate(([x, y]) => tinyclinic.viewToPage(x, y),
-    [close[0] + close[2] / 2, close[1] + close[3] / 2]);
-  await page.touchscreen.tap(cx, cy);
-  await page.waitForFunction(() => tinyclinic.host().ads.page === 'none', null, { timeout: 5000 });
+  await closeInterstitial(page, '6-level-interstitial');
 
   const tweezers = await settled(page, 'LegPalmDoctorPlay', 'tweezersTool');
   assert.deepEqual([tweezers.x, tweezers.y], [414, 145]);
   assert.equal((await dump(page)).step, 1);
-  await shot(page, '6-level');
+  await shot(page, '7-level');
 
   // Pick the tweezers and drag them: the tool follows the finger.
   const cdp = await context.newCDPSession(page);
@@ -118,7 +125,7 @@ test('touches lead from the splash through the title and level selection to the 
     const t = tinyclinic.dump().nodes.find((n) => n.name === 'tweezersTool');
     return Math.abs(t.x - 300) < 3 && Math.abs(t.y - 300) < 3;
   }, null, { timeout: 5000 });
-  await shot(page, '7-tweezers-picked');
+  await shot(page, '8-tweezers-picked');
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 
   assert.deepEqual(page.errors, [], 'no console errors');

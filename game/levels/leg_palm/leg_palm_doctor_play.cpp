@@ -131,9 +131,6 @@ struct HintRow {
   void (Level::*arrows)();
 };
 
-// The move handler of each step (null: nothing to drag).
-using Work = void (Level::*)(eng::Vec2);
-
 }  // namespace
 
 eng::Scene* LegPalmDoctorPlay::createScene() {
@@ -423,24 +420,20 @@ void LegPalmDoctorPlay::onTouchBegan(eng::Vec2 p) {
 }
 
 void LegPalmDoctorPlay::onTouchMoved(eng::Vec2 p) {
-  static constexpr Work kWork[kDoneStep + 1] = {
-      nullptr,
-      &Level::pullSplinters,    // 1
-      &Level::applyCream,       // 2
-      &Level::wipeRash,         // 3
-      &Level::sprayDots,        // 4
-      &Level::coverBloodSpots,  // 5
-      nullptr,                  // 6
-      &Level::burnPimples,      // 7
-      &Level::coolSwollenToes,  // 8
-      &Level::searchForGerms,   // 9
-      nullptr,                  // 10
-      &Level::stapleCuts,       // 11
-      &Level::putOnBandAids,    // 12
-      nullptr,                  // 13
-  };
-  if (!toolHeld || step < 1 || step > kDoneStep || !kWork[step]) return;
-  (this->*kWork[step])(p);
+  if (!toolHeld) return;
+  switch (step) {
+    case 1: pullSplinters(p); break;
+    case 2: applyCream(p); break;
+    case 3: wipeRash(p); break;
+    case 4: sprayDots(p); break;
+    case 5: coverBloodSpots(p); break;
+    case 7: burnPimples(p); break;
+    case 8: coolSwollenToes(p); break;
+    case 9: searchForGerms(p); break;
+    case 11: stapleCuts(p); break;
+    case 12: putOnBandAids(p); break;
+    default: break;  // taps (6, 10) and the finished level have no drag
+  }
 }
 
 void LegPalmDoctorPlay::onTouchEnded(eng::Vec2) {
