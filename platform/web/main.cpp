@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     const std::string key = argv[i], value = argv[i + 1];
     if (key == "--ads" && (value == "demo" || value == "none")) {
       ads = value;
-    } else if (key == "--start" && (value == "splash" || value == "title" || value == "levels" ||
-                                    value == "level")) {
+    } else if (key == "--start" &&
+               (value == "splash" || value == "title" || value == "levels" || value == "level")) {
       start = value;
     } else if (key == "--level") {
       level = std::atoi(value.c_str());

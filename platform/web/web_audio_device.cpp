@@ -11,10 +11,11 @@
 // The JavaScript side keeps one state object on Module: the context, the two volume buses, the
 // decoded buffers (promises, by path) and the playing voices. A voice remembers where it is so
 // that pause and resume can restart it from the same place (a buffer source cannot pause).
+// clang-format off
 EM_JS(void, tc_audio_init, (), {
   var Ctx = window.AudioContext || window.webkitAudioContext;
   if (!Ctx) return;
-  var A = {ctx: new Ctx(), buffers: {}, effects: {}, music: null};
+  var A = {ctx : new Ctx(), buffers : {}, effects : {}, music : null};
   A.musicBus = A.ctx.createGain();
   A.effectsBus = A.ctx.createGain();
   A.musicBus.connect(A.ctx.destination);
@@ -32,8 +33,16 @@ EM_JS(void, tc_audio_init, (), {
     src.connect(v.input);
     var dur = v.buffer.duration;
     if (v.loop && dur > 0) offset = offset % dur;
-    if (!v.loop && offset >= dur) { v.onDone(); return; }
-    src.onended = function() { if (v.src === src && !v.paused) { v.src = null; v.onDone(); } };
+    if (!v.loop && offset >= dur) {
+      v.onDone();
+      return;
+    }
+    src.onended = function() {
+      if (v.src === src && !v.paused) {
+        v.src = null;
+        v.onDone();
+      }
+    };
     src.start(0, offset);
     v.src = src;
     v.offset = offset;
@@ -45,7 +54,10 @@ EM_JS(void, tc_audio_init, (), {
     var src = v.src;
     v.src = null;
     src.onended = null;
-    try { src.stop(); } catch (e) {}
+    try {
+      src.stop();
+    } catch (e) {
+    }
     src.disconnect();
   };
   A.pause = function(v) {
@@ -61,13 +73,30 @@ EM_JS(void, tc_audio_init, (), {
   };
   // Starts a voice once its buffer is decoded, unless it was stopped meanwhile.
   A.voice = function(path, loop, rate, input, onDone) {
-    var v = {buffer: null, loop: loop, rate: rate, input: input, onDone: onDone, src: null,
-             offset: 0, startedAt: 0, paused: false, stopped: false};
+    var v = {
+      buffer : null,
+      loop : loop,
+      rate : rate,
+      input : input,
+      onDone : onDone,
+      src : null,
+      offset : 0,
+      startedAt : 0,
+      paused : false,
+      stopped : false
+    };
     var p = A.buffers[path];
-    if (!p) { v.stopped = true; return v; }
+    if (!p) {
+      v.stopped = true;
+      return v;
+    }
     p.then(function(buf) {
       if (v.stopped) return;
-      if (!buf) { v.stopped = true; onDone(); return; }
+      if (!buf) {
+        v.stopped = true;
+        onDone();
+        return;
+      }
       v.buffer = buf;
       if (v.paused) return;
       A.start(v, 0);
@@ -88,10 +117,11 @@ EM_JS(void, tc_audio_load, (const char* path, const unsigned char* bytes, int si
   var copy = HEAPU8.slice(bytes, bytes + size).buffer;
   A.buffers[key] = new Promise(function(resolve) {
     // The callback form also works where decodeAudioData returns no promise.
-    var r = A.ctx.decodeAudioData(copy, resolve, function() {
-      console.warn('tinyclinic: the browser cannot decode ' + key);
-      resolve(null);
-    });
+    var r = A.ctx.decodeAudioData(
+        copy, resolve, function() {
+          console.warn('tinyclinic: the browser cannot decode ' + key);
+          resolve(null);
+        });
     if (r && r.catch) r.catch(function() { resolve(null); });
   });
 });
@@ -99,10 +129,14 @@ EM_JS(void, tc_audio_load, (const char* path, const unsigned char* bytes, int si
 EM_JS(void, tc_audio_play_music, (const char* path, int loop), {
   var A = Module.tcAudio;
   if (!A) return;
-  if (A.music) { A.music.stopped = true; A.halt(A.music); }
-  var v = A.voice(UTF8ToString(path), !!loop, 1, A.musicBus, function() {
-    if (A.music === v) A.music = null;
-  });
+  if (A.music) {
+    A.music.stopped = true;
+    A.halt(A.music);
+  }
+  var v = A.voice(
+      UTF8ToString(path), !!loop, 1, A.musicBus, function() {
+        if (A.music === v) A.music = null;
+      });
   if (!v.stopped) A.music = v;
 });
 
@@ -111,9 +145,14 @@ EM_JS(void, tc_audio_music, (int op), {
   var A = Module.tcAudio;
   if (!A || !A.music) return;
   var v = A.music;
-  if (op === 0) { v.stopped = true; A.halt(v); A.music = null; }
-  else if (op === 1) A.pause(v);
-  else A.resume(v);
+  if (op === 0) {
+    v.stopped = true;
+    A.halt(v);
+    A.music = null;
+  } else if (op === 1)
+    A.pause(v);
+  else
+    A.resume(v);
 });
 
 EM_JS(int, tc_audio_music_playing, (), {
@@ -129,24 +168,25 @@ EM_JS(void, tc_audio_volume, (int music, float volume), {
 
 EM_JS(void, tc_audio_play_effect,
       (unsigned id, const char* path, int loop, float pitch, float pan, float gain), {
-  var A = Module.tcAudio;
-  if (!A) return;
-  var g = A.ctx.createGain();
-  g.gain.value = gain;
-  var input = g;
-  if (A.ctx.createStereoPanner) {
-    var p = A.ctx.createStereoPanner();
-    p.pan.value = Math.max(-1, Math.min(1, pan));
-    g.connect(p);
-    p.connect(A.effectsBus);
-  } else {
-    g.connect(A.effectsBus);
-  }
-  var v = A.voice(UTF8ToString(path), !!loop, pitch > 0 ? pitch : 1, input, function() {
-    if (A.effects[id] === v) delete A.effects[id];
-  });
-  if (!v.stopped) A.effects[id] = v;
-});
+        var A = Module.tcAudio;
+        if (!A) return;
+        var g = A.ctx.createGain();
+        g.gain.value = gain;
+        var input = g;
+        if (A.ctx.createStereoPanner) {
+          var p = A.ctx.createStereoPanner();
+          p.pan.value = Math.max(-1, Math.min(1, pan));
+          g.connect(p);
+          p.connect(A.effectsBus);
+        } else {
+          g.connect(A.effectsBus);
+        }
+        var v = A.voice(
+            UTF8ToString(path), !!loop, pitch > 0 ? pitch : 1, input, function() {
+              if (A.effects[id] === v) delete A.effects[id];
+            });
+        if (!v.stopped) A.effects[id] = v;
+      });
 
 EM_JS(void, tc_audio_effect, (unsigned id, int op), {
   // id 0 means every effect; op 0 stop, 1 pause, 2 resume
@@ -156,9 +196,14 @@ EM_JS(void, tc_audio_effect, (unsigned id, int op), {
   ids.forEach(function(k) {
     var v = A.effects[k];
     if (!v) return;
-    if (op === 0) { v.stopped = true; A.halt(v); delete A.effects[k]; }
-    else if (op === 1) A.pause(v);
-    else A.resume(v);
+    if (op === 0) {
+      v.stopped = true;
+      A.halt(v);
+      delete A.effects[k];
+    } else if (op === 1)
+      A.pause(v);
+    else
+      A.resume(v);
   });
 });
 
@@ -166,13 +211,18 @@ EM_JS(void, tc_audio_suspend, (int suspended), {
   var A = Module.tcAudio;
   if (!A) return;
   A.hidden = !!suspended;
-  if (suspended) A.ctx.suspend();
-  else if (A.unlocked) A.ctx.resume();
+  if (suspended)
+    A.ctx.suspend();
+  else if (A.unlocked)
+    A.ctx.resume();
 });
+// clang-format on
 
 namespace plat {
 
-WebAudioDevice::WebAudioDevice() { tc_audio_init(); }
+WebAudioDevice::WebAudioDevice() {
+  tc_audio_init();
+}
 
 bool WebAudioDevice::load(const std::string& path) {
   if (path.empty() || unreadable_.count(path)) return false;
@@ -198,25 +248,45 @@ void WebAudioDevice::playMusic(const std::string&, const std::string& path, bool
   }
   tc_audio_play_music(path.c_str(), loop ? 1 : 0);
 }
-void WebAudioDevice::stopMusic() { tc_audio_music(0); }
-void WebAudioDevice::pauseMusic() { tc_audio_music(1); }
-void WebAudioDevice::resumeMusic() { tc_audio_music(2); }
-bool WebAudioDevice::isMusicPlaying() const { return tc_audio_music_playing() != 0; }
-void WebAudioDevice::setMusicVolume(float volume) { tc_audio_volume(1, volume); }
+void WebAudioDevice::stopMusic() {
+  tc_audio_music(0);
+}
+void WebAudioDevice::pauseMusic() {
+  tc_audio_music(1);
+}
+void WebAudioDevice::resumeMusic() {
+  tc_audio_music(2);
+}
+bool WebAudioDevice::isMusicPlaying() const {
+  return tc_audio_music_playing() != 0;
+}
+void WebAudioDevice::setMusicVolume(float volume) {
+  tc_audio_volume(1, volume);
+}
 
-void WebAudioDevice::playEffect(unsigned id, const std::string&, const std::string& path,
-                                bool loop, float pitch, float pan, float gain) {
+void WebAudioDevice::playEffect(unsigned id, const std::string&, const std::string& path, bool loop,
+                                float pitch, float pan, float gain) {
   if (id == 0 || !load(path)) return;
   tc_audio_play_effect(id, path.c_str(), loop ? 1 : 0, pitch, pan, gain);
 }
 void WebAudioDevice::stopEffect(unsigned id) {
   if (id != 0) tc_audio_effect(id, 0);
 }
-void WebAudioDevice::stopAllEffects() { tc_audio_effect(0, 0); }
-void WebAudioDevice::pauseAllEffects() { tc_audio_effect(0, 1); }
-void WebAudioDevice::resumeAllEffects() { tc_audio_effect(0, 2); }
-void WebAudioDevice::setEffectsVolume(float volume) { tc_audio_volume(0, volume); }
+void WebAudioDevice::stopAllEffects() {
+  tc_audio_effect(0, 0);
+}
+void WebAudioDevice::pauseAllEffects() {
+  tc_audio_effect(0, 1);
+}
+void WebAudioDevice::resumeAllEffects() {
+  tc_audio_effect(0, 2);
+}
+void WebAudioDevice::setEffectsVolume(float volume) {
+  tc_audio_volume(0, volume);
+}
 
-void WebAudioDevice::setSuspended(bool suspended) { tc_audio_suspend(suspended ? 1 : 0); }
+void WebAudioDevice::setSuspended(bool suspended) {
+  tc_audio_suspend(suspended ? 1 : 0);
+}
 
 }  // namespace plat

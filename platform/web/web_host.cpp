@@ -126,11 +126,15 @@ void frame() {
                  overlay);
   if (host->firstFrame) {
     host->firstFrame = false;
-    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    EM_ASM({
+      if (Module.onFirstFrame) Module.onFirstFrame();
+    });
   }
   if (sm.hasEnded()) {
     emscripten_cancel_main_loop();
-    EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+    EM_ASM({
+      if (Module.onGameEnded) Module.onGameEnded();
+    });
   }
 }
 
@@ -154,13 +158,17 @@ int runWeb(const WebConfig& config) {
   attrs.preserveDrawingBuffer = EM_FALSE;
   host->gl = emscripten_webgl_create_context(config.canvas.c_str(), &attrs);
   if (host->gl <= 0) {
-    EM_ASM({ if (Module.onFatal) Module.onFatal('webgl'); });
+    EM_ASM({
+      if (Module.onFatal) Module.onFatal('webgl');
+    });
     return 1;
   }
   emscripten_webgl_make_context_current(host->gl);
   host->renderer = std::make_unique<eng::Renderer>();
   if (!host->renderer->init()) {
-    EM_ASM({ if (Module.onFatal) Module.onFatal('renderer'); });
+    EM_ASM({
+      if (Module.onFatal) Module.onFatal('renderer');
+    });
     return 1;
   }
 

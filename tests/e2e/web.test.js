@@ -43,13 +43,14 @@ async function waitFirstFrame(page) {
 const dump = (page) => page.evaluate(() => tinyclinic.dump());
 const node = (d, name) => d.nodes.find((n) => n.name === name);
 
-/// Waits until `scene` runs and its node `name` has come on screen and stopped moving.
+/// Waits until `scene` runs and its node `name` shows on screen and has stopped moving.
 async function settled(page, scene, name, timeout = 20000) {
   const handle = await page.waitForFunction(([s, n]) => {
     const d = tinyclinic.dump();
     const found = d.scene === s && d.nodes.find((x) => x.name === n);
     const onScreen = found && found.x >= 0 && found.x <= 768 && found.y >= 0 && found.y <= 1024;
-    return onScreen && found.actions === 0 && found.visible ? found : null;
+    const shown = found && found.visible && found.scaleX > 0 && found.opacity > 0;
+    return onScreen && shown && found.actions === 0 ? found : null;
   }, [scene, name], { timeout, polling: 100 });
   return handle.jsonValue();
 }
@@ -111,7 +112,8 @@ test('touches lead from the splash through the title and level selection to the 
   assert.equal((await dump(page)).step, 1);
   await shot(page, '7-level');
 
-  // Pick the tweezers and drag them: the tool follows the finger.
+  // Pick the tweezers and drag them up and left: the tool leaves the tray with the finger (the
+  // level's layer sits below the banner, so it moves in the layer's own points).
   const cdp = await context.newCDPSession(page);
   const at = (x, y) => page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [x, y]);
   const [sx, sy] = await at(414, 145);
@@ -121,10 +123,11 @@ test('touches lead from the splash through the title and level selection to the 
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: mx, y: my }] });
     await page.waitForTimeout(20);
   }
-  await page.waitForFunction(() => {
+  const moved = await (await page.waitForFunction((panel) => {
     const t = tinyclinic.dump().nodes.find((n) => n.name === 'tweezersTool');
-    return Math.abs(t.x - 300) < 3 && Math.abs(t.y - 300) < 3;
-  }, null, { timeout: 5000 });
+    return t.picture !== panel && t.x < 414 - 90 && t.y > 145 + 120 ? t : null;
+  }, tweezers.picture, { timeout: 5000 })).jsonValue();
+  assert.notEqual(moved.picture, tweezers.picture, 'the picked tool shows its hand picture');
   await shot(page, '8-tweezers-picked');
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 

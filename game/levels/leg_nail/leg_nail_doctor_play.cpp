@@ -483,7 +483,9 @@ void LegNailDoctorPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
   const PickRow& row = kPicks[step];
   if (!tool) return;
-  if (!tool->getBoundingBox().containsPoint(inParentOf(tool, p)) || !idle(tool)) return;
+  // A tool still at scale 0 on its spot has an empty outline that would hold just that point.
+  eng::Rect box = tool->getBoundingBox();
+  if (box.size.width <= 0 || !box.containsPoint(inParentOf(tool, p)) || !idle(tool)) return;
   pick(tool);
   if (row.inUse) tool->setTexture(row.inUse);
   if (row.raise) tool->setLocalZOrder(5);

@@ -19,17 +19,20 @@ class LegNailDoctorPlay : public TreatmentLevel {
   /// The level layer handed to the release pool; null if it cannot be built.
   static LegNailDoctorPlay* create();
 
+  /// The character corner at (643, 675): frame, backdrop, character, blinking eyes, face.
   eng::Sprite* charFrame = nullptr;
   eng::Sprite* charBackground = nullptr;
   eng::Sprite* character = nullptr;
   eng::Sprite* eyesClosed = nullptr;
   eng::Sprite* expression = nullptr;
+  /// The wooden table and the foot, full screen at (384, 512).
   eng::Sprite* woodBackground = nullptr;
   eng::Sprite* leg = nullptr;
   /// Germs 1..2 on the toe; tag 100 once tapped away.
   eng::Sprite* germs[3] = {};
   /// The swelling; opacity 255 down to 0 is the progress of the ice step.
   eng::Sprite* swollenToe = nullptr;
+  /// The nail bed of the big toe.
   eng::Sprite* toeNail = nullptr;
   /// Ingrown nail pieces 1..2; tag 100 once pulled.
   eng::Sprite* nails[3] = {};
@@ -42,6 +45,7 @@ class LegNailDoctorPlay : public TreatmentLevel {
   eng::Sprite* cutStitches[3] = {};
   /// The final band-aids 1..2, hidden until put on; tag 10 once put on.
   eng::Sprite* bandAids[3] = {};
+  /// The tray and the tools of the main view, at scale 0 until their step (x 194, 394, 594).
   eng::Sprite* toolTray = nullptr;
   eng::Sprite* clothTool = nullptr;
   eng::Sprite* iceTool = nullptr;
@@ -52,6 +56,7 @@ class LegNailDoctorPlay : public TreatmentLevel {
   eng::Sprite* bandAidTool = nullptr;
   /// The bone view (z 10, scale 0 outside the bone steps); at the layer origin.
   eng::Layer* xrayLayer = nullptr;
+  /// The bone view's backdrops, the broken bone (tapped out) and its tray.
   eng::Sprite* boneBackground = nullptr;
   eng::Sprite* boneBackground2 = nullptr;
   eng::Sprite* brokenBone = nullptr;
@@ -62,12 +67,16 @@ class LegNailDoctorPlay : public TreatmentLevel {
   eng::Vec2 boneTargets[4] = {};
   /// Screws 1..2 of the bone view; tag 50 once driven.
   eng::Sprite* screws[3] = {};
+  /// The bone view's tool, at scale 0 on its tray spot until the screw step.
   eng::Sprite* screwDriver = nullptr;
   /// The bone piece being dragged: 0 none, 1..3.
   int selectedBone = 0;
 
+  /// Presents the current step (the next button on the last) and schedules its hint.
   void PlayFunc() override;
+  /// Hides every hint, then shows the current step's.
   void HintFunc() override;
+  /// The class name the dumps show.
   const char* className() const override { return "LegNailDoctorPlay"; }
 
  protected:

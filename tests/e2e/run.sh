@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Browser tests: builds the web version, installs playwright-core, serves the site on a free
+# loopback port, runs the tests against the system's Chromium, and stops the server.
+#   tests/e2e/run.sh            (CHROMIUM=/path/to/chromium to use another build)
+#   tests/e2e/run.sh --budget   download sizes and start-up times instead of the tests
+set -euo pipefail
+mode=test
+case "${1:-}" in
+  "") ;;
+  --budget) mode=budget ;;
+  *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
+esac
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+chromium_bin="${CHROMIUM:-$(command -v chromium || true)}"
+missing=()
+[ -n "$chromium_bin" ] && [ -x "$chromium_bin" ] || missing+=(chromium)
+command -v emcc >/dev/null || missing+=(emscripten)
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "The browser tests need ${missing[*]}. Install with:  apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+export CHROMIUM="$chromium_bin"
+
+"$root/platform/web/build.sh"
+cd "$here"
+if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi
+
+log="$(mktemp)"
+node "$root/platform/web/server.js" --root "$root/build/web/site" --host 127.0.0.1 --port 0 >"$log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$log"' EXIT
+url=""
+for _ in $(seq 1 100); do
+  url="$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$log" | head -1 || true)"
+  [ -n "$url" ] && break
+  kill -0 "$server" 2>/dev/null || { cat "$log" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$url" ] || { echo "the test server did not start" >&2; cat "$log" >&2; exit 1; }
+echo "testing $url with $CHROMIUM"
+if [ "$mode" = budget ]; then
+  TC_WEB_URL="$url" node "$here/budget.js"
+else
+  TC_WEB_URL="$url" node --test --test-reporter=spec "$here/web.test.js"
+fi
