@@ -10,7 +10,11 @@ for group in "$@"; do
                   librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame fonts-liberation2 fonts-comic-neue
                   imagemagick) ;;
     window) pkgs+=(xvfb xdotool) ;;
-    web) pkgs+=(emscripten chromium nodejs npm) ;;
+    web)
+      pkgs+=(emscripten chromium)
+      # Node.js may come from elsewhere (with its own npm, which conflicts with Debian's).
+      command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
+      command -v npm >/dev/null 2>&1 || pkgs+=(npm) ;;
     *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done
