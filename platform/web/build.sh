@@ -17,7 +17,6 @@ jobs=$(nproc)
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs" --target tc_pack >/dev/null
 if [ ! -f build/web/CMakeCache.txt ]; then
-  emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DTC_BUILD_TESTS=OFF \
-    -DTC_BUILD_ASSETS=OFF -DTC_BUILD_BENCH=OFF >/dev/null
+  cmake --preset web >/dev/null  # = emcmake cmake -S . -B build/web with the options of the preset
 fi
 cmake --build build/web -j"$jobs" --target tc_web_site

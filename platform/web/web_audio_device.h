@@ -13,6 +13,8 @@ class WebAudioDevice : public eng::AudioDevice {
  public:
   /// Creates the page's AudioContext (suspended until the first touch resumes it).
   WebAudioDevice();
+  /// The AudioDevice calls: music (one voice) and effects (by id), volumes 0..1, pitch as the
+  /// playback rate (1.0 usual), pan -1..1; a sound that cannot be read or decoded plays nothing.
   void playMusic(const std::string& name, const std::string& path, bool loop) override;
   void stopMusic() override;
   void pauseMusic() override;

@@ -274,3 +274,53 @@ test('the manifest installs in portrait with icons drawn from the pack', async (
   }
   await context.close();
 });
+
+test('the progress bar follows the bytes of the wasm and the bundle as they arrive', async () => {
+  // A loopback server that trickles the big files out in 64 KiB pieces.
+  const site = path.join(__dirname, '../../build/web/site');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
+  const server = http.createServer((req, res) => {
+    let p = new URL(req.url, 'http://x').pathname;
+    if (p === '/') p = '/index.html';
+    const file = path.join(site, path.basename(p));
+    if (!fs.existsSync(file)) { res.writeHead(404); return res.end(); }
+    const bytes = fs.readFileSync(file);
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': bytes.length });
+    if (!/\.(wasm|pack)$/.test(file)) return res.end(bytes);
+    let at = 0;
+    const next = () => {
+      if (res.destroyed) return;
+      if (at >= bytes.length) return res.end();
+      res.write(bytes.subarray(at, at + 65536));
+      at += 65536;
+      setTimeout(next, 15);
+    };
+    next();
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const seen = [];
+    let label = '';
+    for (let i = 0; i < 400 && !(await page.evaluate(() => tinyclinic.firstFrameMs)); i++) {
+      seen.push(Number(await page.locator('.bar').getAttribute('aria-valuenow')));
+      if (!label) label = (await page.locator('#loading-text').textContent()).match(/of [\d.]+ MB/)?.[0] || '';
+      await page.waitForTimeout(25);
+    }
+    const total = await page.evaluate(async () => {
+      const f = (await (await fetch('build.json')).json()).files;
+      return f['tinyclinic.wasm'] + f['tinyclinic.pack'];
+    });
+    assert.ok(seen.some((v) => v > 5 && v < 60), `a part-way value was shown (${seen.join(' ')})`);
+    for (let i = 1; i < seen.length; i++) assert.ok(seen[i] >= seen[i - 1], 'the bar never goes back');
+    assert.equal(seen[seen.length - 1], 100);
+    assert.equal(label, `of ${(total / 1048576).toFixed(1)} MB`);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
