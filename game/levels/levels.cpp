@@ -2,6 +2,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "game/levels/leg_nail/leg_nail_doctor_play.h"
 #include "game/levels/leg_palm/leg_palm_doctor_play.h"
 
 namespace {
@@ -11,7 +12,7 @@ using SceneFactory = eng::Scene* (*)();
 // The first scene of each level, level 1 first; null while the level is not built.
 constexpr SceneFactory kFirstScenes[7] = {
     &LegPalmDoctorPlay::createScene,  // 1 leg palm
-    nullptr,                          // 2 leg nail: LegNailDoctorPlay
+    &LegNailDoctorPlay::createScene,  // 2 leg nail
     nullptr,                          // 3 foot surgery: FootSurgeryLevelPlay
     nullptr,                          // 4 leg doctor: LegDoctorPlay
     nullptr,                          // 5 arm doctor: ArmDoctorLevelPlay

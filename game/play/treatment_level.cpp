@@ -136,6 +136,12 @@ bool TreatmentLevel::idle(const eng::Node* n) {
   return n->getNumberOfRunningActions() == 0;
 }
 
+bool TreatmentLevel::canPick(const eng::Node* tool, eng::Vec2 p) {
+  if (!tool || !idle(tool)) return false;
+  eng::Rect box = tool->getBoundingBox();
+  return box.size.width > 0 && box.size.height > 0 && box.containsPoint(p);
+}
+
 void TreatmentLevel::placeProbe(eng::Vec2 touch, eng::Vec2 offset) {
   tipProbe->setPosition(touch + offset);
 }

@@ -59,9 +59,11 @@ TEST_F(LegPalm, NoToolOrHintBeforeTheFirstSecondAndNoPickWhilePoppingIn) {
     EXPECT_EQ(tool->getScaleX(), 0.0f) << tool->getName();
   EXPECT_FALSE(handHintShown(level));
 
-  // Near the tray spot while the tweezers are still at scale 0.
+  // Near, and exactly on, the tray spot while the tweezers are still at scale 0.
   host.tap(kTray + eng::Vec2{10, 5});
   EXPECT_FALSE(level->toolHeld);
+  host.tap(kTray);
+  EXPECT_FALSE(level->toolHeld) << "a point-sized box does not take a pick";
 
   // Popping in (scale rising, action running): a touch in the middle of it does nothing.
   host.advance(0.7);

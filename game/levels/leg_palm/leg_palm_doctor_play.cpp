@@ -422,17 +422,38 @@ void LegPalmDoctorPlay::onTouchBegan(eng::Vec2 p) {
 void LegPalmDoctorPlay::onTouchMoved(eng::Vec2 p) {
   if (!toolHeld) return;
   switch (step) {
-    case 1: pullSplinters(p); break;
-    case 2: applyCream(p); break;
-    case 3: wipeRash(p); break;
-    case 4: sprayDots(p); break;
-    case 5: coverBloodSpots(p); break;
-    case 7: burnPimples(p); break;
-    case 8: coolSwollenToes(p); break;
-    case 9: searchForGerms(p); break;
-    case 11: stapleCuts(p); break;
-    case 12: putOnBandAids(p); break;
-    default: break;  // taps (6, 10) and the finished level have no drag
+    case 1:
+      pullSplinters(p);
+      break;
+    case 2:
+      applyCream(p);
+      break;
+    case 3:
+      wipeRash(p);
+      break;
+    case 4:
+      sprayDots(p);
+      break;
+    case 5:
+      coverBloodSpots(p);
+      break;
+    case 7:
+      burnPimples(p);
+      break;
+    case 8:
+      coolSwollenToes(p);
+      break;
+    case 9:
+      searchForGerms(p);
+      break;
+    case 11:
+      stapleCuts(p);
+      break;
+    case 12:
+      putOnBandAids(p);
+      break;
+    default:
+      break;  // taps (6, 10) and the finished level have no drag
   }
 }
 
@@ -452,7 +473,7 @@ void LegPalmDoctorPlay::onTouchEnded(eng::Vec2) {
 
 void LegPalmDoctorPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
-  if (!tool || !contains(tool, p) || !idle(tool)) return;
+  if (!canPick(tool, p)) return;
   if (tool == tweezersTool && pieceInTransit != 0) return;
   const PickRow& row = kPicks[step];
   if (row.inUse) tool->setTexture(row.inUse);
