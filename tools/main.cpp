@@ -25,7 +25,7 @@ const char* kUsage =
     "usage: tinyclinic [options]\n"
     "  (no options)        play the game in a window\n"
     "  --headless          run on the virtual clock, no window (needs --script)\n"
-    "  --script FILE       replay script (see docs/replay.md)\n"
+    "  --script FILE       replay script (the grammar is in README.md)\n"
     "  --log FILE          write the JSON-lines log to FILE instead of stdout\n"
     "  --autoplay          play the leg palm walkthrough in the window (or --script FILE)\n"
     "  --assets DIR        search DIR before the built-in asset pack\n"
@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     } else if (a == "--log") {
       if (!value(logPath)) return usageError("--log needs a file");
     } else if (a == "--window") {
-      if (!value(v) || !parseSize(v, winW, winH)) return usageError("--window takes WxH, e.g. 576x768");
+      if (!value(v) || !parseSize(v, winW, winH))
+        return usageError("--window takes WxH, e.g. 576x768");
     } else if (a == "--start") {
       if (!value(start)) return usageError("--start needs a screen");
       if (start == "level") {
@@ -123,13 +124,21 @@ int main(int argc, char** argv) {
   }
 
 #if defined(HAVE_TC_DESKTOP)
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("SDL_VIDEODRIVER")) {
+    std::cerr << "tinyclinic: no display to open a window on (DISPLAY is not set). Run headless\n"
+                 "instead, e.g.\n"
+                 "  tinyclinic --headless --script tests/levels/leg_palm_walkthrough.tcs\n";
+    return 3;
+  }
   eng::Size screen{static_cast<float>(winW ? winW : 576), static_cast<float>(winH ? winH : 768)};
   replay::GameTarget target(screen);
   target.installAds(ads);
   std::unique_ptr<replay::Log> log;
   std::unique_ptr<replay::Player> player;
   if (autoplay || !script.empty()) {
-    if (script.empty()) script = std::string(TC_SOURCE_DIR) + "/tests/levels/leg_palm_walkthrough.tcs";
+    if (script.empty())
+      script = std::string(TC_SOURCE_DIR) + "/tests/levels/leg_palm_walkthrough.tcs";
     std::ifstream in(script);
     if (!in) return usageError("cannot read script " + script);
     std::stringstream ss;
