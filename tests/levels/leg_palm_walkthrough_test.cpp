@@ -8,9 +8,8 @@
 #include "engine/scene/scene_manager.h"
 #include "game/screens/level_screen.h"
 #include "leg_palm_fixture.h"
-#include "tools/replay.h"
 #if defined(HAVE_TC_GAME_TARGET)
-#include "tools/game_target.h"
+#include "walkthrough_script.h"
 #endif
 
 namespace {
@@ -143,35 +142,15 @@ TEST_F(LegPalmWalkthrough, PlaysFromTheLevelSelectionToTheNextButton) {
 
 #if defined(HAVE_TC_GAME_TARGET)
 TEST(LegPalmWalkthroughScript, ReachesTheNextButton) {
-  replay::setUpAssetRoots("");
-  replay::GameTarget target({768, 1024});
-  replay::Result r = replay::runHeadlessFile(
-      std::string(TC_SOURCE_DIR) + "/tests/levels/leg_palm_walkthrough.tcs", target, nullptr);
-  ASSERT_EQ(r.exitCode, 0) << r.error;
-
-  std::string lastDump;
-  for (const std::string& line : r.log) {
-    EXPECT_FALSE(line.find("\"type\":\"warning\"") != std::string::npos &&
-                 (line.find(".png") != std::string::npos ||
-                  line.find(".mp3") != std::string::npos ||
-                  line.find(".plist") != std::string::npos))
-        << line;
-    if (line.find("\"type\":\"dump\"") != std::string::npos) lastDump = line;
-  }
-  ASSERT_FALSE(lastDump.empty());
-  EXPECT_NE(lastDump.find("\"scene\":\"LegPalmDoctorPlay\""), std::string::npos);
-  EXPECT_NE(lastDump.find("\"step\":13"), std::string::npos) << lastDump;
-
-  // The next button in the last dump: grown in and pulsing.
-  std::size_t at = lastDump.find("\"name\":\"nextButton\"");
-  ASSERT_NE(at, std::string::npos);
-  std::string node = lastDump.substr(at, lastDump.find('}', at) - at);
-  auto field = [&node](const std::string& key) {
-    std::size_t p = node.find("\"" + key + "\":");
-    return p == std::string::npos ? -1.0 : std::stod(node.substr(p + key.size() + 3));
-  };
-  EXPECT_GT(field("scaleX"), 0.0) << node;
-  EXPECT_GT(field("actions"), 0.0) << node;
+  WalkthroughRun run = WalkthroughRun::of("leg_palm_walkthrough.tcs");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.error;
+  EXPECT_TRUE(run.missingAssets.empty()) << run.missingAssets.front();
+  ASSERT_FALSE(run.lastDump.empty());
+  EXPECT_TRUE(run.dumpHas("\"scene\":\"LegPalmDoctorPlay\"")) << run.lastDump;
+  EXPECT_TRUE(run.dumpHas("\"step\":13")) << run.lastDump;
+  // The next button: grown in and pulsing.
+  EXPECT_GT(run.field("nextButton", "scaleX"), 0.0);
+  EXPECT_GT(run.field("nextButton", "actions"), 0.0);
 }
 #endif
 
