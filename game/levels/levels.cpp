@@ -2,6 +2,11 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "game/levels/arm_doctor/arm_doctor_level_play.h"
+#include "game/levels/foot_surgery/foot_surgery_level_play.h"
+#include "game/levels/hand_doctor/hand_doctor_back_play.h"
+#include "game/levels/knee_surgery/knee_surgery_char_view1.h"
+#include "game/levels/leg_doctor/leg_doctor_play.h"
 #include "game/levels/leg_nail/leg_nail_doctor_play.h"
 #include "game/levels/leg_palm/leg_palm_doctor_play.h"
 
@@ -13,11 +18,11 @@ using SceneFactory = eng::Scene* (*)();
 constexpr SceneFactory kFirstScenes[7] = {
     &LegPalmDoctorPlay::createScene,  // 1 leg palm
     &LegNailDoctorPlay::createScene,  // 2 leg nail
-    nullptr,                          // 3 foot surgery: FootSurgeryLevelPlay
-    nullptr,                          // 4 leg doctor: LegDoctorPlay
-    nullptr,                          // 5 arm doctor: ArmDoctorLevelPlay
-    nullptr,                          // 6 hand doctor: HandDoctorBackPlay
-    nullptr,                          // 7 knee surgery: KneeSurgeryCharView1
+    &FootSurgeryLevelPlay::createScene,  // 3 foot surgery
+    &LegDoctorPlay::createScene,      // 4 leg doctor
+    &ArmDoctorLevelPlay::createScene,  // 5 arm doctor
+    HandDoctorBackPlay::createScene,  // 6 hand doctor
+    &KneeSurgeryCharView1::createScene,  // 7 knee surgery
 };
 
 }  // namespace

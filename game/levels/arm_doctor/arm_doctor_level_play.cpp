@@ -1,0 +1,662 @@
+#include "game/levels/arm_doctor/arm_doctor_level_play.h"
+
+#include <initializer_list>
+#include <new>
+
+#include "engine/actions/action.h"
+#include "engine/core/format.h"
+#include "game/app/globals.h"
+
+using namespace eng::act;
+
+namespace {
+
+using Level = ArmDoctorLevelPlay;
+using SpriteMember = eng::Sprite* Level::*;
+
+constexpr int kLevelNumber = 5;
+constexpr eng::Vec2 kAdPoint{83, 787};
+
+constexpr int kScrewIn = 50;     // screw tag once in
+constexpr int kDrilled = 100;    // bone piece tag once drilled through
+constexpr int kAllStitched = 6;  // stitched wound tag once the five stitches are in
+constexpr float kFull = 100;     // a progress timer's full percentage
+
+// Working tips, from the finger (layer units).
+constexpr eng::Vec2 kSwabTip{45, 75};
+constexpr eng::Vec2 kPenTip{-76, -59};
+constexpr eng::Vec2 kBladeTip{-160, 30};
+constexpr eng::Vec2 kDrillBit{-90, 45};
+constexpr eng::Vec2 kScrewdriverTip{-105, -166};
+constexpr eng::Vec2 kStitchPoint{-86, -70};
+
+// Layer units: where the drill has to reach, and the arrow over it.
+const eng::Rect kDrillSpot{452, 287, 60, 60};
+constexpr eng::Vec2 kDrillArrow{482, 347};
+// Far away, where finished tools are parked (layer units).
+constexpr eng::Vec2 kScissorsParked{5000, 5000};
+constexpr eng::Vec2 kToolParked{100000, 100000};
+
+// Design points.
+constexpr eng::Vec2 kCutStart{357, 320};
+constexpr eng::Vec2 kCutEnd{598, 364};
+constexpr eng::Vec2 kSleeveBurst{493, 315};
+constexpr eng::Vec2 kHolderPoint{577, 338};
+constexpr eng::Vec2 kStitchDesign[6] = {
+    {}, {438, 302}, {466, 306}, {488, 312}, {515, 315}, {540, 322},
+};
+
+// A tool that flies off leaves across the right edge.
+constexpr eng::Vec2 kOffRight{768, 0};
+
+bool touches(const eng::Node* a, const eng::Node* b) {
+  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+bool contains(const eng::Node* n, eng::Vec2 p) {
+  return n->getBoundingBox().containsPoint(p);
+}
+
+// The tool of each step and what picking and putting it back do to it.
+struct ToolRow {
+  SpriteMember tool;
+  const char* inUse;   // picture while held; null: unchanged
+  const char* atRest;  // picture restored at home after a release; null: unchanged
+  bool bar;            // the pick brings in the panel's bar at 0
+  bool hint;           // HintFunc after the pick; otherwise every hint goes
+};
+constexpr ToolRow kTools[Level::kDoneStep + 1] = {
+    {},
+    {&Level::scissorsTool, nullptr, nullptr, false, false},
+    {&Level::swabTool, nullptr, nullptr, true, true},
+    {&Level::penTool, nullptr, nullptr, false, true},
+    {&Level::cutterTool, "ArmDoctor_CutTool_use.png", "ArmDoctor_CutTool_Panal.png", false, true},
+    {&Level::cottonTool, "Cotton_Use.png", "Cotton_Panal.png", true, true},
+    {&Level::holderTool, "ArmDoctor_ArmHolder_Use_1.png", "ArmDoctor_ArmHolder_Panal.png", false,
+     false},
+    {&Level::pluckerTool, "ArmDoctor_BonePlucker_1.png", "ArmDoctor_BonePlucker_panel.png", false,
+     true},
+    {&Level::drillTool, "ArmDoctor_drill_1.png", "ArmDoctor_drill_panel.png", true, true},
+    {&Level::rodTool, nullptr, nullptr, false, false},
+    {&Level::plateTool, nullptr, nullptr, false, false},
+    {&Level::screwDriverTool, "FootSurgery__screwDriver_Use.png", "ArmDoctor_ScrewTool_Panal.png",
+     false, true},
+    {&Level::holderTool, nullptr, nullptr, false, false},  // 12: tapped, never picked
+    {&Level::stitchTool, "ArmDoctor_StitichTool_1.png", "ArmDoctor_StitichTool_panel.png", false,
+     true},
+    {&Level::bandageTool, "FootSurgery_bandAid_use.png", "FootSurgery_bandAid_Panal.png", false,
+     false},
+    {},  // 15: done
+};
+
+}  // namespace
+
+eng::Scene* ArmDoctorLevelPlay::createScene() {
+  eng::Scene* scene = eng::Scene::create();
+  if (ArmDoctorLevelPlay* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+ArmDoctorLevelPlay* ArmDoctorLevelPlay::create() {
+  auto* level = new (std::nothrow) ArmDoctorLevelPlay();
+  if (!level) return nullptr;
+  // This level starts the banner refresh only once its overlay layers are in.
+  if (!level->initLevel({kLevelNumber, kAdPoint, true})) {
+    delete level;
+    return nullptr;
+  }
+  return eng::autoreleased(level);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void ArmDoctorLevelPlay::buildPictures() {
+  layoutScale2 = layoutScale;
+  constexpr float kAxes = -1;  // the layout factors on both axes
+  const Row patient[] = {
+      {&background, "background", "ArmDoctorLevelPlay_bg.png", {384, 512}},
+      {&body, "body", "ArmDoctor_Boy_Body.png", {389, 626}},
+      {&backHair, "backHair", "ArmDoctor_BoyHair.png", {389, 626}},
+      {&face, "face", "ArmDoctor_Face.png", {389, 626}},
+      {&eyesClosed, "eyesClosed", "ArmDoctor_eyeclose.png", {389, 626}},
+      {&frontHair, "frontHair", "ArmDoctor_BoyHair.png", {389, 626}},
+      {&expression, "expression", "ArmDoctor_Exp_normal.png", {389, 626}},
+      {&board, "board", "ArmDoctor_panel.png", {384, 512}},
+      {&hand, "hand", "ArmDoctor_Boy_Hand.png", {389, 626}},
+      {&swelling, "swelling", "ArmDoctor_Boy_swelling.png", {389, 626}},
+      {&sleeveLower, "sleeveLower", "ArmDoctor_Boy_sleeve1.png", {389, 626}},
+      {&sleeveUpper, "sleeveUpper", "ArmDoctor_Boy_sleeve1.png", {389, 626}},
+      {&stain, "stain", "ArmDoctor_bud_Purpleliquid.png", {485, 311}},
+      {&bonePiece, "bonePiece", "ArmDoctor_Bone_1.png", {474, 309}, kAxes, false, 0},
+  };
+  addRows(patient);
+  stain->setOpacity(0);
+
+  penLine = addBar("penLine", "ArmDoctor_PenMark.png");
+  incision = addBar("incision", "ArmDoctor_Stitch_Cut_1.png");
+
+  const Row wound[] = {
+      {&bleedingCut, "bleedingCut", "ArmDoctor_CutMarkBlood.png", {482, 314}, kAxes, false},
+      {&boneBreak, "boneBreak", "ArmDoctor_Bone_Cut.png", {466, 323}, kAxes, false},
+      {&steelRod, "steelRod", "ArmDoctor_steel.png", {474, 309}, kAxes, false},
+      {&boneSet, "boneSet", "ArmDoctor_Bone_Up.png", {474, 309}, kAxes, false},
+      {&plate, "plate", "ArmDoctor_plate.png", {479, 313}, kAxes, false},
+      {&screws[1], "screws[1]", "ArmDoctor_Screw_1.png", {479, 313}},
+      {&screws[2], "screws[2]", "ArmDoctor_Screw_1.png", {479, 313}},
+      {&stitchedWound, "stitchedWound", "ArmDoctor_Stitch_Cut_1.png", {482, 314}, kAxes, false, 1},
+      {&bandage, "bandage", "ArmDoctor_bandage_4.png", {473, 318}, kAxes, false},
+      {&toolTray, "toolTray", "Tool_Plate_panel.png", {384, 30}},
+  };
+  addRows(wound);
+  screws[1]->setPosition(at(507, 317));
+  screws[2]->setPosition(at(451, 307));
+  for (int k = 1; k <= 2; ++k) screws[k]->setOpacity(0);
+  chooseCharacter();
+
+  const Row tools[] = {
+      {&scissorsTool, "scissorsTool", "ArmDoctor_sizzors_1.png", {384, 105}},
+      {&swabTool, "swabTool", "ArmDoctor_budLiquid.png", {384, 105}},
+      {&penTool, "penTool", "ArmDoctor_Pen.png", {384, 105}},
+      {&cutterTool, "cutterTool", "ArmDoctor_CutTool_Panal.png", {384, 105}},
+      {&cottonTool, "cottonTool", "Cotton_Panal.png", {384, 105}},
+      {&holderTool, "holderTool", "ArmDoctor_ArmHolder_Panal.png", {384, 105}},
+      {&pluckerTool, "pluckerTool", "ArmDoctor_BonePlucker_panel.png", {384, 105}},
+      {&drillTool, "drillTool", "ArmDoctor_drill_panel.png", {384, 105}},
+      {&rodTool, "rodTool", "ArmDoctor_steel_panel.png", {384, 105}},
+      {&plateTool, "plateTool", "ArmDoctor_plate_panel.png", {384, 105}},
+      {&screwDriverTool, "screwDriverTool", "ArmDoctor_ScrewTool_Panal.png", {384, 105}},
+      {&stitchTool, "stitchTool", "ArmDoctor_StitichTool_panel.png", {384, 105}},
+      {&bandageTool, "bandageTool", "ArmDoctor_Bandage_Panal.png", {384, 105}},
+  };
+  for (const Row& row : tools) addRow(row)->setScale(0);  // waits on the tray for its step
+  addTipProbe({384, 500});
+
+  for (int k = 1; k <= 5; ++k) stitchPoints[k] = at(kStitchDesign[k].x, kStitchDesign[k].y);
+  startBlink();
+}
+
+eng::ProgressTimer* ArmDoctorLevelPlay::addBar(const char* name, const char* picture) {
+  eng::ProgressTimer* bar = eng::ProgressTimer::create(eng::Sprite::create(picture));
+  bar->setName(name);
+  bar->setPosition(at(482, 314));
+  bar->setScale(layoutScale);
+  bar->setBarChangeRate({1, 0});
+  bar->setMidpoint({0, 1});
+  bar->setPercentage(0);
+  addChild(bar, 0);
+  return bar;
+}
+
+void ArmDoctorLevelPlay::chooseCharacter() {
+  if (whichCharSelected == 1) {
+    sleeveUpper->setTexture("ArmDoctor_Boy_sleeve1.png");
+    sleeveLower->setVisible(false);
+    return;
+  }
+  sleeveUpper->setTexture("ArmDoctor_Girl_sleeve1.png");
+  sleeveLower->setTexture("ArmDoctor_Girl_sleeve2.png");
+  backHair->setTexture("ArmDoctor_GirlHair_2.png");
+  frontHair->setTexture("ArmDoctor_GirlHair_1.png");
+  body->setTexture("ArmDoctor_Girl_Body.png");
+}
+
+void ArmDoctorLevelPlay::startBlink() {
+  eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
+}
+
+eng::Sprite* ArmDoctorLevelPlay::toolOfStep(int s) const {
+  if (s < 1 || s > kDoneStep || !kTools[s].tool) return nullptr;
+  return this->*kTools[s].tool;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presenting and hinting
+
+void ArmDoctorLevelPlay::PlayFunc() {
+  if (step < 1 || step > kDoneStep) return;
+  if (step == kDoneStep) {
+    complete();
+  } else {
+    prepareStep();
+    // In step 12 the holder already on the arm is the object: nothing comes in.
+    if (step != 12) presentTool(toolOfStep(step));
+  }
+  scheduleHint(0);
+}
+
+void ArmDoctorLevelPlay::prepareStep() {
+  switch (step) {
+    case 2:  // the sleeve is cut open
+      if (whichCharSelected == 1) {
+        sleeveUpper->setTexture("ArmDoctor_Boy_sleeve2.png");
+      } else {
+        sleeveUpper->setVisible(false);
+      }
+      break;
+    case 5:
+      penLine->setPercentage(0);
+      bleedingCut->setVisible(true);
+      break;
+    case 7:
+      bonePiece->setVisible(true);
+      boneBreak->setVisible(true);
+      penLine->setVisible(false);
+      incision->setVisible(false);
+      break;
+    case 10:
+      boneSet->setVisible(true);
+      break;
+    case 11:
+      for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
+      break;
+    case 13:
+      for (eng::Node* n : std::initializer_list<eng::Node*>{bonePiece, boneBreak, boneSet, swelling,
+                                                            screws[1], screws[2], steelRod, plate})
+        n->setVisible(false);
+      stitchedWound->setVisible(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void ArmDoctorLevelPlay::complete() {
+  bandageTool->setVisible(false);
+  bandage->setVisible(true);
+  celebrate(background, 1.0f, true);
+  gamePanel->ShowNextButton();
+}
+
+void ArmDoctorLevelPlay::HintFunc() {
+  hints->HideAllHints();
+  switch (step) {
+    case 1:
+      if (!toolHeld) slideOnto(scissorsTool, stain->getPosition());
+      break;
+    case 2:
+      toolHeld ? arrowOn(stain) : pressOn(swabTool);
+      break;
+    case 3:
+      toolHeld ? arrowOn(penLine) : pressOn(penTool);
+      break;
+    case 4:
+      toolHeld ? arrowOn(incision) : pressOn(cutterTool);
+      break;
+    case 5:
+      toolHeld ? arrowOn(bleedingCut) : pressOn(cottonTool);
+      break;
+    case 6:
+      if (!toolHeld) slideOnto(holderTool, at(kHolderPoint.x, kHolderPoint.y));
+      break;
+    case 7:
+      toolHeld ? arrowOn(boneBreak) : pressOn(pluckerTool);
+      break;
+    case 8:
+      toolHeld ? hints->ShowArrowHint(0, kDrillArrow) : pressOn(drillTool);
+      break;
+    case 9:
+      if (!toolHeld) slideOnto(rodTool, steelRod->getPosition());
+      break;
+    case 10:
+      if (!toolHeld) slideOnto(plateTool, plate->getPosition());
+      break;
+    case 11:
+      toolHeld ? arrowsOnScrews() : pressOn(screwDriverTool);
+      break;
+    case 12:
+      pressOn(holderTool);
+      break;
+    case 13:
+      toolHeld ? arrowOnNextStitch() : pressOn(stitchTool);
+      break;
+    case 14:
+      if (!toolHeld) slideOnto(bandageTool, bandage->getPosition());
+      break;
+    default:
+      break;  // the completed level shows no hint
+  }
+}
+
+void ArmDoctorLevelPlay::pressOn(const eng::Node* n) {
+  hints->pressHint(0, n->getPosition());
+}
+
+void ArmDoctorLevelPlay::slideOnto(const eng::Node* from, eng::Vec2 to) {
+  hints->OneWayHint(0, from->getPosition(), to);
+}
+
+void ArmDoctorLevelPlay::arrowOn(const eng::Node* n) {
+  hints->ShowArrowHint(0, n->getPosition());
+}
+
+void ArmDoctorLevelPlay::arrowsOnScrews() {
+  for (int k = 1; k <= 2; ++k)
+    if (screws[k]->getTag() != kScrewIn) hints->ShowMultiArrowHint(k, screws[k]->getPosition());
+}
+
+void ArmDoctorLevelPlay::arrowOnNextStitch() {
+  int t = stitchedWound->getTag();
+  if (t >= 1 && t <= 5) hints->ShowArrowHint(0, stitchPoints[t]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touches
+
+void ArmDoctorLevelPlay::onTouchBegan(eng::Vec2 p) {
+  if (step == 12) {
+    removeHolder(p);
+  } else {
+    pickTool(p);
+  }
+}
+
+void ArmDoctorLevelPlay::onTouchMoved(eng::Vec2 p) {
+  if (!toolHeld) return;
+  switch (step) {
+    case 1:
+      cutSleeve(p);
+      break;
+    case 2:
+      disinfect(p);
+      break;
+    case 3:
+      markLine(p);
+      break;
+    case 4:
+      cutSkin(p);
+      break;
+    case 5:
+      wipeBlood(p);
+      break;
+    case 6:
+      fixHolder(p);
+      break;
+    case 7:
+      pluckBone(p);
+      break;
+    case 8:
+      drillBone(p);
+      break;
+    case 9:
+      insertRod(p);
+      break;
+    case 10:
+      placePlate(p);
+      break;
+    case 11:
+      driveScrews(p);
+      break;
+    case 13:
+      stitchWound(p);
+      break;
+    case 14:
+      putOnBandage(p);
+      break;
+    default:
+      break;  // the tap of step 12 and the completed level have no drag
+  }
+}
+
+void ArmDoctorLevelPlay::onTouchEnded(eng::Vec2) {
+  if (!toolHeld) return;
+  eng::Sprite* tool = toolOfStep(step);
+  if (!tool) {
+    toolHeld = false;
+    return;
+  }
+  // A held tool runs no action but the drill's spin or a stitch: cut them short.
+  tool->stopAllActions();
+  const char* atRest = kTools[step].atRest;
+  if (atRest) {
+    sendHome(tool, [tool, atRest] { tool->setTexture(atRest); });
+  } else {
+    sendHome(tool);
+  }
+}
+
+void ArmDoctorLevelPlay::pickTool(eng::Vec2 p) {
+  eng::Sprite* tool = toolOfStep(step);
+  if (!canPick(tool, p)) return;
+  const ToolRow& row = kTools[step];
+  if (row.inUse) tool->setTexture(row.inUse);
+  pick(tool);
+  if (row.bar) resetBar();
+  if (tool == drillTool)
+    drillTool->runAction(repeatForever(animate(
+        {"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png", "ArmDoctor_drill_3.png"}, 0.25f, 1)));
+  if (row.hint) {
+    HintFunc();
+  } else {
+    hints->HideAllHints();
+  }
+}
+
+void ArmDoctorLevelPlay::removeHolder(eng::Vec2 p) {
+  if (!contains(holderTool, p) || !idle(holderTool)) return;
+  holderTool->runAction(fadeTo(0.5f, 0));
+  gamePanel->PlaySound("tools_picked.mp3");
+  celebrate(bonePiece, 0.5f);
+  hints->HideAllHints();
+  nextStep(13, 0.5f);
+}
+
+void ArmDoctorLevelPlay::flyOffEased(eng::Sprite* tool) {
+  tool->runAction(sequence({delay(0.2f), easeBackIn(moveBy(1.0f, kOffRight))}));
+}
+
+void ArmDoctorLevelPlay::cutSleeve(eng::Vec2 p) {
+  scissorsTool->setPosition(p);
+  if (!touches(scissorsTool, stain)) return;
+  toolHeld = false;
+  scissorsTool->runAction(sequence({
+      moveTo(0.5f, at(kCutStart.x, kCutStart.y)),
+      rotateTo(0.2f, -15),
+      call([this] { gamePanel->PlaySound("DT_cutter.mp3", true); }),
+      spawn({animate(
+                 {"ArmDoctor_sizzors_2.png", "ArmDoctor_sizzors_3.png", "ArmDoctor_sizzors_1.png"},
+                 0.11f, 6),
+             moveTo(2.0f, at(kCutEnd.x, kCutEnd.y))}),
+      call([this] { gamePanel->stopSound(); }),
+      fadeTo(0.5f, 0),
+      place(kScissorsParked),
+  }));
+  effects->showParticle(at(kSleeveBurst.x, kSleeveBurst.y), false, 2.5f);
+  nextStep(2, 2.7f);
+}
+
+void ArmDoctorLevelPlay::disinfect(eng::Vec2 p) {
+  swabTool->setPosition(p);
+  placeProbe(p, kSwabTip);
+  int o = stain->getOpacity();
+  if (o < 255) {
+    if (!touches(tipProbe, stain)) return;
+    stain->setOpacity(o + 1);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->setprogressbar(static_cast<float>(o + 1) / 255.0f * 100.0f);
+    return;
+  }
+  toolHeld = false;
+  hints->HideAllHints();
+  effects->showParticle(at(kSleeveBurst.x, kSleeveBurst.y), false, 0);
+  swabTool->setTexture("ArmDoctor_bud.png");
+  flyOffEased(swabTool);
+  putBarAway();
+  celebrate(stain, 0.5f);
+  nextStep(3, 1.0f);
+}
+
+void ArmDoctorLevelPlay::markLine(eng::Vec2 p) {
+  penTool->setPosition(p);
+  placeProbe(p, kPenTip);
+  float done = penLine->getPercentage();
+  if (done < kFull) {
+    if (!touches(tipProbe, penLine)) return;
+    penLine->setPercentage(done + 1);
+    gamePanel->PlaySound("penMark.mp3", 1.0);
+    return;
+  }
+  toolHeld = false;
+  flyOffEased(penTool);
+  celebrate(penLine, 0.5f);
+  nextStep(4, 1.0f);
+}
+
+void ArmDoctorLevelPlay::cutSkin(eng::Vec2 p) {
+  cutterTool->setPosition(p);
+  placeProbe(p, kBladeTip);
+  float done = incision->getPercentage();
+  if (done < kFull) {
+    if (!touches(tipProbe, incision)) return;
+    incision->setPercentage(done + 1);
+    gamePanel->PlaySound("wound_cut.mp3", 1.0);
+    return;
+  }
+  toolHeld = false;
+  flyOffEased(cutterTool);
+  bleedingCut->setOpacity(0);
+  bleedingCut->setVisible(true);
+  bleedingCut->runAction(fadeTo(1.0f, 255));
+  celebrate(incision, 0.5f);
+  nextStep(5, 1.0f);
+}
+
+void ArmDoctorLevelPlay::wipeBlood(eng::Vec2 p) {
+  cottonTool->setPosition(p);
+  int o = bleedingCut->getOpacity();
+  if (o > 0) {
+    if (!touches(cottonTool, bleedingCut)) return;
+    bleedingCut->setOpacity(o - 1);
+    stain->setOpacity(o - 1);
+    gamePanel->setprogressbar(static_cast<float>(255 - (o - 1)) / 255.0f * 100.0f);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    return;
+  }
+  toolHeld = false;
+  stain->setOpacity(0);
+  cottonTool->setTexture("Cotton_UseBlood.png");
+  flyOffEased(cottonTool);
+  putBarAway();
+  celebrate(bleedingCut, 0.5f);
+  nextStep(6, 1.0f);
+}
+
+void ArmDoctorLevelPlay::fixHolder(eng::Vec2 p) {
+  holderTool->setPosition(p);
+  eng::Vec2 place = at(kHolderPoint.x, kHolderPoint.y);
+  if (!contains(holderTool, place)) return;
+  toolHeld = false;
+  gamePanel->PlaySound("toolOnPlace.mp3");
+  holderTool->runAction(sequence({moveTo(0.5f, place), animate({"ArmDoctor_ArmHolder_Use_2.png",
+                                                                "ArmDoctor_ArmHolder_Use_3.png",
+                                                                "ArmDoctor_ArmHolder_Use_4.png"},
+                                                               0.33f, 1)}));
+  celebrate(holderTool, 1.5f);
+  nextStep(7, 1.5f);
+}
+
+void ArmDoctorLevelPlay::pluckBone(eng::Vec2 p) {
+  pluckerTool->setPosition(p);
+  if (!touches(pluckerTool, boneBreak)) return;
+  toolHeld = false;
+  boneBreak->setVisible(false);
+  pluckerTool->setTexture("ArmDoctor_BonePlucker_2.png");
+  gamePanel->PlaySound("tools_picked.mp3");
+  pluckerTool->runAction(sequence({delay(0.2f), moveBy(1.0f, kOffRight)}));
+  celebrate(bonePiece, 1.0f);
+  nextStep(8, 1.0f);
+}
+
+void ArmDoctorLevelPlay::drillBone(eng::Vec2 p) {
+  drillTool->setPosition(p);
+  placeProbe(p, kDrillBit);
+  int turns = bonePiece->getTag();
+  if (turns < kDrilled) {
+    if (!tipProbe->getBoundingBox().intersectsRect(kDrillSpot)) return;
+    bonePiece->setTag(turns + 1);
+    gamePanel->setprogressbar(static_cast<float>(turns + 1));
+    gamePanel->PlaySound("drill_sound.mp3", 1.0);
+    return;
+  }
+  toolHeld = false;
+  bonePiece->setTexture("ArmDoctor_Bone_2.png");
+  drillTool->stopAllActions();
+  drillTool->runAction(sequence({delay(0.2f), moveBy(1.0f, kOffRight)}));
+  putBarAway();
+  celebrate(bonePiece, 1.0f);
+  nextStep(9, 1.0f);
+}
+
+void ArmDoctorLevelPlay::insertRod(eng::Vec2 p) {
+  rodTool->setPosition(p);
+  eng::Vec2 place = steelRod->getPosition();
+  if (!contains(rodTool, place)) return;
+  toolHeld = false;
+  steelRod->runAction(sequence({delay(0.5f), show()}));
+  rodTool->runAction(
+      sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("metalhitsound.mp3"); }),
+                hide(), eng::act::place(kToolParked)}));
+  celebrate(steelRod, 0.5f);
+  nextStep(10, 0.5f);
+}
+
+void ArmDoctorLevelPlay::placePlate(eng::Vec2 p) {
+  plateTool->setPosition(p);
+  eng::Vec2 place = plate->getPosition();
+  if (!contains(plateTool, place)) return;
+  toolHeld = false;
+  plate->runAction(
+      sequence({delay(0.5f), show(), call([this] { gamePanel->PlaySound("metalhitsound.mp3"); })}));
+  plateTool->runAction(sequence({moveTo(0.5f, place), hide(), eng::act::place(kToolParked)}));
+  celebrate(plate, 0.5f);
+  nextStep(11, 0.5f);
+}
+
+void ArmDoctorLevelPlay::driveScrews(eng::Vec2 p) {
+  screwDriverTool->setPosition(p);
+  placeProbe(p, kScrewdriverTip);
+  for (int k = 1; k <= 2; ++k) {
+    eng::Sprite* screw = screws[k];
+    if (!touches(tipProbe, screw)) continue;
+    screw->setTag(kScrewIn);
+    screw->setTexture("ArmDoctor_Screw_Attatched.png");
+    gamePanel->PlaySound("ScrewSound.mp3");
+    hints->HideMultiArrowHint(k);
+  }
+  if (screws[1]->getTag() != kScrewIn || screws[2]->getTag() != kScrewIn) return;
+  toolHeld = false;
+  screwDriverTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
+  celebrate(plate, 1.0f);
+  nextStep(12, 1.0f);
+}
+
+void ArmDoctorLevelPlay::stitchWound(eng::Vec2 p) {
+  stitchTool->setPosition(p);
+  placeProbe(p, kStitchPoint);
+  int t = stitchedWound->getTag();
+  if (t < kAllStitched) {
+    if (t < 1 || !idle(stitchTool) || !tipProbe->getBoundingBox().containsPoint(stitchPoints[t]))
+      return;
+    stitchTool->runAction(
+        animate({"ArmDoctor_StitichTool_2.png", "ArmDoctor_StitichTool_1.png"}, 0.25f, 1));
+    stitchedWound->setTag(t + 1);
+    stitchedWound->setTexture(eng::format("ArmDoctor_Stitch_Cut_%d.png", t + 1));
+    gamePanel->PlaySound("Stapler_1.mp3");
+    HintFunc();
+    return;
+  }
+  toolHeld = false;
+  stitchTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
+  celebrate(stitchedWound, 1.0f);
+  nextStep(14, 1.0f);
+}
+
+void ArmDoctorLevelPlay::putOnBandage(eng::Vec2 p) {
+  bandageTool->setPosition(p);
+  eng::Vec2 place = bandage->getPosition();
+  if (!contains(bandageTool, place)) return;
+  toolHeld = false;
+  bandageTool->runAction(
+      sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
+  nextStep(kDoneStep, 0.5f);
+}

@@ -1,0 +1,600 @@
+#include "game/levels/foot_surgery/foot_surgery_level_play.h"
+
+#include <new>
+
+#include "engine/actions/action.h"
+#include "engine/core/format.h"
+#include "game/app/globals.h"
+
+using namespace eng::act;
+
+namespace {
+
+using Level = FootSurgeryLevelPlay;
+using SpriteMember = eng::Sprite* Level::*;
+
+constexpr int kLevelNumber = 3;
+constexpr eng::Vec2 kAdPoint{83, 797};
+
+constexpr int kPlaced = 50;             // holder tag once placed, screw tag once driven
+constexpr int kAllStitched = 7;         // stitched cut tag once the six stitches are in
+constexpr float kToolHintDelay = 1.0f;  // after a tool pops in; steps without one hint at once
+
+// Working tips, from the finger (layer units).
+constexpr eng::Vec2 kRemoverTip{45, 75};
+constexpr eng::Vec2 kScrewdriverTip{-105, -166};
+constexpr eng::Vec2 kStitchPoint{-86, -70};
+
+// The screws stand this far from their points (layer units) until driven in.
+constexpr eng::Vec2 kScrewRaised{3, 14};
+// The holders stand this far left and right of the tray spot (layer units).
+constexpr float kHolderSpread = 80;
+// Where the screw holder is set over the bone (design point).
+constexpr eng::Vec2 kScrewHolderPoint{397, 639};
+// A tool that flies off leaves across the right edge.
+constexpr eng::Vec2 kOffRight{768, 0};
+
+constexpr eng::Vec2 kStitchDesign[7] = {
+    {}, {376, 791}, {391, 746}, {408, 694}, {422, 649}, {437, 607}, {453, 556},
+};
+constexpr eng::Vec2 kHolderDesign[3] = {{}, {522, 607}, {345, 591}};
+constexpr eng::Vec2 kOpenHolderDesign[3] = {{}, {614, 618}, {218, 680}};
+constexpr eng::Vec2 kScrewDesign[7] = {
+    {}, {370, 747}, {434, 730}, {457, 669}, {335, 691}, {359, 632}, {458, 529},
+};
+
+bool touches(const eng::Node* a, const eng::Node* b) {
+  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+bool contains(const eng::Node* n, eng::Vec2 p) {
+  return n->getBoundingBox().containsPoint(p);
+}
+
+bool allTagged(eng::Sprite* const* numbered, int count, int tag) {
+  for (int k = 1; k <= count; ++k)
+    if (numbered[k]->getTag() != tag) return false;
+  return true;
+}
+
+float percentDone(int remaining, int full) {
+  return static_cast<float>(full - remaining) / static_cast<float>(full) * 100.0f;
+}
+
+// The tool of each step and what picking and putting it back do to it. Steps 6 (the two
+// holders), 7, 8 and 11 (taps) and the completion have no row tool.
+struct ToolRow {
+  SpriteMember tool;
+  const char* inUse;   // picture while held; null: unchanged
+  const char* atRest;  // picture restored at home after a release; null: unchanged
+  bool bar;            // the pick brings in the panel's bar at 0
+  bool hint;           // HintFunc after the pick; otherwise every hint goes
+};
+constexpr ToolRow kTools[Level::kDoneStep + 1] = {
+    {},
+    {&Level::clothTool, "FootSurgery_ClothTool.png", "FootSurgery_ClothTool_panal.png", true, true},
+    {&Level::bloodRemoverTool, nullptr, nullptr, true, true},
+    {&Level::tubeTool, "FootSurgery_TubeTool.png", "FootSurgery_TubleTool_Panal.png", false, false},
+    {&Level::injectionTool, "FootSurgery_Injection_1.png", "FootSurgery_Injection_panel.png", false,
+     false},
+    {&Level::xrayTool, "FootSurgery_XrayTool_1.png", "FootSurgery_XrayTool_PANEL.png", false,
+     false},
+    {nullptr, nullptr, nullptr, false, true},  // 6: the holders
+    {},                                        // 7: opening the cut
+    {},                                        // 8: lifting the bone
+    {&Level::screwHolder, nullptr, nullptr, false, false},
+    {&Level::screwDriver, "FootSurgery__screwDriver_Use.png", "FootSurgery__screwDriver_panel.png",
+     false, true},
+    {},  // 11: taking the hardware out
+    {&Level::stitchTool, "ArmDoctor_StitichTool_1.png", "ArmDoctor_StitichTool_panel.png", false,
+     true},
+    {&Level::bandAidTool, "FootSurgery_bandAid_use.png", "FootSurgery_bandAid_Panal.png", false,
+     false},
+    {},  // 14: done
+};
+
+}  // namespace
+
+eng::Scene* FootSurgeryLevelPlay::createScene() {
+  eng::Scene* scene = eng::Scene::create();
+  if (FootSurgeryLevelPlay* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+FootSurgeryLevelPlay* FootSurgeryLevelPlay::create() {
+  auto* level = new (std::nothrow) FootSurgeryLevelPlay();
+  if (!level) return nullptr;
+  if (!level->initLevel({kLevelNumber, kAdPoint})) {
+    delete level;
+    return nullptr;
+  }
+  return eng::autoreleased(level);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void FootSurgeryLevelPlay::buildPictures() {
+  constexpr float kAxes = -1;  // the layout factors on both axes
+  const Row foot[] = {
+      {&background, "background", "FootSurgeryLevelPlay_Bg.png", {384, 512}},
+      {&openBone, "openBone", "FootSurgery_openBone_1.png", {415, 679}, kAxes, false},
+      {&stitchedCut,
+       "stitchedCut",
+       "FootSurgery_CutMark_Stitch_1.png",
+       {415, 679},
+       kAxes,
+       false,
+       1},
+      {&veins, "veins", "FootSurgery_bloodVeins.png", {418, 614}},
+      {&cut, "cut", "FootSurgery_Cutmark.png", {418, 614}},
+      {&cutBlood, "cutBlood", "FootSurgery_Cutmark_blood.png", {418, 614}},
+      {&ointment, "ointment", "FootSurgery_TubeLiquid.png", {418, 614}, 0},
+      {&dirt[1], "dirt[1]", eng::format("FootSurgery_dirt%d.png", 1), {327, 694}},
+      {&dirt[2], "dirt[2]", eng::format("FootSurgery_dirt%d.png", 2), {496, 501}},
+      {&dirt[3], "dirt[3]", eng::format("FootSurgery_dirt%d.png", 3), {429, 586}},
+      {&footBandAid, "footBandAid", "FootSurgery_footBandaid.png", {373, 590}, kAxes, false},
+      {&toolTray, "toolTray", "Tool_Plate_panel.png", {384, 50}},
+      {&clothTool, "clothTool", "FootSurgery_ClothTool_panal.png", {384, 130}},
+      {&bloodRemoverTool, "bloodRemoverTool", "FootSurgery_BugTool_1.png", {384, 130}},
+      {&tubeTool, "tubeTool", "FootSurgery_TubleTool_Panal.png", {384, 130}},
+      {&injectionTool, "injectionTool", "FootSurgery_Injection_panel.png", {384, 130}},
+      {&xrayTool, "xrayTool", "FootSurgery_XrayTool_PANEL.png", {384, 130}},
+      {&holders[1], "holders[1]", eng::format("FootSurgery_Holder_%d.png", 1), {384, 130}},
+      {&holders[2], "holders[2]", eng::format("FootSurgery_Holder_%d.png", 2), {384, 130}},
+      {&screwHolder, "screwHolder", "FootSurgery_Screw_Holder.png", {384, 130}},
+  };
+  addRows(foot);
+  holders[1]->setPosition(holders[1]->getPosition() - eng::Vec2{kHolderSpread, 0});
+  holders[2]->setPosition(holders[2]->getPosition() + eng::Vec2{kHolderSpread, 0});
+
+  for (int k = 1; k <= 6; ++k) {
+    screwPoints[k] = at(kScrewDesign[k].x, kScrewDesign[k].y);
+    Row row{&screws[k], nullptr, "FootSurgery_screw_1.png", kScrewDesign[k]};
+    addRow(row)->setName(eng::format("screws[%d]", k));
+    screws[k]->setPosition(screwPoints[k] + kScrewRaised);
+    screws[k]->setOpacity(0);
+  }
+
+  const Row lastTools[] = {
+      {&screwDriver, "screwDriver", "FootSurgery__screwDriver_panel.png", {384, 130}},
+      {&stitchTool, "stitchTool", "ArmDoctor_StitichTool_panel.png", {384, 130}},
+      {&bandAidTool, "bandAidTool", "FootSurgery_bandAid_Panal.png", {384, 130}},
+  };
+  addRows(lastTools);
+  addTipProbe({384, 500});
+
+  // Every tool waits on the tray at scale 0 until PlayFunc presents it.
+  for (eng::Sprite* tool :
+       {clothTool, bloodRemoverTool, tubeTool, injectionTool, xrayTool, holders[1], holders[2],
+        screwHolder, screwDriver, stitchTool, bandAidTool})
+    tool->setScale(0);
+
+  for (int k = 1; k <= 6; ++k) stitchPoints[k] = at(kStitchDesign[k].x, kStitchDesign[k].y);
+  for (int k = 1; k <= 2; ++k) {
+    holderPlaces[k] = at(kHolderDesign[k].x, kHolderDesign[k].y);
+    openHolderPlaces[k] = at(kOpenHolderDesign[k].x, kOpenHolderDesign[k].y);
+  }
+}
+
+eng::Sprite* FootSurgeryLevelPlay::toolOfStep(int s) const {
+  if (s < 1 || s > kDoneStep || !kTools[s].tool) return nullptr;
+  return this->*kTools[s].tool;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presenting and hinting
+
+void FootSurgeryLevelPlay::PlayFunc() {
+  if (step < 1 || step > kDoneStep) return;
+  if (step == kDoneStep) {
+    complete();
+    scheduleHint(0);
+    return;
+  }
+  if (step == 10)
+    for (int k = 1; k <= 6; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
+  if (step == 6) {
+    presentTool(holders[1]);
+    presentTool(holders[2]);
+    scheduleHint(kToolHintDelay);
+  } else if (eng::Sprite* tool = toolOfStep(step)) {
+    presentTool(tool);
+    scheduleHint(kToolHintDelay);
+  } else {
+    scheduleHint(0);  // the taps of steps 7, 8 and 11
+  }
+}
+
+void FootSurgeryLevelPlay::complete() {
+  bandAidTool->setScale(0);
+  footBandAid->setVisible(true);
+  celebrate(background, 1.0f, true);
+  gamePanel->ShowNextButton();
+}
+
+void FootSurgeryLevelPlay::HintFunc() {
+  hints->HideAllHints();
+  switch (step) {
+    case 1:
+      toolHeld ? arrowsOnDirt() : pressOn(clothTool);
+      break;
+    case 2:
+      toolHeld ? hints->ShowArrowHint(0, cutBlood->getPosition()) : pressOn(bloodRemoverTool);
+      break;
+    case 3:
+      if (!toolHeld) slideOnto(tubeTool, ointment->getPosition());
+      break;
+    case 4:
+      if (!toolHeld) slideOnto(injectionTool, cut->getPosition());
+      break;
+    case 5:
+      if (!toolHeld) slideOnto(xrayTool, openBone->getPosition());
+      break;
+    case 6:
+      toolHeld ? hints->ShowArrowHint(0, cut->getPosition()) : arrowsOnHolders();
+      break;
+    case 7:
+      pressOn(cut);
+      break;
+    case 8:
+    case 11:
+      pressOn(openBone);
+      break;
+    case 9:
+      if (!toolHeld) slideOnto(screwHolder, at(kScrewHolderPoint.x, kScrewHolderPoint.y));
+      break;
+    case 10:
+      toolHeld ? arrowsOnScrews() : pressOn(screwDriver);
+      break;
+    case 12:
+      toolHeld ? arrowOnNextStitch() : pressOn(stitchTool);
+      break;
+    case 13:
+      if (!toolHeld) slideOnto(bandAidTool, footBandAid->getPosition());
+      break;
+    default:
+      break;  // the completed level shows no hint
+  }
+}
+
+void FootSurgeryLevelPlay::pressOn(const eng::Node* n) {
+  hints->pressHint(0, n->getPosition());
+}
+
+void FootSurgeryLevelPlay::slideOnto(const eng::Node* from, eng::Vec2 to) {
+  hints->OneWayHint(0, from->getPosition(), to);
+}
+
+void FootSurgeryLevelPlay::arrowsOnDirt() {
+  for (int k = 1; k <= 3; ++k)
+    if (dirt[k]->getOpacity() > 0) hints->ShowMultiArrowHint(k, dirt[k]->getPosition());
+}
+
+void FootSurgeryLevelPlay::arrowsOnHolders() {
+  for (int k = 1; k <= 2; ++k)
+    if (holders[k]->getTag() != kPlaced) hints->ShowMultiArrowHint(k, holders[k]->getPosition());
+}
+
+void FootSurgeryLevelPlay::arrowsOnScrews() {
+  for (int k = 1; k <= 6; ++k)
+    if (screws[k]->getTag() != kPlaced) hints->ShowMultiArrowHint(k, screws[k]->getPosition());
+}
+
+void FootSurgeryLevelPlay::arrowOnNextStitch() {
+  int t = stitchedCut->getTag();
+  if (t >= 1 && t <= 6) hints->ShowArrowHint(0, stitchPoints[t]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touches
+
+void FootSurgeryLevelPlay::onTouchBegan(eng::Vec2 p) {
+  switch (step) {
+    case 6:
+      pickHolder(p);
+      break;
+    case 7:
+      openCut(p);
+      break;
+    case 8:
+      liftBone(p);
+      break;
+    case 11:
+      removeHardware(p);
+      break;
+    default:
+      pickTool(p);
+      break;
+  }
+}
+
+void FootSurgeryLevelPlay::onTouchMoved(eng::Vec2 p) {
+  if (!toolHeld) return;
+  switch (step) {
+    case 1:
+      cleanDirt(p);
+      break;
+    case 2:
+      removeBlood(p);
+      break;
+    case 3:
+      applyOintment(p);
+      break;
+    case 4:
+      giveInjection(p);
+      break;
+    case 5:
+      takeXray(p);
+      break;
+    case 6:
+      placeHolder(p);
+      break;
+    case 9:
+      placeScrewHolder(p);
+      break;
+    case 10:
+      driveScrews(p);
+      break;
+    case 12:
+      stitchCut(p);
+      break;
+    case 13:
+      putOnBandAid(p);
+      break;
+    default:
+      break;  // the taps and the completed level have no drag
+  }
+}
+
+void FootSurgeryLevelPlay::onTouchEnded(eng::Vec2) {
+  if (!toolHeld) return;
+  if (step == 6) {
+    if (heldHolder < 1 || heldHolder > 2) {
+      toolHeld = false;
+      return;
+    }
+    sendHome(holders[heldHolder], [this] { heldHolder = 0; });
+    return;
+  }
+  eng::Sprite* tool = toolOfStep(step);
+  if (!tool) {
+    toolHeld = false;
+    return;
+  }
+  const char* atRest = kTools[step].atRest;
+  if (atRest) {
+    sendHome(tool, [tool, atRest] { tool->setTexture(atRest); });
+  } else {
+    sendHome(tool);
+  }
+}
+
+void FootSurgeryLevelPlay::pickTool(eng::Vec2 p) {
+  eng::Sprite* tool = toolOfStep(step);
+  if (!canPick(tool, p)) return;
+  const ToolRow& row = kTools[step];
+  if (row.inUse) tool->setTexture(row.inUse);
+  pick(tool);
+  if (row.bar) resetBar();
+  if (row.hint) {
+    HintFunc();
+  } else {
+    hints->HideAllHints();
+  }
+}
+
+void FootSurgeryLevelPlay::pickHolder(eng::Vec2 p) {
+  if (heldHolder != 0) return;  // one at a time, and not while one slides
+  for (int k = 1; k <= 2; ++k) {
+    eng::Sprite* holder = holders[k];
+    if (holder->getTag() == kPlaced || !canPick(holder, p)) continue;
+    heldHolder = k;
+    pick(holder);
+    HintFunc();
+    return;
+  }
+}
+
+void FootSurgeryLevelPlay::openCut(eng::Vec2 p) {
+  if (!contains(cut, p) || !idle(cut)) return;
+  cut->setVisible(false);
+  openBone->setVisible(true);
+  for (int k = 1; k <= 2; ++k) holders[k]->setPosition(openHolderPlaces[k]);
+  hints->HideAllHints();
+  celebrate(openBone, 0.5f);
+  nextStep(8, 0.5f);
+}
+
+void FootSurgeryLevelPlay::liftBone(eng::Vec2 p) {
+  if (!contains(openBone, p) || !idle(openBone)) return;
+  openBone->setTexture("FootSurgery_openBone_2.png");
+  hints->HideAllHints();
+  celebrate(openBone, 0.5f);
+  nextStep(9, 0.5f);
+}
+
+void FootSurgeryLevelPlay::removeHardware(eng::Vec2 p) {
+  if (!contains(openBone, p) || !idle(openBone)) return;
+  for (int k = 1; k <= 2; ++k) holders[k]->runAction(fadeTo(0.5f, 0));
+  scheduleOnce(
+      [this](float) {
+        openBone->setVisible(false);
+        screwHolder->setVisible(false);
+        for (int k = 1; k <= 6; ++k) screws[k]->setVisible(false);
+        stitchedCut->setVisible(true);
+      },
+      "closeCut", 0.5f);
+  hints->HideAllHints();
+  celebrate(screwHolder, 1.0f);
+  nextStep(12, 0.5f);
+}
+
+void FootSurgeryLevelPlay::cleanDirt(eng::Vec2 p) {
+  clothTool->setPosition(p);
+  auto opacitySum = [this] {
+    return dirt[1]->getOpacity() + dirt[2]->getOpacity() + dirt[3]->getOpacity();
+  };
+  for (int k = 1; k <= 3; ++k) {
+    eng::Sprite* spot = dirt[k];
+    int o = spot->getOpacity();
+    if (o <= 0 || !touches(clothTool, spot)) continue;
+    spot->setOpacity(o - 1);
+    if (o == 1) hints->HideMultiArrowHint(k);
+    gamePanel->setprogressbar(percentDone(opacitySum(), 3 * 255));
+    gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+  }
+  if (opacitySum() != 0) return;
+  toolHeld = false;
+  clothTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
+  hints->HideAllHints();
+  celebrate(cut, 0.5f);
+  putBarAway();
+  nextStep(2, 1.0f);
+}
+
+void FootSurgeryLevelPlay::removeBlood(eng::Vec2 p) {
+  bloodRemoverTool->setPosition(p);
+  placeProbe(p, kRemoverTip);
+  int o = cutBlood->getOpacity();
+  if (o > 0) {
+    if (!touches(tipProbe, cutBlood)) return;
+    cutBlood->setOpacity(o - 1);
+    gamePanel->setprogressbar(percentDone(o - 1, 255));
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    return;
+  }
+  toolHeld = false;
+  bloodRemoverTool->setTexture("FootSurgery_BugTool_2.png");
+  bloodRemoverTool->runAction(sequence({delay(0.2f), moveBy(0.8f, kOffRight)}));
+  hints->HideAllHints();
+  celebrate(cut, 0.5f);
+  putBarAway();
+  nextStep(3, 1.0f);
+}
+
+void FootSurgeryLevelPlay::applyOintment(eng::Vec2 p) {
+  tubeTool->setPosition(p);
+  if (!contains(tubeTool, ointment->getPosition())) return;
+  toolHeld = false;
+  // The nozzle, at the tube picture's top-left corner, comes to rest on the ointment.
+  eng::Size tube = tubeTool->getContentSize();
+  eng::Vec2 nozzleOn = ointment->getPosition() + eng::Vec2{tube.width / 2, -tube.height / 2};
+  tubeTool->runAction(sequence({moveTo(0.5f, nozzleOn), delay(2.0f), moveBy(1.0f, kOffRight)}));
+  ointment->runAction(sequence({delay(0.5f), call([this] { gamePanel->PlaySound("tube.mp3"); }),
+                                scaleTo(2.0f, 1.0f), delay(0.5f), fadeTo(1.0f, 0)}));
+  veins->runAction(sequence({delay(3.0f), fadeTo(1.0f, 0)}));
+  hints->HideAllHints();
+  celebrate(ointment, 2.0f);
+  nextStep(4, 3.0f);
+}
+
+void FootSurgeryLevelPlay::giveInjection(eng::Vec2 p) {
+  injectionTool->setPosition(p);
+  if (!contains(injectionTool, cut->getPosition())) return;
+  toolHeld = false;
+  // The needle, at the picture's bottom-left corner, comes to rest on the cut.
+  eng::Size syringe = injectionTool->getContentSize();
+  eng::Vec2 needleOn = cut->getPosition() + eng::Vec2{syringe.width / 2, syringe.height / 2};
+  injectionTool->runAction(sequence(
+      {moveTo(0.5f, needleOn), call([this] { gamePanel->PlaySound("injection_levels.mp3"); }),
+       animate({"FootSurgery_Injection_1.png", "FootSurgery_Injection_2.png",
+                "FootSurgery_Injection_3.png", "FootSurgery_Injection_4.png"},
+               0.5f, 1),
+       moveBy(1.0f, kOffRight)}));
+  hints->HideAllHints();
+  celebrate(cut, 3.0f);
+  nextStep(5, 3.5f);
+}
+
+void FootSurgeryLevelPlay::takeXray(eng::Vec2 p) {
+  xrayTool->setPosition(p);
+  if (!contains(xrayTool, openBone->getPosition())) return;
+  toolHeld = false;
+  xrayTool->runAction(sequence(
+      {moveTo(0.5f, openBone->getPosition()),
+       animate({"FootSurgery_XrayTool_1.png", "FootSurgery_XrayTool_2.png"}, 0.5f, 2),
+       call([this] { gamePanel->PlaySound("beep.mp3"); }), delay(1.0f), moveBy(1.0f, kOffRight)}));
+  celebrate(background, 4.0f);
+  hints->HideAllHints();
+  nextStep(6, 4.5f);
+}
+
+void FootSurgeryLevelPlay::placeHolder(eng::Vec2 p) {
+  if (heldHolder < 1 || heldHolder > 2) return;
+  eng::Sprite* holder = holders[heldHolder];
+  holder->setPosition(p);
+  if (!contains(holder, cut->getPosition())) return;
+  toolHeld = false;
+  holder->setTag(kPlaced);
+  holder->runAction(sequence({moveTo(0.5f, holderPlaces[heldHolder]), call([this] {
+                                heldHolder = 0;
+                                HintFunc();
+                              })}));
+  if (!allTagged(holders, 2, kPlaced)) return;
+  hints->HideAllHints();
+  celebrate(background, 1.0f);
+  nextStep(7, 1.0f);
+}
+
+void FootSurgeryLevelPlay::placeScrewHolder(eng::Vec2 p) {
+  screwHolder->setPosition(p);
+  eng::Vec2 place = at(kScrewHolderPoint.x, kScrewHolderPoint.y);
+  if (!contains(screwHolder, place)) return;
+  toolHeld = false;
+  screwHolder->runAction(
+      sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("metalhitsound.mp3"); })}));
+  celebrate(openBone, 0.5f);
+  hints->HideAllHints();
+  nextStep(10, 1.0f);
+}
+
+void FootSurgeryLevelPlay::driveScrews(eng::Vec2 p) {
+  screwDriver->setPosition(p);
+  placeProbe(p, kScrewdriverTip);
+  for (int k = 1; k <= 6; ++k) {
+    eng::Sprite* screw = screws[k];
+    if (screw->getTag() == kPlaced || !touches(tipProbe, screw)) continue;
+    screw->setTag(kPlaced);
+    screw->setTexture("FootSurgery_screw_4.png");
+    screw->setPosition(screwPoints[k]);
+    gamePanel->PlaySound("ScrewSound.mp3");
+    hints->HideMultiArrowHint(k);
+  }
+  if (!allTagged(screws, 6, kPlaced)) return;
+  toolHeld = false;
+  screwDriver->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
+  hints->HideAllHints();
+  celebrate(screwHolder, 1.0f);
+  nextStep(11, 1.0f);
+}
+
+void FootSurgeryLevelPlay::stitchCut(eng::Vec2 p) {
+  stitchTool->setPosition(p);
+  placeProbe(p, kStitchPoint);
+  int t = stitchedCut->getTag();
+  if (t < kAllStitched) {
+    if (t < 1 || !tipProbe->getBoundingBox().containsPoint(stitchPoints[t])) return;
+    stitchedCut->setTag(t + 1);
+    stitchedCut->setTexture(eng::format("FootSurgery_CutMark_Stitch_%d.png", t + 1));
+    gamePanel->PlaySound("Stapler_1.mp3");
+    HintFunc();
+    return;
+  }
+  toolHeld = false;
+  stitchTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
+  hints->HideAllHints();
+  celebrate(stitchedCut, 1.0f);
+  nextStep(13, 1.0f);
+}
+
+void FootSurgeryLevelPlay::putOnBandAid(eng::Vec2 p) {
+  bandAidTool->setPosition(p);
+  eng::Vec2 place = footBandAid->getPosition();
+  if (!contains(bandAidTool, place)) return;
+  toolHeld = false;
+  bandAidTool->runAction(
+      sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
+  hints->HideAllHints();
+  nextStep(kDoneStep, 0.5f);
+}

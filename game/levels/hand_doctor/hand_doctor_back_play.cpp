@@ -1,0 +1,572 @@
+#include "game/levels/hand_doctor/hand_doctor_back_play.h"
+
+#include <new>
+
+#include "engine/actions/action.h"
+#include "engine/core/format.h"
+#include "engine/scene/scene_manager.h"
+#include "game/app/globals.h"
+#include "game/levels/hand_doctor/hand_doctor_front_play.h"
+
+using namespace eng::act;
+
+namespace {
+
+using Level = HandDoctorBackPlay;
+using SpriteMember = eng::Sprite* Level::*;
+
+constexpr int kLevelNumber = 6;
+// The icon ad: its frame sits 10 below this point (83, 786), the native icon on it.
+constexpr eng::Vec2 kAdPoint{83, 796};
+
+constexpr int kPlucked = 100;    // glass splinter tag once plucked out
+constexpr int kTapped = 100;     // germ tag once tapped
+constexpr int kCutClosed = 4;    // cut tag once its three staples are in
+constexpr int kCovered = 100;    // band-aid (sprite and tool) tag once placed
+constexpr int kUnsprayed = 255;  // a wound's opacity until the spray reaches it
+
+// Working tips, from the finger (layer units).
+constexpr eng::Vec2 kPluckerTip{45, 60};
+constexpr eng::Vec2 kLaserBelowFinger{0, -200};
+constexpr eng::Vec2 kLaserBeam{-176, 178};
+constexpr eng::Vec2 kSprayNozzle{65, 65};
+constexpr eng::Vec2 kSprayPuff{50, 55};
+constexpr eng::Vec2 kStaplePoint{-86, -70};
+// The band-aid tools sit this far left and right of the middle one (layer units).
+constexpr float kBandAidSpacing = 150;
+
+bool touches(const eng::Node* a, const eng::Node* b) {
+  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+bool contains(const eng::Node* n, eng::Vec2 p) {
+  return n->getBoundingBox().containsPoint(p);
+}
+
+// The node's box has grown past a point and holds p: a node at scale 0 takes no touch.
+bool hitsShownBox(const eng::Node* n, eng::Vec2 p) {
+  eng::Rect box = n->getBoundingBox();
+  return box.size.width > 0 && box.size.height > 0 && box.containsPoint(p);
+}
+
+// Elements 1..count of a numbered array all carry `tag`.
+bool allTagged(eng::Sprite* const* numbered, int count, int tag) {
+  for (int k = 1; k <= count; ++k)
+    if (numbered[k]->getTag() != tag) return false;
+  return true;
+}
+
+// The tool of each step (index: step); null for the germ taps and after the last step.
+constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
+    nullptr,
+    &Level::pluckerTool,  // 1
+    &Level::laserTool,    // 2
+    &Level::sprayTool,    // 3
+    nullptr,              // 4: tapping the germs
+    &Level::stitchTool,   // 5
+    nullptr,              // 6: the band-aid tools, picked by heldIndex
+    nullptr,              // 7: handing over to the front of the hand
+};
+
+// The picture a tool takes when picked, by step.
+constexpr const char* kInUse[Level::kDoneStep + 1] = {
+    nullptr, "HandBack_Plucker_Use.png",    "Hand_LaserTool.png",      "HandFront_Spray.png",
+    nullptr, "ArmDoctor_StitichTool_1.png", "BackHand_BandAidUse.png", nullptr,
+};
+
+// What the return home of a released tool ends with, by step.
+using AtHome = void (*)(Level&, eng::Sprite* tool);
+constexpr AtHome kAtHome[Level::kDoneStep + 1] = {
+    nullptr,
+    [](Level& l, eng::Sprite* tool) {
+      tool->setLocalZOrder(0);
+      tool->setTexture("HandBack_Plucker_Panal.png");
+      l.heldIndex = 0;
+    },
+    [](Level&, eng::Sprite* tool) {
+      // The burn keeps glowing where the beam left it until the laser is picked again.
+      tool->setTexture("Hand_LaserToolPanal.png");
+    },
+    [](Level&, eng::Sprite* tool) { tool->setTexture("HandFront_Spray_Panal.png"); },
+    nullptr,
+    [](Level&, eng::Sprite* tool) { tool->setTexture("ArmDoctor_StitichTool_panel.png"); },
+    [](Level& l, eng::Sprite* tool) {
+      tool->setLocalZOrder(0);
+      tool->setTexture("BackHand_BandAidPanal.png");
+      l.heldIndex = 0;
+    },
+    nullptr,
+};
+
+}  // namespace
+
+eng::Scene* HandDoctorBackPlay::createScene() {
+  eng::Scene* scene = eng::Scene::create();
+  if (HandDoctorBackPlay* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+HandDoctorBackPlay* HandDoctorBackPlay::create() {
+  auto* level = new (std::nothrow) HandDoctorBackPlay();
+  if (!level) return nullptr;
+  if (!level->initLevel({kLevelNumber, kAdPoint})) {
+    delete level;
+    return nullptr;
+  }
+  return eng::autoreleased(level);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void HandDoctorBackPlay::buildPictures() {
+  constexpr float kAxes = -1;  // the layout factors on both axes
+  constexpr float kGermScale = 0.8f;
+  const Row pictures[] = {
+      {&background, "background", "HandDoctorPlay_Bg.png", {384, 512}},
+      {&character, "character", "", {92, 393}},
+      {&eyesClosed, "eyesClosed", "HandDoc_eyeblink.png", {92, 393}},
+      {&expression, "expression", "HandDoc_Exp_2.png", {92, 393}},
+      {&handImage, "handImage", "BackHandImage.png", {433, 487}},
+      {&glassWounds[1], "glassWounds[1]", "HandBack_GlassInjury.png", {376, 522}},
+      {&glassPieces[1], "glassPieces[1]", "HandBack_Glass.png", {376, 522}, kAxes, true, 0},
+      {&glassWounds[2],
+       "glassWounds[2]",
+       "HandBack_GlassInjury.png",
+       {545, 342},
+       kAxes,
+       true,
+       -1,
+       0,
+       0,
+       true},
+      {&glassPieces[2],
+       "glassPieces[2]",
+       "HandBack_Glass.png",
+       {545, 342},
+       kAxes,
+       true,
+       0,
+       0,
+       0,
+       true},
+      {&pimples[1], "pimples[1]", "HandBack_pimple.png", {370, 618}},
+      {&pimples[2], "pimples[2]", "HandBack_pimple.png", {487, 793}},
+      {&pimples[3], "pimples[3]", "HandBack_pimple.png", {567, 651}},
+      {&germs[1], "germs[1]", "Germs_1_1.png", {458, 305}, kGermScale, true, 0},
+      {&germs[2], "germs[2]", "Germs_2_1.png", {463, 614}, kGermScale, true, 0},
+      {&germs[3], "germs[3]", "Germs_3_1.png", {322, 415}, kGermScale, true, 0},
+      {&germs[4], "germs[4]", "Germs_4_1.png", {592, 722}, kGermScale, true, 0},
+      {&germs[5], "germs[5]", "Germs_5_1.png", {558, 496}, kGermScale, true, 0},
+      {&cutStitches[1], "cutStitches[1]", "HandBack_StitchCut_1.png", {450, 515}, kAxes, true, 1},
+      {&bandAids[1], "bandAids[1]", "BackHand_BandAidUse.png", {450, 515}, kAxes, false, 0},
+      {&cutStitches[2],
+       "cutStitches[2]",
+       "HandBack_StitchCut_1.png",
+       {386, 409},
+       kAxes,
+       true,
+       1,
+       0,
+       -30},
+      {&bandAids[2], "bandAids[2]", "BackHand_BandAidUse.png", {386, 409}, kAxes, false, 0, 0, -30},
+      {&cutStitches[3],
+       "cutStitches[3]",
+       "HandBack_StitchCut_1.png",
+       {528, 412},
+       kAxes,
+       true,
+       1,
+       0,
+       70},
+      {&bandAids[3], "bandAids[3]", "BackHand_BandAidUse.png", {528, 412}, kAxes, false, 0, 0, 70},
+      {&toolTray, "toolTray", "Tool_Plate_panel.png", {384, 50}},
+      // The tools wait on the tray at scale 0 until PlayFunc presents them.
+      {&pluckerTool, "pluckerTool", "HandBack_Plucker_Panal.png", {384, 130}, 0},
+      {&laserTool, "laserTool", "Hand_LaserToolPanal.png", {384, 130}, 0},
+      {&sprayTool, "sprayTool", "HandFront_Spray_Panal.png", {384, 130}, 0},
+      {&stitchTool, "stitchTool", "ArmDoctor_StitichTool_panel.png", {384, 130}, 0},
+      {&bandAidTools[1], "bandAidTools[1]", "BackHand_BandAidPanal.png", {384, 150}, 0, true, 0},
+      {&bandAidTools[2], "bandAidTools[2]", "BackHand_BandAidPanal.png", {384, 150}, 0, true, 0},
+      {&bandAidTools[3], "bandAidTools[3]", "BackHand_BandAidPanal.png", {384, 150}, 0, true, 0},
+  };
+  addRows(pictures);
+  chooseCharacter();
+  for (int k = 1; k <= 3; ++k)
+    bandAidTools[k]->setPosition(bandAidTools[k]->getPosition() +
+                                 eng::Vec2{kBandAidSpacing * static_cast<float>(k - 2), 0});
+
+  sprayParticle = eng::ParticleSystem::create("WhiteSpray.plist");
+  sprayParticle->setName("sprayParticle");
+  sprayParticle->setPosition(at(384, 500));
+  sprayParticle->setDuration(0.5f);
+  sprayParticle->setRotation(150);
+  sprayParticle->stopSystem();
+  addChild(sprayParticle, 0);
+
+  laserParticle = eng::ParticleSystem::create("LaserBurnOrange.plist");
+  laserParticle->setName("laserParticle");
+  laserParticle->setPosition(at(384, 500));
+  laserParticle->setDuration(-1);
+  laserParticle->stopSystem();
+  addChild(laserParticle, 0);
+
+  // The tip is twice the probe picture's size on each axis.
+  addTipProbe({384, 500})->setScale(2 * layoutScaleX, 2 * layoutScaleY);
+
+  startBlink();
+}
+
+void HandDoctorBackPlay::chooseCharacter() {
+  character->setTexture(whichCharSelected == 1 ? "HandDoc_boy.png" : "HandDoc_girl.png");
+}
+
+void HandDoctorBackPlay::startBlink() {
+  eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
+}
+
+eng::Sprite* HandDoctorBackPlay::toolOfStep(int s) const {
+  if (s < 1 || s > kDoneStep || !kStepTools[s]) return nullptr;
+  return this->*kStepTools[s];
+}
+
+eng::Sprite* HandDoctorBackPlay::heldTool() const {
+  if (step == 6) return heldIndex >= 1 && heldIndex <= 3 ? bandAidTools[heldIndex] : nullptr;
+  return toolOfStep(step);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presenting and hinting
+
+void HandDoctorBackPlay::PlayFunc() {
+  switch (step) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+      presentTool(toolOfStep(step));
+      scheduleHint(1.0f);
+      break;
+    case 4:
+      scheduleHint(1.0f);
+      break;
+    case 6:
+      heldIndex = 0;
+      for (int k = 1; k <= 3; ++k) bandAidTools[k]->runAction(scaleTo(0.5f, 1.0f));
+      scheduleHint(1.0f);
+      break;
+    case kDoneStep:
+      eng::SceneManager::instance().replaceSceneWithFade(0.5f, HandDoctorFrontPlay::createScene());
+      scheduleHint(0);
+      break;
+    default:
+      break;
+  }
+}
+
+void HandDoctorBackPlay::HintFunc() {
+  hints->HideAllHints();
+  auto pressOn = [this](eng::Sprite* tool) { hints->pressHint(0, tool->getPosition()); };
+  switch (step) {
+    case 1:
+      toolHeld ? arrowsOnSplinters() : pressOn(pluckerTool);
+      break;
+    case 2:
+      toolHeld ? arrowsOnPimples() : pressOn(laserTool);
+      break;
+    case 3:
+      toolHeld ? arrowsOnWounds() : pressOn(sprayTool);
+      break;
+    case 4:
+      if (!toolHeld) arrowsOnGerms();
+      break;
+    case 5:
+      toolHeld ? arrowsOnCuts() : pressOn(stitchTool);
+      break;
+    case 6:
+      toolHeld ? arrowsOnBandAids() : arrowsOnBandAidTools();
+      break;
+    default:
+      break;
+  }
+}
+
+void HandDoctorBackPlay::arrowsOnSplinters() {
+  for (int k = 1; k <= 2; ++k)
+    if (glassPieces[k]->getTag() != kPlucked)
+      hints->ShowMultiArrowHint(k, glassPieces[k]->getPosition());
+}
+
+void HandDoctorBackPlay::arrowsOnPimples() {
+  for (int k = 1; k <= 3; ++k)
+    if (pimples[k]->getOpacity() != 0) hints->ShowMultiArrowHint(k, pimples[k]->getPosition());
+}
+
+void HandDoctorBackPlay::arrowsOnWounds() {
+  for (int k = 1; k <= 2; ++k)
+    if (glassWounds[k]->getOpacity() == kUnsprayed)
+      hints->ShowMultiArrowHint(k, glassWounds[k]->getPosition());
+}
+
+void HandDoctorBackPlay::arrowsOnGerms() {
+  for (int k = 1; k <= 5; ++k)
+    if (germs[k]->getTag() != kTapped) hints->ShowMultiArrowHint(k, germs[k]->getPosition());
+}
+
+void HandDoctorBackPlay::arrowsOnCuts() {
+  for (int k = 1; k <= 3; ++k)
+    if (cutStitches[k]->getTag() != kCutClosed)
+      hints->ShowMultiArrowHint(k, cutStitches[k]->getPosition());
+}
+
+void HandDoctorBackPlay::arrowsOnBandAids() {
+  for (int k = 1; k <= 3; ++k)
+    if (bandAids[k]->getTag() != kCovered) hints->ShowMultiArrowHint(k, bandAids[k]->getPosition());
+}
+
+void HandDoctorBackPlay::arrowsOnBandAidTools() {
+  for (int k = 1; k <= 3; ++k)
+    if (bandAidTools[k]->getTag() != kCovered)
+      hints->ShowMultiArrowHint(k, bandAidTools[k]->getPosition());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touches
+
+void HandDoctorBackPlay::onTouchBegan(eng::Vec2 p) {
+  switch (step) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+      pickTool(p);
+      break;
+    case 4:
+      tapGerms(p);
+      break;
+    case 6:
+      pickBandAid(p);
+      break;
+    default:
+      break;
+  }
+}
+
+void HandDoctorBackPlay::onTouchMoved(eng::Vec2 p) {
+  if (!toolHeld) return;
+  switch (step) {
+    case 1:
+      pluckSplinters(p);
+      break;
+    case 2:
+      burnPimples(p);
+      break;
+    case 3:
+      sprayWounds(p);
+      break;
+    case 5:
+      stapleCuts(p);
+      break;
+    case 6:
+      coverCuts(p);
+      break;
+    default:
+      break;
+  }
+}
+
+void HandDoctorBackPlay::onTouchEnded(eng::Vec2) {
+  if (!toolHeld) return;
+  eng::Sprite* tool = heldTool();
+  AtHome atHome = step >= 1 && step <= kDoneStep ? kAtHome[step] : nullptr;
+  if (!tool) {
+    toolHeld = false;
+    return;
+  }
+  if (atHome) {
+    sendHome(tool, [this, atHome, tool] { atHome(*this, tool); });
+  } else {
+    sendHome(tool);
+  }
+}
+
+void HandDoctorBackPlay::pickTool(eng::Vec2 p) {
+  eng::Sprite* tool = toolOfStep(step);
+  if (!canPick(tool, p)) return;
+  if (kInUse[step]) tool->setTexture(kInUse[step]);
+  pick(tool);
+  if (tool == laserTool) {
+    laserParticle->setPosition(p + kLaserBeam);
+    laserParticle->resetSystem();
+    laserTool->setPosition(p + kLaserBelowFinger);
+    resetBar();
+  }
+  HintFunc();
+}
+
+void HandDoctorBackPlay::pickBandAid(eng::Vec2 p) {
+  // heldIndex, not the tool's own state, keeps a second band-aid from being taken: it stays set
+  // while a released band-aid slides home.
+  for (int k = 1; k <= 3; ++k) {
+    eng::Sprite* tool = bandAidTools[k];
+    if (heldIndex != 0 || !hitsShownBox(tool, p)) continue;
+    tool->setTexture(kInUse[6]);
+    pick(tool);
+    heldIndex = k;
+    tool->setLocalZOrder(2);
+    HintFunc();
+  }
+}
+
+void HandDoctorBackPlay::tapGerms(eng::Vec2 p) {
+  for (int k = 1; k <= 5; ++k) {
+    eng::Sprite* germ = germs[k];
+    if (!contains(germ, p) || germ->getTag() == kTapped) continue;
+    germ->setTag(kTapped);
+    germ->setTexture(eng::format("Germs_%d_2.png", k));
+    gamePanel->PlaySound("tube.mp3");
+    hints->HideMultiArrowHint(k);
+    germ->runAction(fadeTo(1.0f, 0));
+  }
+  if (allTagged(germs, 5, kTapped)) {
+    hints->HideAllHints();
+    celebrate(background, 0.5f);
+    nextStep(5, 0.5f);
+  }
+}
+
+void HandDoctorBackPlay::pluckSplinters(eng::Vec2 p) {
+  pluckerTool->setPosition(p);
+  placeProbe(p, kPluckerTip);
+  for (int k = 1; k <= 2; ++k) {
+    eng::Sprite* piece = glassPieces[k];
+    if (piece->getTag() == kPlucked || !contains(tipProbe, piece->getPosition())) continue;
+    toolHeld = false;
+    hints->HideAllHints();
+    heldIndex = k;
+    piece->setTag(kPlucked);
+    piece->setVisible(false);
+    gamePanel->PlaySound("Pluck.mp3");
+    pluckerTool->setTexture("HandBack_Plucker_Glass.png");
+    hints->HideMultiArrowHint(k);
+    if (glassPieces[3 - k]->getTag() != kPlucked) {
+      // Off to the right with the splinter, then back on the tray for the other one.
+      auto droppedOff = [this] {
+        pluckerTool->setTexture("HandBack_Plucker_Panal.png");
+        heldIndex = 0;
+        scheduleHint(0.5f);
+      };
+      pluckerTool->runAction(
+          sequence({delay(0.3f), moveBy(1.0f, {700, 0}), scaleTo(0, 0), call(droppedOff),
+                    jumpTo(0, toolHome, 0, 1), scaleTo(0.5f, 1.0f)}));
+    } else {
+      pluckerTool->runAction(sequence({delay(0.3f), moveBy(1.0f, {700, 0})}));
+      toolHeld = false;
+      hints->HideAllHints();
+      celebrate(background, 0.5f);
+      nextStep(2, 1.0f);
+    }
+  }
+}
+
+void HandDoctorBackPlay::burnPimples(eng::Vec2 p) {
+  laserTool->setPosition(p + kLaserBelowFinger);
+  placeProbe(p, kLaserBeam);
+  laserParticle->setPosition(p + kLaserBeam);
+  auto opacitySum = [this] {
+    return pimples[1]->getOpacity() + pimples[2]->getOpacity() + pimples[3]->getOpacity();
+  };
+  for (int k = 1; k <= 3; ++k) {
+    int o = pimples[k]->getOpacity();
+    if (touches(tipProbe, pimples[k]) && o != 0) {
+      pimples[k]->setOpacity(o - 3);
+      gamePanel->setprogressbar(static_cast<float>(765 - opacitySum()) / 765.0f * 100.0f);
+      gamePanel->PlaySound("laser_sound.mp3", 1.5f);
+    } else if (o == 0) {
+      hints->HideMultiArrowHint(k);
+    }
+  }
+  if (opacitySum() == 0) {
+    toolHeld = false;
+    laserParticle->stopSystem();
+    hints->HideAllHints();
+    laserTool->runAction(sequence(
+        {delay(0), moveTo(0.5f, toolHome),
+         call([this] { laserTool->setTexture("Hand_LaserToolPanal.png"); }), scaleTo(0.5f, 0)}));
+    putBarAway();
+    nextStep(3, 1.0f);
+    celebrate(background, 0.5f);
+  }
+}
+
+void HandDoctorBackPlay::sprayWounds(eng::Vec2 p) {
+  sprayTool->setPosition(p);
+  placeProbe(p, kSprayNozzle);
+  sprayParticle->setPosition(p + kSprayPuff);
+  for (int k = 1; k <= 2; ++k) {
+    eng::Sprite* wound = glassWounds[k];
+    if (!touches(tipProbe, wound) || wound->getOpacity() != kUnsprayed) continue;
+    wound->setOpacity(250);
+    wound->runAction(fadeTo(0.5f, 0));
+    sprayParticle->resetSystem();
+    gamePanel->PlaySound("spraySound.mp3", 1.0f);
+    hints->HideMultiArrowHint(k);
+  }
+  if (glassWounds[1]->getOpacity() != kUnsprayed && glassWounds[2]->getOpacity() != kUnsprayed) {
+    toolHeld = false;
+    hints->HideAllHints();
+    sprayTool->runAction(
+        sequence({delay(0), moveTo(0.5f, toolHome), call([] {}), scaleTo(0.5f, 0)}));
+    nextStep(4, 1.0f);
+    celebrate(background, 0.5f);
+  }
+}
+
+void HandDoctorBackPlay::stapleCuts(eng::Vec2 p) {
+  stitchTool->setPosition(p);
+  placeProbe(p, kStaplePoint);
+  for (int k = 1; k <= 3; ++k) {
+    eng::Sprite* cut = cutStitches[k];
+    // A stapling takes 0.5 s; the next staple waits for it.
+    if (!touches(tipProbe, cut) || cut->getTag() >= kCutClosed || !idle(stitchTool)) continue;
+    stitchTool->runAction(
+        animate({"ArmDoctor_StitichTool_2.png", "ArmDoctor_StitichTool_1.png"}, 0.25f, 1));
+    cut->setTag(cut->getTag() + 1);
+    gamePanel->PlaySound("Stapler_1.mp3");
+    cut->setTexture(eng::format("HandBack_StitchCut_%d.png", cut->getTag()));
+    HintFunc();
+  }
+  if (allTagged(cutStitches, 3, kCutClosed)) {
+    hints->HideAllHints();
+    toolHeld = false;
+    stitchTool->runAction(sequence({delay(0), moveBy(1.0f, {-768, 0})}));
+    celebrate(background, 1.0f);
+    nextStep(6, 1.0f);
+  }
+}
+
+void HandDoctorBackPlay::coverCuts(eng::Vec2 p) {
+  if (heldIndex < 1 || heldIndex > 3) return;
+  eng::Sprite* tool = bandAidTools[heldIndex];
+  tool->setPosition(p);
+  for (int k = 1; k <= 3; ++k) {
+    eng::Sprite* aid = bandAids[k];
+    if (aid->getTag() == kCovered || !contains(tool, aid->getPosition())) continue;
+    toolHeld = false;
+    tool->setTag(kCovered);
+    aid->setTag(kCovered);
+    tool->runAction(sequence({moveTo(0.5f, aid->getPosition()),
+                              call([this] { gamePanel->PlaySound("bandAidsound.mp3"); }), hide()}));
+    aid->runAction(sequence({delay(0.5f), show()}));
+    heldIndex = 0;
+    hints->HideMultiArrowHint(k);
+    HintFunc();
+    break;  // the first free band-aid under the tool takes it
+  }
+  if (allTagged(bandAids, 3, kCovered)) {
+    hints->HideAllHints();
+    toolHeld = false;
+    celebrate(background, 1.5f, true);
+    nextStep(kDoneStep, 3.0f);
+  }
+}

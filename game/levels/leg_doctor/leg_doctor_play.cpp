@@ -1,0 +1,898 @@
+#include "game/levels/leg_doctor/leg_doctor_play.h"
+
+#include <functional>
+#include <new>
+
+#include "engine/actions/action.h"
+#include "engine/core/format.h"
+#include "game/app/globals.h"
+
+using namespace eng::act;
+
+namespace {
+
+using Level = LegDoctorPlay;
+using SpriteMember = eng::Sprite* Level::*;
+
+constexpr int kLevelNumber = 4;
+// The icon-ad point; its frame stands 10 below, at (83, 784).
+constexpr eng::Vec2 kAdPoint{83, 794};
+
+constexpr int kPulled = 100;   // wax strip tag once pulled off
+constexpr int kDrilled = 100;  // open wound tag once the bone is drilled
+constexpr int kDriven = 50;    // screw tag once driven in
+constexpr int kStapled = 7;    // cutStitch tag once the six staples are in
+constexpr int kStripCount = 4;
+constexpr int kPimpleCount = 5;
+constexpr int kFullOpacity = 255;
+constexpr int kLaserBurn = 5;  // pimple opacity burnt away per move
+
+// Design points the tools are held over.
+constexpr eng::Vec2 kInjectionPoint{429, 642};
+constexpr eng::Vec2 kXrayPoint{425, 589};
+constexpr eng::Vec2 kHolderPoint{419, 834};
+constexpr eng::Vec2 kBonePoint{438, 675};  // where the drill and rod arrows point
+// The bone the drill must reach, in layer units (it does not follow the layout factors).
+constexpr eng::Rect kDrillBox{331, 567, 200, 200};
+
+// Where an off-screen strip waits (layer units).
+constexpr eng::Vec2 kStripParked{5000, 5000};
+constexpr eng::Vec2 kStripDropped{5000, 50000};
+// The laser is drawn this far from the finger (layer units).
+constexpr eng::Vec2 kLaserBelowFinger{0, -200};
+constexpr eng::Vec2 kOffRight{768, 0};
+
+// The tool of each step (index: step); null for the tap on the wound and after the last step.
+constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
+    nullptr,
+    &Level::waxStick,       // 1
+    &Level::waxTapeTool,    // 2
+    &Level::clothTool,      // 3
+    &Level::budTool,        // 4
+    &Level::injectionTool,  // 5
+    &Level::xrayTool,       // 6
+    &Level::penTool,        // 7
+    &Level::cutTool,        // 8
+    &Level::skinHolder,     // 9
+    &Level::laserTool,      // 10
+    &Level::drillTool,      // 11
+    &Level::steelPipe,      // 12
+    &Level::screwDriver,    // 13
+    nullptr,                // 14: tapping the wound closed
+    &Level::stitchTool,     // 15
+    &Level::bandAidTool,    // 16
+    nullptr,                // 17: done
+};
+
+// The working tip of the eight probing tools, from the finger (layer units).
+struct ProbeRow {
+  bool probes;
+  eng::Vec2 offset;
+};
+constexpr ProbeRow kProbes[Level::kDoneStep + 1] = {
+    {},
+    {true, {-110, 80}},  // 1 wax stick
+    {},
+    {},
+    {true, {45, 75}},  // 4 cotton bud
+    {},
+    {},
+    {true, {-76, -59}},  // 7 marker pen
+    {true, {-160, 30}},  // 8 scalpel
+    {},
+    {true, {-176, 178}},  // 10 laser beam
+    {true, {-90, 45}},    // 11 drill bit
+    {},
+    {true, {-105, -166}},  // 13 screwdriver
+    {},
+    {true, {-86, -70}},  // 15 stapler
+    {},
+    {},
+};
+
+// What a pick does besides the sound, toolHeld and toolHome, by step.
+struct PickRow {
+  const char* inUse;  // null: the picture stays
+  bool bar;           // the step shows its progress on the panel
+  float barY;         // where the bar slides in (layer units)
+  bool hint;          // HintFunc after the pick; otherwise all hints go
+};
+constexpr PickRow kPicks[Level::kDoneStep + 1] = {
+    {},
+    {nullptr, true, 950, true},                            // 1
+    {},                                                    // 2: the strips
+    {"FootSurgery_ClothTool.png", true, 900, true},        // 3
+    {nullptr, true, 950, true},                            // 4
+    {nullptr, false, 0, true},                             // 5
+    {"Leg_XrayUse.png", false, 0, false},                  // 6
+    {nullptr, false, 0, false},                            // 7
+    {"ArmDoctor_CutTool_use.png", false, 0, false},        // 8
+    {"Leg_SkinHolder_1.png", false, 0, false},             // 9
+    {"Hand_LaserTool.png", true, 950, true},               // 10
+    {"ArmDoctor_drill_1.png", true, 950, true},            // 11
+    {nullptr, false, 0, true},                             // 12
+    {"FootSurgery__screwDriver_Use.png", false, 0, true},  // 13
+    {},                                                    // 14
+    {"ArmDoctor_StitichTool_1.png", false, 0, true},       // 15
+    {"FootSurgery_bandAid_use.png", false, 0, false},      // 16
+    {},                                                    // 17
+};
+
+// The at-rest picture a released tool takes back once home, by step (null: it keeps its own).
+constexpr const char* kRestPictures[Level::kDoneStep + 1] = {
+    nullptr,
+    nullptr,
+    nullptr,
+    "FootSurgery_ClothTool_panal.png",
+    nullptr,
+    nullptr,
+    "FootSurgery_XrayTool_PANEL.png",
+    nullptr,
+    "ArmDoctor_CutTool_Panal.png",
+    "ArmDoctor_ArmHolder_Panal.png",
+    "Hand_LaserToolPanal.png",
+    "ArmDoctor_drill_panel.png",
+    nullptr,
+    "FootSurgery__screwDriver_panel.png",
+    nullptr,
+    "ArmDoctor_StitichTool_panel.png",
+    "FootSurgery_bandAid_Panal.png",
+    nullptr,
+};
+
+bool touches(const eng::Node* a, const eng::Node* b) {
+  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+bool contains(const eng::Node* n, eng::Vec2 p) {
+  return n->getBoundingBox().containsPoint(p);
+}
+
+float percentOf(int value, int full) {
+  return static_cast<float>(value) / static_cast<float>(full) * 100.0f;
+}
+
+}  // namespace
+
+eng::Scene* LegDoctorPlay::createScene() {
+  eng::Scene* scene = eng::Scene::create();
+  if (LegDoctorPlay* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+LegDoctorPlay* LegDoctorPlay::create() {
+  auto* level = new (std::nothrow) LegDoctorPlay();
+  if (!level) return nullptr;
+  if (!level->initLevel({kLevelNumber, kAdPoint})) {
+    delete level;
+    return nullptr;
+  }
+  return eng::autoreleased(level);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void LegDoctorPlay::buildPictures() {
+  constexpr float kAxes = -1;  // the layout factors on both axes
+  const Row overlays[] = {
+      {&background, "background", "Leg_Doctor_Bg.png", {384, 512}},
+      {&waxLayer, "waxLayer", "wax_Leg.png", {419, 514}},
+      {&legHair, "legHair", "Leg_hair.png", {419, 514}},
+      {&purpleLiquid, "purpleLiquid", "Leg_PurpleLiquid.png", {419, 555}},
+  };
+  addRows(overlays);
+  waxLayer->setOpacity(0);
+  // The hair sits 4 layer units above the wax, whatever the layout factors.
+  legHair->setPosition(at(419, 514) + eng::Vec2{0, 4});
+  legHair->setOpacity(kFullOpacity);
+  purpleLiquid->setOpacity(0);
+
+  addMark(&penMark, "penMark", "Leg_PenMark.png");
+  addMark(&cutMark, "cutMark", "Leg_CutMark.png");
+
+  const Row bodyAndTools[] = {
+      {&openWound, "openWound", "Leg_OpenWound_1.png", {418, 536}, kAxes, false},
+      {&pimples[1], "pimples[1]", "HandBack_pimple.png", {350, 626}, kAxes, false},
+      {&pimples[2], "pimples[2]", "HandBack_pimple.png", {512, 604}, kAxes, false},
+      {&pimples[3], "pimples[3]", "HandBack_pimple.png", {351, 513}, kAxes, false},
+      {&pimples[4], "pimples[4]", "HandBack_pimple.png", {496, 434}, kAxes, false},
+      {&pimples[5], "pimples[5]", "HandBack_pimple.png", {360, 405}, kAxes, false},
+      {&screws[1], "screws[1]", "FootSurgery_screw_1.png", {424, 730}},
+      {&screws[2], "screws[2]", "FootSurgery_screw_1.png", {424, 539}},
+      {&cutStitch, "cutStitch", "Leg_CutStitch_1.png", {422, 508}, kAxes, false, 1},
+      {&plaster, "plaster", "Leg_plaster.png", {417, 520}, kAxes, false},
+      {&toolTray, "toolTray", "Tool_Plate_panel.png", {384, 50}},
+      // The tools wait on the tray at scale 0 until PlayFunc presents them.
+      {&waxPot, "waxPot", "wax_Tool.png", {304, 137}, 0},
+      {&waxStick, "waxStick", "Wax_stick.png", {401, 162}, 0},
+      {&waxTapeTool, "waxTapeTool", "WexTapeTool.png", {400, 137}, 0},
+      {&stripInHand, "stripInHand", "WexTapeSingle.png", {5000, 137}},
+      {&waxStrips[1], "waxStrips[1]", "WexTapeSingle.png", {356, 607}, kAxes, false},
+      {&waxStrips[2], "waxStrips[2]", "WexTapeSingle.png", {483, 605}, kAxes, false},
+      {&waxStrips[3], "waxStrips[3]", "WexTapeSingle.png", {373, 398}, kAxes, false},
+      {&waxStrips[4], "waxStrips[4]", "WexTapeSingle.png", {469, 402}, kAxes, false},
+      {&clothTool, "clothTool", "FootSurgery_ClothTool_panal.png", {400, 137}, 0},
+      {&budTool, "budTool", "ArmDoctor_budLiquid.png", {400, 137}, 0},
+      {&injectionTool, "injectionTool", "Leg_Injection_1.png", {399, 167}, 0},
+      {&xrayTool, "xrayTool", "FootSurgery_XrayTool_PANEL.png", {384, 130}, 0},
+  };
+  addRows(bodyAndTools);
+  for (eng::Sprite* screw : {screws[1], screws[2]}) screw->setOpacity(0);
+  // Screw 2 sits 15 layer units below its design point, whatever the layout factors.
+  screws[2]->setPosition(at(424, 539) - eng::Vec2{0, 15});
+
+  Row bone{&xrayImage, "xrayImage", "Leg_XrayImage_1.png", {0, 0}, kAxes, false};
+  bone.z = -1;
+  bone.parent = xrayTool;
+  addRow(bone);
+  xrayImage->setPosition(middleOf(xrayTool));
+
+  const Row surgeryTools[] = {
+      {&penTool, "penTool", "ArmDoctor_Pen.png", {384, 120}, 0},
+      {&cutTool, "cutTool", "ArmDoctor_CutTool_Panal.png", {384, 120}, 0},
+      {&laserTool, "laserTool", "Hand_LaserToolPanal.png", {384, 130}, 0},
+      {&skinHolder, "skinHolder", "ArmDoctor_ArmHolder_Panal.png", {384, 130}, 0},
+      {&drillTool, "drillTool", "ArmDoctor_drill_panel.png", {384, 130}, 0},
+      {&steelPipe, "steelPipe", "Leg_OpenWound_SteelPipe.png", {384, 140}, 0},
+      {&screwDriver, "screwDriver", "FootSurgery__screwDriver_panel.png", {384, 130}, 0},
+      {&stitchTool, "stitchTool", "ArmDoctor_StitichTool_panel.png", {384, 130}, 0},
+      {&bandAidTool, "bandAidTool", "FootSurgery_bandAid_Panal.png", {384, 130}, 0},
+  };
+  addRows(surgeryTools);
+
+  addTipProbe({384, 500});
+
+  laserParticle = eng::ParticleSystem::create("LaserBurnOrange.plist");
+  laserParticle->setName("laserParticle");
+  laserParticle->setPosition(at(384, 500));
+  laserParticle->setDuration(-1);
+  laserParticle->stopSystem();
+  addChild(laserParticle, 0);
+
+  const eng::Vec2 staples[] = {{423, 625}, {422, 576}, {423, 524},
+                               {423, 478}, {424, 433}, {423, 380}};
+  for (int k = 1; k <= 6; ++k) staplePoints[k] = at(staples[k - 1].x, staples[k - 1].y);
+}
+
+eng::Vec2 LegDoctorPlay::middleOf(const eng::Node* n) {
+  eng::Size s = n->getContentSize();
+  return {s.width / 2, s.height / 2};
+}
+
+eng::ProgressTimer* LegDoctorPlay::addMark(eng::ProgressTimer** member, const char* name,
+                                           const char* picture) {
+  eng::ProgressTimer* mark = eng::ProgressTimer::create(eng::Sprite::create(picture));
+  mark->setName(name);
+  mark->setScale(layoutScale);
+  mark->setPosition(at(422, 508));
+  // Revealed from the top edge downwards as the percentage grows.
+  mark->setMidpoint({0, 1});
+  mark->setBarChangeRate({0, 1});
+  mark->setPercentage(0);
+  addChild(mark, 0);
+  *member = mark;
+  return mark;
+}
+
+eng::Sprite* LegDoctorPlay::toolOfStep(int s) const {
+  if (s < 1 || s > kDoneStep || !kStepTools[s]) return nullptr;
+  return this->*kStepTools[s];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presenting and hinting
+
+void LegDoctorPlay::grow(eng::Sprite* tool, float after, float scale) {
+  auto popIn = easeBackOut(scaleTo(1.0f, scale));
+  if (after > 0) {
+    tool->runAction(sequence({delay(after), delay(0), popIn}));
+  } else {
+    tool->runAction(sequence({delay(0), popIn}));
+  }
+}
+
+void LegDoctorPlay::shrink(eng::Sprite* tool) {
+  tool->runAction(sequence({delay(0), easeBackOut(scaleTo(1.0f, 0))}));
+}
+
+void LegDoctorPlay::PlayFunc() {
+  float hintAfter = 1.0f;
+  switch (step) {
+    case 1:
+      grow(waxPot);
+      grow(waxStick);
+      break;
+    case 2:
+      shrink(waxStick);
+      shrink(waxPot);
+      grow(waxTapeTool, 1.0f);
+      hintAfter = 2.0f;
+      break;
+    case 3:
+      shrink(waxTapeTool);
+      grow(clothTool, 1.0f);
+      hintAfter = 2.0f;
+      break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 16:
+      grow(toolOfStep(step));
+      break;
+    case 10:
+      openTheWound();
+      grow(laserTool);
+      break;
+    case 12:
+      grow(steelPipe, 0, 0.5f);  // the rod rests at half size
+      break;
+    case 13:
+      for (eng::Sprite* screw : {screws[1], screws[2]}) screw->runAction(fadeTo(0.5f, 255));
+      grow(screwDriver);
+      break;
+    case 15:
+      closeTheIncision();
+      grow(stitchTool);
+      break;
+    case kDoneStep:
+      finishLevel();
+      hintAfter = 0;
+      break;
+    default:
+      hintAfter = 0;
+      break;
+  }
+  scheduleHint(hintAfter);
+}
+
+void LegDoctorPlay::openTheWound() {
+  openWound->setVisible(true);
+  for (int k = 1; k <= kPimpleCount; ++k) pimples[k]->setVisible(true);
+}
+
+void LegDoctorPlay::closeTheIncision() {
+  skinHolder->setVisible(false);
+  openWound->setVisible(false);
+  for (int k = 1; k <= kPimpleCount; ++k) pimples[k]->setVisible(false);
+  screws[1]->setVisible(false);
+  screws[2]->setVisible(false);
+  penMark->setVisible(false);
+  cutMark->setVisible(false);
+  cutStitch->setVisible(true);
+}
+
+void LegDoctorPlay::finishLevel() {
+  bandAidTool->setScale(0);
+  plaster->setVisible(true);
+  celebrate(background, 0.5f, true);
+  gamePanel->ShowNextButton();
+}
+
+void LegDoctorPlay::HintFunc() {
+  hints->HideAllHints();
+  auto pressOr = [this](eng::Sprite* tool, const std::function<void()>& arrows) {
+    if (toolHeld) {
+      arrows();
+    } else {
+      hints->pressHint(0, tool->getPosition());
+    }
+  };
+  auto arrowOn = [this](eng::Vec2 p) { return [this, p] { hints->ShowArrowHint(0, p); }; };
+  switch (step) {
+    case 1:
+      pressOr(waxStick, arrowOn(waxLayer->getPosition()));
+      break;
+    case 2:
+      pressOr(waxTapeTool, [this] {
+        for (int k = 1; k <= kStripCount; ++k)
+          if (waxStrips[k]->getTag() != kPulled)
+            hints->ShowMultiArrowHint(k, waxStrips[k]->getPosition());
+      });
+      break;
+    case 3:
+      pressOr(clothTool, arrowOn(waxLayer->getPosition()));
+      break;
+    case 4:
+      pressOr(budTool, arrowOn(purpleLiquid->getPosition()));
+      break;
+    case 5:
+      pressOr(injectionTool, arrowOn(at(kInjectionPoint.x, kInjectionPoint.y)));
+      break;
+    case 6:
+      hints->OneWayHint(0, xrayTool->getPosition(), at(kXrayPoint.x, kXrayPoint.y));
+      break;
+    case 7:
+      hints->OneWayHint(0, penTool->getPosition(), penMark->getPosition());
+      break;
+    case 8:
+      hints->OneWayHint(0, cutTool->getPosition(), cutMark->getPosition());
+      break;
+    case 9:
+      hints->OneWayHint(0, skinHolder->getPosition(), at(kHolderPoint.x, kHolderPoint.y));
+      break;
+    case 10:
+      pressOr(laserTool, [this] {
+        for (int k = 1; k <= kPimpleCount; ++k)
+          if (pimples[k]->getOpacity() > 0) hints->ShowMultiArrowHint(k, pimples[k]->getPosition());
+      });
+      break;
+    case 11:
+      pressOr(drillTool, arrowOn(at(kBonePoint.x, kBonePoint.y)));
+      break;
+    case 12:
+      pressOr(steelPipe, arrowOn(at(kBonePoint.x, kBonePoint.y)));
+      break;
+    case 13:
+      pressOr(screwDriver, [this] {
+        for (int k = 1; k <= 2; ++k)
+          if (screws[k]->getTag() != kDriven)
+            hints->ShowMultiArrowHint(k, screws[k]->getPosition());
+      });
+      break;
+    case 14:
+      hints->pressHint(0, openWound->getPosition());
+      break;
+    case 15:
+      pressOr(stitchTool, [this] {
+        int next = cutStitch->getTag();
+        if (next >= 1 && next < kStapled) hints->ShowArrowHint(0, staplePoints[next]);
+      });
+      break;
+    case 16:
+      hints->OneWayHint(0, bandAidTool->getPosition(), plaster->getPosition());
+      break;
+    default:
+      break;  // the finished level shows no hint
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touches
+
+void LegDoctorPlay::onTouchBegan(eng::Vec2 p) {
+  // A further finger landing on the held tool must not pick it again (and lose its home).
+  if (toolHeld) return;
+  switch (step) {
+    case 2:
+      if (selectedStrip == 0) {
+        pickWaxStrip(p);
+      } else {
+        pullWaxStrip(p);
+      }
+      break;
+    case 14:
+      closeWound(p);
+      break;
+    default:
+      pickTool(p);
+      break;
+  }
+}
+
+void LegDoctorPlay::onTouchMoved(eng::Vec2 p) {
+  if (!toolHeld) return;
+  if (step == 2) {
+    layWaxStrip(p);
+    return;
+  }
+  eng::Sprite* tool = toolOfStep(step);
+  if (!tool) return;
+  tool->setPosition(step == 10 ? p + kLaserBelowFinger : p);
+  if (kProbes[step].probes) placeProbe(p, kProbes[step].offset);
+  // The burn sparks stay on the beam's tip.
+  if (step == 10) laserParticle->setPosition(tipProbe->getPosition());
+  switch (step) {
+    case 1:
+      spreadWax();
+      break;
+    case 3:
+      wipeWaxOff();
+      break;
+    case 4:
+      dabAntiseptic();
+      break;
+    case 5:
+      giveInjection();
+      break;
+    case 6:
+      takeXray();
+      break;
+    case 7:
+      drawMark(penMark, "penMark.mp3", 8);
+      break;
+    case 8:
+      drawMark(cutMark, "wound_cut.mp3", 9);
+      break;
+    case 9:
+      openSkin();
+      break;
+    case 10:
+      burnPimples();
+      break;
+    case 11:
+      drillBone();
+      break;
+    case 12:
+      putInSteelRod();
+      break;
+    case 13:
+      driveScrews();
+      break;
+    case 15:
+      stapleIncision();
+      break;
+    case 16:
+      putOnPlaster();
+      break;
+    default:
+      break;
+  }
+}
+
+void LegDoctorPlay::onTouchEnded(eng::Vec2) {
+  if (!toolHeld) return;
+  if (step == 2) {
+    dropWaxStrip();
+  } else {
+    dropTool();
+  }
+}
+
+void LegDoctorPlay::pickTool(eng::Vec2 p) {
+  eng::Sprite* tool = toolOfStep(step);
+  if (!canPick(tool, p)) return;
+  const PickRow& row = kPicks[step];
+  pick(tool);
+  if (row.inUse) tool->setTexture(row.inUse);
+  switch (step) {
+    case 6:
+      xrayImage->setPosition(middleOf(xrayTool));
+      xrayImage->setVisible(true);
+      break;
+    case 10:
+      laserTool->setPosition(p + kLaserBelowFinger);
+      placeProbe(p, kProbes[10].offset);
+      laserParticle->setPosition(p + kProbes[10].offset);
+      laserParticle->resetSystem();
+      break;
+    case 11:
+      HintFunc();
+      drillTool->runAction(repeatForever(animate(
+          {"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png", "ArmDoctor_drill_3.png"}, 0.25f)));
+      break;
+    case 12:
+      steelPipe->setScale(1.0f);
+      break;
+    default:
+      break;
+  }
+  if (row.bar) {
+    gamePanel->setprogressbar(0);
+    gamePanel->Moveprogressbar({384, row.barY}, 0.25f);
+  }
+  if (row.hint) {
+    HintFunc();
+  } else {
+    hints->HideAllHints();
+  }
+}
+
+void LegDoctorPlay::dropTool() {
+  eng::Sprite* tool = toolOfStep(step);
+  if (!tool) {
+    toolHeld = false;
+    return;
+  }
+  if (step == 10) laserParticle->stopSystem();
+  if (step == 11 || step == 15) tool->stopAllActions();  // the drill's spin, a stapling
+  const char* rest = kRestPictures[step];
+  if (step == 6) {
+    sendHome(tool, [this] {
+      xrayTool->setTexture("FootSurgery_XrayTool_PANEL.png");
+      xrayImage->setVisible(false);
+    });
+  } else if (step == 12) {
+    sendHome(tool, [this] { steelPipe->setScale(0.5f); });
+  } else if (rest) {
+    sendHome(tool, [tool, rest] { tool->setTexture(rest); });
+  } else {
+    sendHome(tool);
+  }
+}
+
+void LegDoctorPlay::leaveRight(eng::Sprite* tool) {
+  tool->runAction(easeBackIn(moveBy(1.0f, kOffRight)));
+}
+
+void LegDoctorPlay::celebrateAt(eng::Vec2 design, float delay) {
+  effects->showParticle(at(design.x, design.y), false, delay);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step 2: the wax strips, laid by dragging and pulled by a tap
+
+void LegDoctorPlay::pickWaxStrip(eng::Vec2 p) {
+  if (!canPick(waxTapeTool, p)) return;
+  gamePanel->ToolPickSound();
+  toolHeld = true;
+  stripInHand->stopAllActions();  // a strip still flying back after a drop
+  stripInHand->setPosition(p);
+  HintFunc();
+}
+
+void LegDoctorPlay::layWaxStrip(eng::Vec2 p) {
+  stripInHand->setPosition(p);
+  for (int k = 1; k <= kStripCount; ++k) {
+    eng::Sprite* strip = waxStrips[k];
+    if (strip->getTag() == kPulled || !contains(stripInHand, strip->getPosition())) continue;
+    toolHeld = false;
+    hints->HideAllHints();
+    selectedStrip = k;
+    stripInHand->runAction(sequence({moveTo(0.5f, strip->getPosition()), place(kStripParked)}));
+    strip->runAction(sequence({delay(0.5f), show()}));
+    gamePanel->PlaySound("bandAidsound.mp3");
+    hints->pressHint(0, strip->getPosition());
+    return;
+  }
+}
+
+void LegDoctorPlay::pullWaxStrip(eng::Vec2 p) {
+  int k = selectedStrip;
+  if (k < 1 || k > kStripCount) return;
+  eng::Sprite* strip = waxStrips[k];
+  // A second tap while the strip comes off does not pull it twice.
+  if (strip->getTag() == kPulled) return;
+  if (!contains(strip, p) || !idle(waxTapeTool)) return;
+  hints->HideAllHints();
+  ++stripsPulled;
+  strip->setTag(kPulled);
+  legHair->runAction(fadeTo(0.5f, legHair->getOpacity() - 50));
+  strip->setTexture("WexTapeSingleWithHair.png");
+  gamePanel->PlaySound("paperrip.mp3");
+  strip->runAction(sequence(
+      {delay(0.5f), fadeTo(0.5f, 0), scaleTo(0, 0), call([this] { endOfPull(); }), delay(0.1f)}));
+}
+
+void LegDoctorPlay::endOfPull() {
+  selectedStrip = 0;
+  waxTapeTool->runAction(delay(1.0f));  // the roll rests for a second
+  if (stripsPulled < kStripCount) {
+    HintFunc();
+    return;
+  }
+  legHair->stopAllActions();
+  legHair->runAction(fadeTo(0.5f, 0));
+  celebrate(waxLayer, 0.8f);
+  nextStep(3, 1.0f);
+}
+
+void LegDoctorPlay::dropWaxStrip() {
+  toolHeld = false;
+  gamePanel->ToolDropSound();
+  stripInHand->runAction(
+      sequence({delay(0), moveTo(0.5f, waxTapeTool->getPosition()), place(kStripDropped)}));
+  scheduleHint(0.5f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Working the held tool
+
+void LegDoctorPlay::spreadWax() {
+  int o = waxLayer->getOpacity();
+  if (touches(tipProbe, waxLayer) && o != kFullOpacity) {
+    waxLayer->setOpacity(o + 1);
+    gamePanel->setprogressbar(percentOf(o + 1, kFullOpacity));
+    gamePanel->PlaySound("glue.mp3", 1.0);
+  } else if (o == kFullOpacity) {
+    toolHeld = false;
+    hints->HideAllHints();
+    waxStick->runAction(sequence({delay(0.2f), moveTo(0.5f, toolHome)}));
+    putBarAway();
+    celebrate(waxLayer, 0.8f);
+    nextStep(2, 1.0f);
+  }
+}
+
+void LegDoctorPlay::wipeWaxOff() {
+  int o = waxLayer->getOpacity();
+  if (touches(clothTool, waxLayer) && o > 0) {
+    waxLayer->setOpacity(o - 1);
+    gamePanel->setprogressbar(percentOf(kFullOpacity - (o - 1), kFullOpacity));
+    gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+  } else if (o == 0) {
+    hints->HideAllHints();
+    toolHeld = false;
+    putBarAway();
+    leaveRight(clothTool);
+    celebrate(waxLayer, 0.8f);
+    nextStep(4, 1.0f);
+  }
+}
+
+void LegDoctorPlay::dabAntiseptic() {
+  int o = purpleLiquid->getOpacity();
+  if (touches(tipProbe, purpleLiquid) && o != kFullOpacity) {
+    purpleLiquid->setOpacity(o + 1);
+    gamePanel->setprogressbar(percentOf(o + 1, kFullOpacity));
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+  } else if (o == kFullOpacity) {
+    toolHeld = false;
+    hints->HideAllHints();
+    budTool->setTexture("ArmDoctor_bud.png");
+    leaveRight(budTool);
+    putBarAway();
+    celebrate(purpleLiquid, 0.8f);
+    nextStep(5, 1.0f);
+  }
+}
+
+void LegDoctorPlay::giveInjection() {
+  eng::Vec2 point = at(kInjectionPoint.x, kInjectionPoint.y);
+  if (!contains(injectionTool, point)) return;
+  toolHeld = false;
+  hints->HideAllHints();
+  // The needle is the picture's bottom-left corner: the syringe's middle goes up and right.
+  injectionTool->runAction(sequence(
+      {moveTo(0.5f, point + middleOf(injectionTool)),
+       call([this] { gamePanel->PlaySound("injection_levels.mp3"); }),
+       animate({"Leg_Injection_1.png", "Leg_Injection_2.png", "Leg_Injection_3.png"}, 0.5f, 1),
+       moveBy(1.0f, kOffRight)}));
+  purpleLiquid->runAction(sequence({delay(0.5f), fadeTo(1.5f, 0)}));
+  celebrateAt(kInjectionPoint, 3.0f);
+  nextStep(6, 3.0f);
+}
+
+void LegDoctorPlay::takeXray() {
+  eng::Vec2 point = at(kXrayPoint.x, kXrayPoint.y);
+  if (!contains(xrayTool, point)) return;
+  toolHeld = false;
+  xrayTool->runAction(sequence({moveTo(0.5f, point), delay(3.0f), moveBy(1.0f, kOffRight)}));
+  xrayImage->runAction(
+      sequence({delay(0.5f), animate({"Leg_XrayImage_1.png", "Leg_XrayImage_2.png"}, 0.5f, 2),
+                call([this] { gamePanel->PlaySound("beep.mp3"); })}));
+  celebrateAt(kXrayPoint, 4.0f);
+  nextStep(7, 4.5f);
+}
+
+void LegDoctorPlay::drawMark(eng::ProgressTimer* mark, const char* sound, int next) {
+  float percent = mark->getPercentage();
+  if (touches(tipProbe, mark) && percent != 100) {
+    mark->setPercentage(percent + 1);
+    gamePanel->PlaySound(sound, 1.0);
+  } else if (percent == 100) {
+    toolHeld = false;
+    leaveRight(toolOfStep(step));
+    celebrate(mark, 0.5f);
+    nextStep(next, 1.0f);
+  }
+}
+
+void LegDoctorPlay::openSkin() {
+  eng::Vec2 point = at(kHolderPoint.x, kHolderPoint.y);
+  if (!contains(skinHolder, point)) return;
+  toolHeld = false;
+  skinHolder->runAction(
+      sequence({moveTo(0.5f, point), animate({"Leg_SkinHolder_2.png", "Leg_SkinHolder_3.png",
+                                              "Leg_SkinHolder_4.png", "Leg_SkinHolder_5.png"},
+                                             0.25f, 1)}));
+  celebrate(skinHolder, 1.0f);  // where the holder is now, before it settles
+  nextStep(10, 1.5f);
+}
+
+void LegDoctorPlay::burnPimples() {
+  auto opacityLeft = [this] {
+    int sum = 0;
+    for (int k = 1; k <= kPimpleCount; ++k) sum += pimples[k]->getOpacity();
+    return sum;
+  };
+  constexpr int kAllPimples = kFullOpacity * kPimpleCount;
+  for (int k = 1; k <= kPimpleCount; ++k) {
+    eng::Sprite* pimple = pimples[k];
+    int o = pimple->getOpacity();
+    if (touches(tipProbe, pimple) && o > 0) {
+      pimple->setOpacity(o - kLaserBurn);
+      gamePanel->setprogressbar(percentOf(kAllPimples - opacityLeft(), kAllPimples));
+      gamePanel->PlaySound("laser_sound.mp3", 1.0);
+    } else if (o == 0) {
+      hints->HideMultiArrowHint(k);
+    }
+  }
+  if (opacityLeft() != 0) return;
+  toolHeld = false;
+  hints->HideAllHints();
+  laserParticle->stopSystem();
+  laserTool->runAction(sequence({delay(0), moveTo(0.5f, toolHome),
+                                 call([this] { laserTool->setTexture("Hand_LaserToolPanal.png"); }),
+                                 scaleTo(0.5f, 0)}));
+  putBarAway();
+  celebrate(background, 1.0f);
+  nextStep(11, 1.0f);
+}
+
+void LegDoctorPlay::drillBone() {
+  int drilled = openWound->getTag();
+  if (tipProbe->getBoundingBox().intersectsRect(kDrillBox) && drilled != kDrilled) {
+    openWound->setTag(drilled + 1);
+    gamePanel->PlaySound("drill_sound.mp3", 1.0);
+    gamePanel->setprogressbar(static_cast<float>(drilled + 1));
+  } else if (drilled == kDrilled) {
+    toolHeld = false;
+    hints->HideAllHints();
+    openWound->setTexture("Leg_OpenWound_2.png");
+    drillTool->stopAllActions();
+    drillTool->runAction(sequence({delay(0.2f), moveBy(1.0f, kOffRight)}));
+    putBarAway();
+    celebrate(openWound, 1.0f);
+    nextStep(12, 1.0f);
+  }
+}
+
+void LegDoctorPlay::putInSteelRod() {
+  if (!contains(steelPipe, openWound->getPosition())) return;
+  toolHeld = false;
+  hints->HideAllHints();
+  steelPipe->runAction(sequence({moveTo(0.5f, openWound->getPosition()), hide(), call([this] {
+                                   gamePanel->PlaySound("metalhitsound.mp3");
+                                   openWound->setTexture("Leg_OpenWound_3.png");
+                                 })}));
+  celebrate(openWound, 1.0f);
+  nextStep(13, 1.0f);
+}
+
+void LegDoctorPlay::driveScrews() {
+  for (int k = 1; k <= 2; ++k) {
+    eng::Sprite* screw = screws[k];
+    if (!touches(tipProbe, screw) || screw->getTag() == kDriven) continue;
+    screw->setTag(kDriven);
+    screw->setTexture("FootSurgery_screw_4.png");
+    gamePanel->PlaySound("ScrewSound.mp3");
+    hints->HideMultiArrowHint(k);
+  }
+  if (screws[1]->getTag() != kDriven || screws[2]->getTag() != kDriven) return;
+  toolHeld = false;
+  hints->HideAllHints();
+  screwDriver->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
+  celebrate(openWound, 1.0f);
+  // The wound is closed by a tap: no tool to present, only its hint.
+  step = 14;
+  scheduleHint(1.0f);
+}
+
+void LegDoctorPlay::closeWound(eng::Vec2 p) {
+  if (!canPick(openWound, p)) return;
+  hints->HideAllHints();
+  celebrate(openWound, 0.5f);
+  nextStep(15, 0);
+}
+
+void LegDoctorPlay::stapleIncision() {
+  int next = cutStitch->getTag();
+  if (next >= 1 && next < kStapled &&
+      tipProbe->getBoundingBox().containsPoint(staplePoints[next]) && idle(stitchTool)) {
+    stitchTool->runAction(
+        animate({"ArmDoctor_StitichTool_2.png", "ArmDoctor_StitichTool_1.png"}, 0.25f, 1));
+    cutStitch->setTag(next + 1);
+    cutStitch->setTexture(eng::format("Leg_CutStitch_%d.png", next + 1));
+    gamePanel->PlaySound("Stapler_1.mp3");
+    HintFunc();
+    return;
+  }
+  if (next != kStapled) return;
+  toolHeld = false;
+  stitchTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
+  celebrate(cutStitch, 1.0f);
+  nextStep(16, 1.0f);
+}
+
+void LegDoctorPlay::putOnPlaster() {
+  if (!contains(bandAidTool, plaster->getPosition())) return;
+  toolHeld = false;
+  bandAidTool->runAction(sequence({moveTo(0.5f, plaster->getPosition()),
+                                   call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
+  nextStep(kDoneStep, 0.5f);
+}

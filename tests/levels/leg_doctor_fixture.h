@@ -1,0 +1,100 @@
+// The leg doctor level on the headless host with the built pack: start it (or jump to a step),
+// drag tools with touches in design points, and read its sounds and warnings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_pack.h"
+#include "engine/core/log.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene_manager.h"
+#include "game/levels/leg_doctor/leg_doctor_play.h"
+#include "platform/headless/headless_host.h"
+
+struct LegDoctorFixture : ::testing::Test {
+  plat::HeadlessHost host;
+  LegDoctorPlay* level = nullptr;
+  std::vector<std::string> warnings;
+
+  void SetUp() override {
+    eng::AssetPack::instance().clearRoots();
+    eng::AssetPack::instance().addRoot(TC_PACK_DIR);
+    eng::setLogSink([this](eng::LogLevel lvl, const std::string&, const std::string& msg) {
+      if (lvl == eng::LogLevel::Warning) warnings.push_back(msg);
+    });
+  }
+  void TearDown() override { eng::setLogSink(nullptr); }
+
+  /// The level layer of the running scene, or null.
+  static LegDoctorPlay* runningLevel() {
+    eng::Scene* s = eng::SceneManager::instance().getRunningScene();
+    if (!s) return nullptr;
+    for (eng::Node* n : s->getChildren())
+      if (auto* l = dynamic_cast<LegDoctorPlay*>(n)) return l;
+    return nullptr;
+  }
+
+  /// Runs a new level scene and one frame.
+  void startLevel() {
+    eng::SceneManager::instance().runWithScene(LegDoctorPlay::createScene());
+    host.tick();
+    level = runningLevel();
+    ASSERT_NE(level, nullptr);
+  }
+
+  /// A new level jumped to step `s`: its tool popped in and its hint shown. The wax pot and
+  /// stick are off the tray, the wax is on for the cloth and the antiseptic for the syringe,
+  /// and the steps from the laser to the tap on the wound find the wound open.
+  void startAt(int s) {
+    startLevel();
+    host.advance(1.0);  // the first PlayFunc has run (step 1)
+    if (s != 1) {
+      for (eng::Sprite* t : {level->waxPot, level->waxStick}) {
+        t->stopAllActions();
+        t->setScale(0);
+      }
+      if (s > 10 && s < 15) {
+        level->step = 10;
+        level->PlayFunc();  // shows the wound and the pimples
+        level->laserTool->stopAllActions();
+        level->laserTool->setScale(0);
+      }
+      if (s == 3) level->waxLayer->setOpacity(255);
+      if (s == 5) level->purpleLiquid->setOpacity(255);
+      level->step = s;
+      level->PlayFunc();
+    }
+    host.advance(2.1);
+  }
+
+  /// Finger down at `from`, `steps` moves to `to` (one a frame); the finger stays down.
+  void press(eng::Vec2 from, eng::Vec2 to, int steps) {
+    host.touchDown(from);
+    if (steps > 0) host.drag(to, steps);
+  }
+
+  /// `times` moves back and forth between a and b, one a frame.
+  void rub(eng::Vec2 a, eng::Vec2 b, int times) {
+    for (int i = 0; i < times; ++i) host.touchMove(i % 2 == 0 ? a : b);
+  }
+
+  /// How many times effect `name` was played.
+  long played(const std::string& name) {
+    auto names = host.audio().effectNames();
+    return std::count(names.begin(), names.end(), name);
+  }
+
+  /// Warnings about a picture, sound or particle file that is missing.
+  std::vector<std::string> missingAssetWarnings() const {
+    std::vector<std::string> out;
+    for (const std::string& w : warnings)
+      if (w.find(".png") != std::string::npos || w.find(".mp3") != std::string::npos ||
+          w.find(".plist") != std::string::npos)
+        out.push_back(w);
+    return out;
+  }
+};
