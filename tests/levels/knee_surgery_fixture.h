@@ -97,9 +97,7 @@ struct KneeSurgeryFixture : ::testing::Test {
     if (s != 1) {
       surgery->xrayTool->stopAllActions();
       surgery->xrayTool->setScale(0);
-      if (s > 7 && s < 14) {  // the knee is open
-        for (int k = 1; k <= 2; ++k) surgery->holders[k]->setTag(50);
-      }
+      if (s >= 4) surgery->alcoholPool->setScale(1);  // poured
       surgery->step = s;
       surgery->PlayFunc();
     }

@@ -40,8 +40,8 @@ TEST_F(KneeSurgeryWalkthrough, PlaysFromTheLevelSelectionToTheFinalSparkle) {
 
   // 2: the cloth over the dirt: spots 1-4 under one place, 5 and 7 under another, 6, 8.
   host.touchDown(kButtons[1]);
-  for (eng::Vec2 p : {eng::Vec2{590, 562}, eng::Vec2{500, 500}, eng::Vec2{675, 342},
-                      eng::Vec2{500, 216}}) {
+  for (eng::Vec2 p :
+       {eng::Vec2{590, 562}, eng::Vec2{500, 500}, eng::Vec2{675, 342}, eng::Vec2{500, 216}}) {
     host.drag(p, 20);
     rubAt(p, 90);
   }
@@ -131,13 +131,13 @@ TEST_F(KneeSurgeryWalkthrough, PlaysFromTheLevelSelectionToTheFinalSparkle) {
   host.advance(3.1);
   // 5: the pen's tip is 76 left of and 59 below the finger.
   press(kTray, {473, 665}, 20);
-  rubAt({473, 665}, 90);
+  rubAt({473, 665}, 110);
   host.touchUp();
   EXPECT_EQ(surgery->step, 6);
   host.advance(3.1);
   // 6: the blade is 160 left of and 30 above the finger.
   press(kTray, {557, 576}, 20);
-  rubAt({557, 576}, 90);
+  rubAt({557, 576}, 110);
   host.touchUp();
   EXPECT_EQ(surgery->cutLine->getPercentage(), 100.0f);
   EXPECT_EQ(surgery->step, 7);
