@@ -25,7 +25,7 @@ void ActionManager::add(Node* target, ActionPtr action) {
     e = entries_.back().get();
   }
   action->start(target);
-  if (stepping_) {
+  if (stepping_ || deferring_) {
     e->pending.push_back(std::move(action));
   } else {
     e->actions.push_back(std::move(action));

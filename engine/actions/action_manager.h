@@ -19,6 +19,9 @@ class ActionManager {
   int count(const Node* target) const;
   /// Advances every action; actions added during this call start stepping next frame.
   void update(float dt);
+  /// While on, new actions wait for the next update() to join (the input phase of a frame, so
+  /// that an action run from a touch handler takes its first step in the next frame).
+  void setDeferring(bool on) { deferring_ = on; }
   /// Running actions over all targets.
   int total() const;
 
@@ -32,6 +35,7 @@ class ActionManager {
   const Entry* find(const Node* target) const;
   std::vector<std::unique_ptr<Entry>> entries_;
   bool stepping_ = false;
+  bool deferring_ = false;
 };
 
 }  // namespace eng

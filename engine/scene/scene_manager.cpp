@@ -204,10 +204,17 @@ bool SceneManager::tick(float dt) {
   if (!animating_) return false;
   ++frames_;
   time_ += dt;
+  // The frame's clock moves on first, so that what input starts (actions, one-shot timers)
+  // counts from this frame and takes its first step in the next one. A pause or resume from
+  // input takes effect from the next frame, for the clock and the actions alike.
+  bool running = !paused_;
+  if (running) scheduler_.advance(dt);
+  actions_.setDeferring(true);
   dispatchInput();
-  if (!paused_) {
+  actions_.setDeferring(false);
+  if (running) {
     actions_.update(dt);
-    scheduler_.update(dt);
+    scheduler_.fireDue(dt);
   }
   if (fadeTotal_ > 0) {
     fadeElapsed_ += dt;

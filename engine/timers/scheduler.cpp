@@ -41,9 +41,13 @@ std::size_t Scheduler::count() const {
                                                 [](const Timer& t) { return !t.dead; }));
 }
 
-void Scheduler::update(float dt) {
+void Scheduler::advance(float dt) {
   now_ += dt;
-  std::uint64_t thisFrame = ++frame_;
+  ++frame_;
+}
+
+void Scheduler::fireDue(float dt) {
+  std::uint64_t thisFrame = frame_;
   // Every-frame timers fire once per frame; the others as often as they fall due, all in the
   // order of their due times.
   std::vector<std::uint64_t> firedEveryFrame;

@@ -22,7 +22,15 @@ class Scheduler {
   void unscheduleAll(Node* target);
   bool isScheduled(const Node* target, const std::string& key) const;
   /// Advances the clock and fires what falls due (timers added now wait for the next frame).
-  void update(float dt);
+  void update(float dt) {
+    advance(dt);
+    fireDue(dt);
+  }
+  /// Starts a frame: the clock moves on by dt. Timers scheduled from here on count from the new
+  /// time and wait for the next frame.
+  void advance(float dt);
+  /// Fires, in due order, every timer that has fallen due by the clock.
+  void fireDue(float dt);
   /// Seconds advanced so far.
   double now() const { return now_; }
   std::size_t count() const;

@@ -168,3 +168,29 @@ TEST_F(SceneManagerTest, ViewMapsPixelsOntoTheDesignSpace) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(SceneManagerTest, WhatATouchStartsCountsFromItsFrameAndStepsFromTheNext) {
+  Scene* scene = Scene::create();
+  Node* n = Node::create();
+  n->setContentSize({100, 100});
+  scene->addChild(n);
+  sm.runWithScene(scene);
+  bool fired = false;
+  auto l = TouchListenerAllAtOnce::create();
+  l->onTouchesBegan = [&](const Touches&) {
+    n->runAction(act::moveBy(0.5f, {30, 0}));
+    n->scheduleOnce([&](float) { fired = true; }, "after", 0.5f);
+  };
+  sm.dispatcher().addListenerWithSceneGraphPriority(l, n);
+  host.touchDown({10, 10});  // the frame of the touch: nothing moves yet
+  EXPECT_EQ(n->getPositionX(), 0);
+  EXPECT_EQ(n->getNumberOfRunningActions(), 1);
+  host.advance(29 / 60.0);
+  EXPECT_LT(n->getPositionX(), 30);
+  EXPECT_FALSE(fired);
+  host.tick();  // 30 frames after the touch: the move arrives and the timer fires after it
+  EXPECT_NEAR(n->getPositionX(), 30, 1e-3);
+  EXPECT_TRUE(fired);
+}
+}  // namespace
