@@ -1,6 +1,7 @@
 #include "tools/game_target.h"
 
 #include "engine/assets/asset_pack.h"
+#include "engine/bridge/registry.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
@@ -30,6 +31,9 @@ void setUpAssetRoots(const std::string& extraRoot) {
 }
 
 void GameTarget::installAds(const std::string& mode) {
+  adsMode_ = mode;
+  // One stand-in at a time: a later `ads` line replaces what an earlier one registered.
+  eng::bridge::Registry::instance().clear();
   demo_.reset();
   if (mode == "demo") {
     demo_ = std::make_unique<plat::DemoAdSdk>();
@@ -37,6 +41,10 @@ void GameTarget::installAds(const std::string& mode) {
   } else if (mode == "loaded") {
     plat::installLoadedAdStandIn();
   }
+}
+
+void GameTarget::hostReady() {
+  if (!adsMode_.empty()) installAds(adsMode_);
 }
 
 bool GameTarget::prepare() {
@@ -84,8 +92,8 @@ bool GameTarget::screenshot(const std::string& path, std::string* error) {
   auto overlay = [this](eng::DrawList& list) {
     if (demo_) demo_->buildOverlay(list, screen_);
   };
-  if (plat::saveScreenshot(path, static_cast<int>(screen_.width),
-                           static_cast<int>(screen_.height), overlay))
+  if (plat::saveScreenshot(path, static_cast<int>(screen_.width), static_cast<int>(screen_.height),
+                           overlay))
     return true;
   if (error) *error = "could not write the screenshot " + path + " (is EGL available?)";
   return false;

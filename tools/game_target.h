@@ -22,6 +22,8 @@ class GameTarget : public Target {
   /// attributes (a window host does this before it makes its surface). Once only.
   bool prepare();
   void installAds(const std::string& mode) override;
+  /// Installs the last ad mode again (the host emptied the bridge registry).
+  void hostReady() override;
   bool start(const std::string& what, int level) override;
   bool interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px) override;
   void beforeTick(double dt) override;
@@ -36,6 +38,7 @@ class GameTarget : public Target {
  private:
   eng::Size screen_;
   std::unique_ptr<plat::DemoAdSdk> demo_;
+  std::string adsMode_;
   bool prepared_ = false;
 };
 

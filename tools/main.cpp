@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
         return usageError("--ads takes demo or none");
     } else if (a == "--seed") {
       char* end = nullptr;
-      if (!value(v) || (seed = std::strtoul(v.c_str(), &end, 10), *end) || v.empty())
-        return usageError("--seed needs a whole number");
+      if (!value(v) || v.empty() || v.find_first_not_of("0123456789") != std::string::npos ||
+          v.size() > 10 || (seed = std::strtoul(v.c_str(), &end, 10)) > 4294967295ul)
+        return usageError("--seed needs a whole number from 0 to 4294967295");
       seeded = true;
     } else if (a == "--script") {
       if (!value(script)) return usageError("--script needs a file");
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     eng::Size screen{static_cast<float>(winW ? winW : 768), static_cast<float>(winH ? winH : 1024)};
     replay::GameTarget target(screen);
     target.installAds(ads);
-    auto r = replay::runHeadlessFile(script, target, out, screen);
+    auto r = replay::runHeadlessFile(script, target, out, screen, start, startLevel);
     if (!r.error.empty()) std::cerr << "tinyclinic: " << script << ": " << r.error << "\n";
     return r.exitCode;
   }

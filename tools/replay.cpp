@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <typeinfo>
 
 #include "engine/core/log.h"
@@ -58,11 +59,21 @@ std::string jsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -113,7 +124,8 @@ std::string dumpScene(Target& target) {
            ",\"tag\":" + std::to_string(n->getTag()) +
            ",\"z\":" + std::to_string(n->getLocalZOrder()) +
            ",\"actions\":" + std::to_string(n->getNumberOfRunningActions());
-    if (auto* pt = dynamic_cast<eng::ProgressTimer*>(n)) out += ",\"percent\":" + num(pt->getPercentage());
+    if (auto* pt = dynamic_cast<eng::ProgressTimer*>(n))
+      out += ",\"percent\":" + num(pt->getPercentage());
     out += "}";
   }
   return out + "]";
@@ -154,13 +166,13 @@ bool Player::beforeFrame() {
     auto needGame = [&] {
       if (!started_) {
         started_ = true;
-        target_.start("splash", 0);
+        target_.start(defaultStart_, defaultLevel_);
         afterFrame();
       }
     };
     switch (c.kind) {
       case K::Seed:
-        eng::seedRandom(static_cast<std::uint32_t>(c.numbers[0]));
+        eng::seedRandom(static_cast<std::uint32_t>(std::stoull(c.text)));
         continue;
       case K::Ads:
         target_.installAds(c.text);
@@ -262,7 +274,7 @@ void Player::afterFrame() {
 }
 
 Result runHeadless(const std::string& scriptText, Target& target, std::ostream* out,
-                   eng::Size window) {
+                   eng::Size window, const std::string& start, int level) {
   Result r;
   ParseError perr;
   auto cmds = parseScript(scriptText, &perr);
@@ -272,9 +284,10 @@ Result runHeadless(const std::string& scriptText, Target& target, std::ostream* 
     return r;
   }
   plat::HeadlessHost host(window);
+  target.hostReady();
   Log log(out);
-  eng::setLogSink([&log](eng::LogLevel level, const std::string& tag, const std::string& msg) {
-    if (level == eng::LogLevel::Warning) {
+  eng::setLogSink([&log](eng::LogLevel severity, const std::string& tag, const std::string& msg) {
+    if (severity == eng::LogLevel::Warning) {
       log.event("warning", "\"message\":" + jsonString(msg));
     } else {
       log.event("debug", "\"tag\":" + jsonString(tag) + ",\"message\":" + jsonString(msg));
@@ -290,18 +303,34 @@ Result runHeadless(const std::string& scriptText, Target& target, std::ostream* 
       case K::EffectStop:
         log.event("sound", "\"stop\":" + std::to_string(e.id));
         break;
-      case K::StopAll: log.event("sound", "\"stop\":\"all\""); break;
-      case K::PauseAll: log.event("sound", "\"pause\":\"all\""); break;
-      case K::ResumeAll: log.event("sound", "\"resume\":\"all\""); break;
-      case K::EffectsVolume: log.event("sound", "\"volume\":" + num(e.value)); break;
-      case K::Music:
-        log.event("music", "\"name\":" + jsonString(e.name) + ",\"loop\":" +
-                               (e.loop ? "true" : "false"));
+      case K::StopAll:
+        log.event("sound", "\"stop\":\"all\"");
         break;
-      case K::MusicStop: log.event("music", "\"action\":\"stop\""); break;
-      case K::MusicPause: log.event("music", "\"action\":\"pause\""); break;
-      case K::MusicResume: log.event("music", "\"action\":\"resume\""); break;
-      case K::MusicVolume: log.event("music", "\"volume\":" + num(e.value)); break;
+      case K::PauseAll:
+        log.event("sound", "\"pause\":\"all\"");
+        break;
+      case K::ResumeAll:
+        log.event("sound", "\"resume\":\"all\"");
+        break;
+      case K::EffectsVolume:
+        log.event("sound", "\"volume\":" + num(e.value));
+        break;
+      case K::Music:
+        log.event("music",
+                  "\"name\":" + jsonString(e.name) + ",\"loop\":" + (e.loop ? "true" : "false"));
+        break;
+      case K::MusicStop:
+        log.event("music", "\"action\":\"stop\"");
+        break;
+      case K::MusicPause:
+        log.event("music", "\"action\":\"pause\"");
+        break;
+      case K::MusicResume:
+        log.event("music", "\"action\":\"resume\"");
+        break;
+      case K::MusicVolume:
+        log.event("music", "\"volume\":" + num(e.value));
+        break;
     }
   };
   host.onCall = [&log](const plat::BridgeCall& c) {
@@ -313,6 +342,7 @@ Result runHeadless(const std::string& scriptText, Target& target, std::ostream* 
   };
 
   Player player(std::move(*cmds), target, log);
+  player.setDefaultStart(start, level);
   while (!player.done()) {
     if (!player.beforeFrame()) break;
     target.beforeTick(1.0 / 60);
@@ -326,8 +356,8 @@ Result runHeadless(const std::string& scriptText, Target& target, std::ostream* 
   return r;
 }
 
-Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out,
-                       eng::Size window) {
+Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out, eng::Size window,
+                       const std::string& start, int level) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Result r;
@@ -337,7 +367,7 @@ Result runHeadlessFile(const std::string& path, Target& target, std::ostream* ou
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return runHeadless(ss.str(), target, out, window);
+  return runHeadless(ss.str(), target, out, window, start, level);
 }
 
 }  // namespace replay

@@ -27,6 +27,9 @@ class Target {
   virtual ~Target() = default;
   /// Installs the ad stand-in: "demo", "none" or "loaded".
   virtual void installAds(const std::string& mode) = 0;
+  /// Called once the headless host has reset the engine (emptying the bridge registry), before
+  /// the first frame: whatever was installed before must register again.
+  virtual void hostReady() {}
   /// Starts the game (entry hook and launch), then opens `what` ("splash", "title", "levels",
   /// "level") unless it is the splash.
   virtual bool start(const std::string& what, int level) = 0;
@@ -35,7 +38,10 @@ class Target {
   /// Called once a frame before the engine's tick.
   virtual void beforeTick(double dt) { (void)dt; }
   /// The level's step, for level scenes.
-  virtual std::optional<int> levelStep(eng::Node* layer) { (void)layer; return std::nullopt; }
+  virtual std::optional<int> levelStep(eng::Node* layer) {
+    (void)layer;
+    return std::nullopt;
+  }
   /// Writes a screenshot; false with a message if drawing is not available.
   virtual bool screenshot(const std::string& path, std::string* error) {
     (void)path;
@@ -68,6 +74,12 @@ std::string dumpScene(Target& target);
 class Player {
  public:
   Player(std::vector<Command> commands, Target& target, Log& log);
+  /// What opens when a command needs the game and the script has no `start` ("splash", or the
+  /// command line's --start).
+  void setDefaultStart(std::string what, int level) {
+    defaultStart_ = std::move(what);
+    defaultLevel_ = level;
+  }
   /// Runs the commands due now and queues this frame's input. False if it failed (error set).
   bool beforeFrame();
   void afterFrame();
@@ -88,6 +100,8 @@ class Player {
   std::string error_;
   int exitCode_ = 0;
   std::string lastScene_;
+  std::string defaultStart_ = "splash";
+  int defaultLevel_ = 0;
 };
 
 struct Result {
@@ -97,12 +111,15 @@ struct Result {
 };
 
 /// Parses and runs a script on the headless host (virtual clock), logging to `out` if given.
-/// `window` is the host screen in pixels.
+/// `window` is the host screen in pixels; `start` and `level` open the game when the script
+/// itself has no `start` ("splash", "title", "levels" or "level" with its number).
 Result runHeadless(const std::string& scriptText, Target& target, std::ostream* out,
-                   eng::Size window = {768, 1024});
+                   eng::Size window = {768, 1024}, const std::string& start = "splash",
+                   int level = 0);
 /// Reads the file first; a file that cannot be read is an error (exit code 2).
 Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out,
-                       eng::Size window = {768, 1024});
+                       eng::Size window = {768, 1024}, const std::string& start = "splash",
+                       int level = 0);
 
 /// Class name of the running scene's layer ("" if none).
 std::string runningSceneName();

@@ -1,6 +1,7 @@
 #include "tools/script.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -8,6 +9,11 @@
 namespace replay {
 
 namespace {
+
+constexpr float kMaxSteps = 100000;
+constexpr float kMaxWait = 86400;
+constexpr float kMaxLevel = 1000;
+constexpr std::uint64_t kMaxSeed = 4294967295u;
 
 bool toNumber(const std::string& s, float& out) {
   if (s.empty()) return false;
@@ -30,12 +36,20 @@ std::vector<std::string> words(const std::string& line) {
 std::optional<std::vector<Command>> parseScript(const std::string& text, ParseError* error) {
   using K = Command::Kind;
   // name -> (kind, number of numeric arguments; -1: takes a word instead)
-  static const std::map<std::string, std::pair<K, int>> table = {
-      {"seed", {K::Seed, 1}},       {"ads", {K::Ads, -1}},     {"start", {K::Start, -1}},
-      {"wait", {K::Wait, 1}},       {"down", {K::Down, 2}},    {"move", {K::Move, 3}},
-      {"up", {K::Up, 0}},           {"cancel", {K::Cancel, 0}}, {"tap", {K::Tap, 2}},
-      {"key", {K::Key, -1}},        {"background", {K::Background, 0}},
-      {"foreground", {K::Foreground, 0}}, {"dump", {K::Dump, 0}}, {"shot", {K::Shot, -1}}};
+  static const std::map<std::string, std::pair<K, int>> table = {{"seed", {K::Seed, -1}},
+                                                                 {"ads", {K::Ads, -1}},
+                                                                 {"start", {K::Start, -1}},
+                                                                 {"wait", {K::Wait, 1}},
+                                                                 {"down", {K::Down, 2}},
+                                                                 {"move", {K::Move, 3}},
+                                                                 {"up", {K::Up, 0}},
+                                                                 {"cancel", {K::Cancel, 0}},
+                                                                 {"tap", {K::Tap, 2}},
+                                                                 {"key", {K::Key, -1}},
+                                                                 {"background", {K::Background, 0}},
+                                                                 {"foreground", {K::Foreground, 0}},
+                                                                 {"dump", {K::Dump, 0}},
+                                                                 {"shot", {K::Shot, -1}}};
   auto fail = [&](int line, std::string msg) -> std::optional<std::vector<Command>> {
     if (error) *error = {line, std::move(msg)};
     return std::nullopt;
@@ -68,7 +82,16 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
     } else {
       if (nargs == 0) return fail(lineNo, "'" + w[0] + "' needs an argument");
       c.text = w[1];
-      if (c.kind == K::Ads) {
+      if (c.kind == K::Seed) {
+        // Read as an integer: a float would round seeds above 2^24.
+        std::uint64_t v = 0;
+        bool ok = nargs == 1 && c.text.size() <= 10 &&
+                  c.text.find_first_not_of("0123456789") == std::string::npos;
+        if (ok) v = std::stoull(c.text);
+        if (!ok || v > kMaxSeed)
+          return fail(lineNo, "'seed' needs a whole number from 0 to 4294967295");
+        c.numbers.push_back(static_cast<float>(v));
+      } else if (c.kind == K::Ads) {
         if (nargs != 1 || (c.text != "demo" && c.text != "none" && c.text != "loaded"))
           return fail(lineNo, "'ads' takes demo, none or loaded");
       } else if (c.kind == K::Key) {
@@ -76,7 +99,7 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
       } else if (c.kind == K::Start) {
         if (c.text == "level") {
           float n;
-          if (nargs != 2 || !toNumber(w[2], n) || n < 1 || n != std::floor(n))
+          if (nargs != 2 || !toNumber(w[2], n) || n < 1 || n > kMaxLevel || n != std::floor(n))
             return fail(lineNo, "'start level' needs a level number");
           c.numbers.push_back(n);
         } else if (nargs != 1 || (c.text != "splash" && c.text != "title" && c.text != "levels")) {
@@ -84,17 +107,19 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
         }
       } else if (c.kind == K::Shot) {
         // The rest of the line is the path (it may hold spaces).
-        auto pos = raw.find(w[1]);
+        auto pos = raw.find(w[1], raw.find(w[0]) + w[0].size());
         c.text = raw.substr(pos);
         while (!c.text.empty() && std::isspace(static_cast<unsigned char>(c.text.back())))
           c.text.pop_back();
       }
     }
-    if (c.kind == K::Move && (c.numbers[2] < 1 || c.numbers[2] != std::floor(c.numbers[2])))
-      return fail(lineNo, "'move' needs a whole number of steps of at least 1");
-    if (c.kind == K::Wait && c.numbers[0] < 0) return fail(lineNo, "'wait' needs seconds >= 0");
-    if (c.kind == K::Seed && (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0])))
-      return fail(lineNo, "'seed' needs a whole number >= 0");
+    // The bounds keep every later conversion to an integer in range.
+    if (c.kind == K::Move &&
+        (c.numbers[2] < 1 || c.numbers[2] > kMaxSteps || c.numbers[2] != std::floor(c.numbers[2])))
+      return fail(lineNo, "'move' needs a whole number of steps from 1 to 100000");
+    if (c.kind == K::Wait && (c.numbers[0] < 0 || c.numbers[0] > kMaxWait))
+      return fail(lineNo, "'wait' needs seconds from 0 to 86400");
+
     out.push_back(std::move(c));
   }
   return out;

@@ -9,12 +9,26 @@
 namespace replay {
 
 struct Command {
-  enum class Kind { Seed, Ads, Start, Wait, Down, Move, Up, Cancel, Tap, Key, Background,
-                    Foreground, Dump, Shot };
+  enum class Kind {
+    Seed,
+    Ads,
+    Start,
+    Wait,
+    Down,
+    Move,
+    Up,
+    Cancel,
+    Tap,
+    Key,
+    Background,
+    Foreground,
+    Dump,
+    Shot
+  };
   Kind kind;
   int line = 0;
   std::vector<float> numbers;  // coordinates, counts, seconds
-  std::string text;            // ads mode, start target, key name, shot path
+  std::string text;            // ads mode, start target, key name, shot path, seed digits
 };
 
 struct ParseError {

@@ -26,9 +26,8 @@ void EventDispatcher::removeListener(const std::shared_ptr<EventListener>& liste
 void EventDispatcher::removeListenersForNode(Node* node) {
   for (auto& l : listeners_)
     if (l->node_ == node) l->removed_ = true;
-  std::erase_if(listeners_, [node](const std::shared_ptr<EventListener>& l) {
-    return l->node_ == node;
-  });
+  std::erase_if(listeners_,
+                [node](const std::shared_ptr<EventListener>& l) { return l->node_ == node; });
 }
 
 namespace {
@@ -71,7 +70,8 @@ void EventDispatcher::dispatchTouches(Scene* running, TouchPhase phase, const To
     auto* one = dynamic_cast<TouchListenerOneByOne*>(l.get());
     if (!one) continue;
     for (auto it = rest.begin(); it != rest.end();) {
-      if (l->removed_ || !enabled_) return;
+      if (!enabled_) return;
+      if (l->removed_) break;  // dropped by an earlier handler: the others still hear the touch
       Touch* t = *it;
       bool claimed = false;
       if (phase == TouchPhase::Began) {

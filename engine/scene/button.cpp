@@ -23,9 +23,11 @@ bool Button::hit(Vec2 world) const {
 
 void Button::onEnter() {
   Sprite::onEnter();
-  if (listening_) return;
-  listening_ = true;
+  // Leaving the tree (removeChild) drops the listener; every entry registers a fresh one.
+  auto& dispatcher = SceneManager::instance().dispatcher();
+  if (listener_) dispatcher.removeListener(listener_);
   auto l = TouchListenerOneByOne::create();
+  listener_ = l;
   l->setSwallowTouches(true);
   l->onTouchBegan = [this](Touch* t) {
     if (!enabled_ || !isVisible() || !hit(t->getLocation())) return false;
@@ -44,7 +46,7 @@ void Button::onEnter() {
     setTexture(normal_);
     if (callback_) callback_(this, TouchEventType::Canceled);
   };
-  SceneManager::instance().dispatcher().addListenerWithSceneGraphPriority(l, this);
+  dispatcher.addListenerWithSceneGraphPriority(l, this);
 }
 
 }  // namespace eng

@@ -34,7 +34,7 @@ class Button : public Sprite {
   Callback callback_;
   std::string normal_, pressed_;
   bool enabled_ = true;
-  bool listening_ = false;
+  std::shared_ptr<TouchListenerOneByOne> listener_;  // the one registered while in the tree
 };
 
 }  // namespace eng

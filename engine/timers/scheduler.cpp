@@ -37,8 +37,8 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 }
 
 std::size_t Scheduler::count() const {
-  return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(),
-                                                [](const Timer& t) { return !t.dead; }));
+  return static_cast<std::size_t>(
+      std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; }));
 }
 
 void Scheduler::advance(float dt) {
@@ -56,7 +56,8 @@ void Scheduler::fireDue(float dt) {
     for (std::size_t i = 0; i < timers_.size(); ++i) {
       const Timer& t = timers_[i];
       if (t.dead || t.frameAdded >= thisFrame || !t.target->isRunning()) continue;
-      if (t.due > now_ + kSlack) continue;
+      // A frame shorter than the last one must not skip an every-frame timer.
+      if (t.due > now_ + kSlack && !(t.interval <= 0 && t.fired)) continue;
       if (t.interval <= 0 && std::find(firedEveryFrame.begin(), firedEveryFrame.end(), t.order) !=
                                  firedEveryFrame.end())
         continue;
@@ -68,6 +69,7 @@ void Scheduler::fireDue(float dt) {
     Timer& t = timers_[best];
     double elapsed = t.interval <= 0 ? dt : now_ - t.last;
     t.last = now_;
+    t.fired = true;
     if (t.interval <= 0) {
       firedEveryFrame.push_back(t.order);
       t.due = now_ + dt;

@@ -47,6 +47,7 @@ class Scheduler {
     std::uint64_t order;
     std::uint64_t frameAdded;
     bool dead = false;
+    bool fired = false;  // every-frame timers: due in every frame after the first firing
   };
   std::vector<Timer> timers_;
   double now_ = 0;

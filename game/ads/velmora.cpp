@@ -119,6 +119,15 @@ void Velmora::removeVelmoraRewardListener() {
   velmoraRewardListener = nullptr;
 }
 
+void showIconAdBelowBanner(float X, float Y, int bannerHeight, float scaleX, float scaleY) {
+  // The native icon drops by the same fraction as the banner squash lowers the layer; the
+  // product is taken in whole pixels times whole points.
+  float product =
+      static_cast<float>(static_cast<long long>(bannerHeight) * static_cast<long long>(Y));
+  float lowered = Device_Resosultion_Height > 0 ? product / Device_Resosultion_Height : 0;
+  Velmora::showIconAd(X * scaleX, scaleY * (Y - lowered), 100, 100);
+}
+
 eng::Sprite* placeIconAd(eng::Node* scene, float X, float Y) {
   eng::Sprite* frame = nullptr;
   if (!Velmora::isIconADLoaded() || Velmora::getBannerHeight() < 21) {
@@ -133,11 +142,7 @@ eng::Sprite* placeIconAd(eng::Node* scene, float X, float Y) {
     frame->runAction(eng::act::repeatForever(eng::act::sequence(
         {eng::act::scaleTo(0.5f, 1.1f * f.uniform), eng::act::scaleTo(0.5f, f.uniform)})));
 
-    // The native icon drops by the same fraction as the banner squash lowers the layer.
-    long long h = Velmora::getBannerHeight();
-    float product = static_cast<float>(h * static_cast<long long>(Y));
-    float lowered = Device_Resosultion_Height > 0 ? product / Device_Resosultion_Height : 0;
-    Velmora::showIconAd(X * f.x, f.y * (Y - lowered), 100, 100);
+    showIconAdBelowBanner(X, Y, Velmora::getBannerHeight(), f.x, f.y);
   }
   StoreiconadX = X;
   StoreiconadY = Y;

@@ -39,7 +39,6 @@ class Velmora {
   static bool isIconADLoaded();
   /// Shows the SDK's overlay (interstitial-style) ad.
   static void ShowOverlayAD();
-  /// True exactly when the SDK answers "YES".
   /// True exactly when the SDK answers "YES" for its overlay ad.
   static bool isOverlayADLoaded();
   /// Opens the SDK's more-games page.
@@ -75,6 +74,11 @@ class Velmora {
 /// pulsing "Ad_Icon.png" frame on `scene` (returned, named "iconAd"), or hides it (null).
 /// Records (X, Y) in StoreiconadX / StoreiconadY either way.
 eng::Sprite* placeIconAd(eng::Node* scene, float X, float Y);
+
+/// Shows the native icon ad (100 x 100 points) for the ad point (X, Y) of a scene whose layer a
+/// banner of `bannerHeight` pixels squashes: y drops by bannerHeight * Y over the device height
+/// (not at all before launch has read the screen). `scaleX`, `scaleY`: the layout factors (1).
+void showIconAdBelowBanner(float X, float Y, int bannerHeight, float scaleX, float scaleY);
 
 extern "C" {
 /// Rewarded-ad callbacks the SDK calls (JNI-shaped; the arguments are unused).

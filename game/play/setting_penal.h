@@ -9,18 +9,23 @@
 #include "engine/scene/progress_timer.h"
 #include "engine/scene/sprite.h"
 
+/// The game panel layer; each level adds one at z 100.
 class setting_penal : public eng::Layer {
  public:
   /// A new panel handed to the release pool; null on failure.
   static setting_penal* create();
 
+  /// The buttons and the bar, named like the members ("nextButton", "progressFront").
   eng::Sprite* menuButton = nullptr;
   eng::Sprite* moreButton = nullptr;
   eng::Sprite* nextButton = nullptr;
   eng::Sprite* progressBack = nullptr;
   eng::ProgressTimer* progressFront = nullptr;
+  /// Effect id of the last looping or timed sound.
   unsigned soundId = 0;
+  /// A timed sound is playing (cleared by stopSound and stopAllSound).
   bool soundBusy = false;
+  /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
   /// The scene size read at creation (768 x 1024 design points).
   eng::Size sceneSize;
@@ -42,12 +47,18 @@ class setting_penal : public eng::Layer {
   void PlaySound(const std::string& name, double seconds) {
     PlaySound(name, static_cast<float>(seconds));
   }
+  /// Stops the sound in soundId and clears soundBusy.
   void stopSound();
+  /// Stops every effect and clears soundBusy.
   void stopAllSound();
+  /// "tools_picked.mp3".
   void ToolPickSound();
+  /// "general_tools_back_to_place.mp3".
   void ToolDropSound();
+  /// "pop_up_open.mp3" when `open`, else "pop_up_close.mp3".
   void popupOpenClose(bool open);
 
+  /// The class name for logs and dumps.
   const char* className() const override { return "setting_penal"; }
 
  protected:

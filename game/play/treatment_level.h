@@ -15,17 +15,26 @@
 #include "game/play/particle.h"
 #include "game/play/setting_penal.h"
 
+/// The base of every level scene's layer.
 class TreatmentLevel : public eng::Layer {
  public:
+  /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
+  /// The game panel (z 100), the effects (z 100, over the panel) and the hints (z 90).
   setting_penal* gamePanel = nullptr;
   Particle* effects = nullptr;
   Hint* hints = nullptr;
+  /// The pulsing icon-ad frame, or null when no icon ad is shown.
   eng::Sprite* iconAd = nullptr;
+  /// The level's backdrop; the level sparkle goes to its position.
   eng::Sprite* background = nullptr;
+  /// The hidden hit probe some steps test instead of the tool.
   eng::Sprite* tipProbe = nullptr;
+  /// The current treatment step, 1 from creation on.
   int step = 0;
+  /// The current tool follows the finger.
   bool toolHeld = false;
+  /// Where the held tool goes back to when the finger lifts.
   eng::Vec2 toolHome;
 
   /// Prepares the current step and brings in its tool; the last step completes the level.
@@ -35,6 +44,7 @@ class TreatmentLevel : public eng::Layer {
   /// Switch the engine's event dispatching on / off.
   void TouchOn();
   void TouchOff();
+  /// Does nothing.
   void EntrySound() {}
   /// Does nothing (kept for the levels that call it with their sprite arrays).
   void func(eng::Sprite** sprites, int count) {

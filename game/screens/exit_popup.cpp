@@ -45,6 +45,13 @@ Exit_PopUp_Ad_View* Exit_PopUp_Ad_View::create() {
   return eng::autoreleased(popup);
 }
 
+void Exit_PopUp_Ad_View::TouchOn() {
+  eng::SceneManager::instance().dispatcher().setEnabled(true);
+}
+void Exit_PopUp_Ad_View::TouchOff() {
+  eng::SceneManager::instance().dispatcher().setEnabled(false);
+}
+
 bool Exit_PopUp_Ad_View::init() {
   auto& manager = eng::SceneManager::instance();
   auto keys = eng::KeyboardListener::create();  // key input on, no key handled
@@ -123,15 +130,9 @@ void Exit_PopUp_Ad_View::No_touchEvent(eng::Button*, eng::Button::TouchEventType
   Velmora::hideRectangleBanner();
 
   // The icon ad goes back where the paused scene put it, lowered like the squashed layer.
-  if (Velmora::isIconADLoaded()) {
-    int banner = Velmora::getBannerHeight();
-    if (banner > 20) {
-      float y =
-          StoreiconadY - StoreiconadY * static_cast<float>(banner) / Device_Resosultion_Height;
-      Velmora::showIconAd(StoreiconadX * layoutScaleX, layoutScaleY * y, 100, 100);
-    } else {
-      Velmora::hideIconAd();
-    }
+  int banner = Velmora::isIconADLoaded() ? Velmora::getBannerHeight() : 0;
+  if (banner > 20) {
+    showIconAdBelowBanner(StoreiconadX, StoreiconadY, banner, layoutScaleX, layoutScaleY);
   } else {
     Velmora::hideIconAd();
   }

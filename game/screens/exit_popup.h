@@ -10,6 +10,7 @@ namespace eng {
 class Scene;
 }
 
+/// The exit popup's layer; the game panel adds it over the paused level.
 class Exit_PopUp_Ad_View : public eng::Layer {
  public:
   /// A scene holding a new popup (the game adds the popup to the panel instead).
@@ -17,11 +18,13 @@ class Exit_PopUp_Ad_View : public eng::Layer {
   /// A new popup handed to the release pool; null on failure. Sets open_check to 1.
   static Exit_PopUp_Ad_View* create();
 
+  /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
   /// Second copies of the axis factors (the message's scale).
   float messageScaleX = 1, messageScaleY = 1;
   /// Full-window button that takes every touch aimed at the paused level.
   eng::Button* background = nullptr;
+  /// "all-changes-will-be-lost..png"; the buttons are named like the members ("noButton").
   eng::Sprite* message = nullptr;
   eng::Button* yesButton = nullptr;
   eng::Button* noButton = nullptr;
@@ -34,6 +37,12 @@ class Exit_PopUp_Ad_View : public eng::Layer {
   /// The background button's handler: does nothing.
   void touchEvent(eng::Button* sender, eng::Button::TouchEventType type);
 
+  /// Switch the engine's event dispatching on / off.
+  void TouchOn();
+  void TouchOff();
+  /// Does nothing.
+  void EntrySound() {}
+  /// The class name for logs and dumps.
   const char* className() const override { return "Exit_PopUp_Ad_View"; }
 
  protected:

@@ -31,6 +31,13 @@ eng::Scene* Loading_AD::nextLevelScene(int finishedLevel) {
   return createLevelScene(finishedLevel + 1);
 }
 
+void Loading_AD::TouchOn() {
+  eng::SceneManager::instance().dispatcher().setEnabled(true);
+}
+void Loading_AD::TouchOff() {
+  eng::SceneManager::instance().dispatcher().setEnabled(false);
+}
+
 bool Loading_AD::init() {
   using namespace eng::act;
   auto& manager = eng::SceneManager::instance();

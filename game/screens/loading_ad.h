@@ -12,6 +12,7 @@ class Scene;
 class Touch;
 }  // namespace eng
 
+/// The loading screen's layer, alone in its scene.
 class Loading_AD : public eng::Layer {
  public:
   /// A new scene holding a new loading screen.
@@ -21,12 +22,15 @@ class Loading_AD : public eng::Layer {
 
   /// Window size in pixels (e.g. 768 x 1024).
   float windowWidth = 0, windowHeight = 0;
+  /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
+  /// The pictures, named like the members ("progressFront", "loadingText").
   eng::Sprite* background = nullptr;
   eng::Sprite* progressBack = nullptr;
   eng::ProgressTimer* progressFront = nullptr;
   eng::Sprite* loadingText = nullptr;
   eng::Sprite* moreButton = nullptr;
+  /// The pulsing icon-ad frame, or null when no icon ad is loaded.
   eng::Sprite* iconAd = nullptr;
 
   /// Shows the loading text and starts the fill ticks (every 0.1 s).
@@ -34,6 +38,12 @@ class Loading_AD : public eng::Layer {
   /// One fill tick: +2 %, or, once full, the ads and the next level.
   void progress_done(float dt);
 
+  /// Switch the engine's event dispatching on / off.
+  void TouchOn();
+  void TouchOff();
+  /// Does nothing.
+  void EntrySound() {}
+  /// The class name for logs and dumps.
   const char* className() const override { return "Loading_AD"; }
 
  protected:

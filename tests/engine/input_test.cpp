@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/button.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/headless/headless_host.h"
@@ -97,6 +98,41 @@ TEST_F(InputTest, ListenersOutsideTheRunningSceneAndTheSwitch) {
   EXPECT_TRUE(log.empty());
   d.setEnabled(true);
   loose->release();
+}
+
+TEST_F(InputTest, AListenerDroppedMidDispatchIsSkippedAndTheRestStillHear) {
+  Node* top = child(3);
+  Node* middle = child(2);
+  Node* bottom = child(1);
+  auto first = TouchListenerOneByOne::create();
+  first->onTouchBegan = [&](Touch*) {
+    log.push_back("top:began");
+    middle->removeFromParent();
+    return false;
+  };
+  d.addListenerWithSceneGraphPriority(first, top);
+  one(middle, "middle", true, true);
+  all(bottom, "bottom");
+  host.touchDown({1, 1});
+  EXPECT_EQ(log, (std::vector<std::string>{"top:began", "bottom:began"}));
+}
+
+TEST_F(InputTest, AButtonTakenOutAndPutBackStillHearsTouches) {
+  Button* b = Button::create("none.png");  // the 64 x 64 placeholder, centred on (100, 100)
+  b->setPosition(100, 100);
+  int began = 0;
+  b->addTouchEventListener([&](Button*, Button::TouchEventType t) {
+    if (t == Button::TouchEventType::Began) ++began;
+  });
+  scene->addChild(b);
+  host.tap({100, 100});
+  b->retain();
+  b->removeFromParent();
+  scene->addChild(b);
+  b->release();
+  host.tap({100, 100});
+  EXPECT_EQ(began, 2);
+  EXPECT_EQ(d.listenerCount(), 1u);
 }
 
 TEST_F(InputTest, MovesCarryEveryFingerFirstFingerFirst) {

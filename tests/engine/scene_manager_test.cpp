@@ -128,6 +128,17 @@ TEST_F(SceneManagerTest, TimersFireInTheOrderTheyFallDue) {
   EXPECT_EQ(order, std::vector<std::string>{"second"});
 }
 
+TEST_F(SceneManagerTest, EveryFrameTimersFireInEveryFrameWhateverItsLength) {
+  Scene* scene = Scene::create();
+  sm.runWithScene(scene);
+  int frames = 0;
+  scene->schedule([&](float) { ++frames; }, "each", 0);
+  // A window host's frames vary: a shorter frame after a longer one must not be skipped.
+  const float lengths[] = {0.017f, 0.016f, 0.020f, 0.015f, 0.017f, 0.010f};
+  for (float dt : lengths) sm.tick(dt);
+  EXPECT_EQ(frames, 6);
+}
+
 TEST_F(SceneManagerTest, IntervalTimersKeepTheirRhythmOnTheVirtualClock) {
   Scene* scene = Scene::create();
   Node* a = Node::create();

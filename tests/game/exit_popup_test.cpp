@@ -115,6 +115,29 @@ TEST_F(ExitPopupTest, NoPutsTheIconAdBackAtTheStoredPoint) {
   EXPECT_EQ(lastArgs("showIconAd"), (std::vector<int>{33, 652, 100, 100}));
 }
 
+TEST_F(ExitPopupTest, NoBeforeTheScreenHeightIsKnownPutsTheIconAdBackUnlowered) {
+  adsLoaded(90);
+  start();
+  Exit_PopUp_Ad_View* popup = openPopup();
+  ASSERT_NE(popup, nullptr);
+  Device_Resosultion_Height = 0;  // nothing to divide the banner by
+  host.tap(onScreen(popup->noButton));
+  // y = 352 as stored: left 33, top 512 - (402 - 512) = 622, as placeIconAd does.
+  EXPECT_EQ(lastArgs("showIconAd"), (std::vector<int>{33, 622, 100, 100}));
+}
+
+TEST_F(ExitPopupTest, TouchOffStopsAllDispatchAndTouchOnRestartsIt) {
+  start();
+  Exit_PopUp_Ad_View* popup = openPopup();
+  ASSERT_NE(popup, nullptr);
+  popup->TouchOff();
+  host.tap(onScreen(popup->moreButton));
+  EXPECT_EQ(host.callNames().back(), "showRectangleBanner");
+  popup->TouchOn();
+  host.tap(onScreen(popup->moreButton));
+  EXPECT_EQ(host.callNames().back(), "moreApps");
+}
+
 TEST_F(ExitPopupTest, NoWithoutAnIconAdHidesIt) {
   answer("bannerHeight", "90");
   start();

@@ -127,4 +127,16 @@ TEST_F(LoadingAdTest, BackKeyDoesNothing) {
   EXPECT_EQ(runningLayerClass(), "Loading_AD");
 }
 
+TEST_F(LoadingAdTest, TouchOffStopsAllDispatchAndTouchOnRestartsIt) {
+  Loading_AD* screen = start();
+  host.advance(2.1);  // the more-games button is in
+  eng::Vec2 more = onScreen(screen->moreButton);
+  screen->TouchOff();
+  host.tap(more);
+  EXPECT_EQ(host.callNames().back(), "showIconAd") << "no more-games while dispatch is off";
+  screen->TouchOn();
+  host.tap(more);
+  EXPECT_EQ(host.callNames().back(), "moreApps");
+}
+
 }  // namespace

@@ -178,6 +178,7 @@ struct CountedCase {
   int (*value)(Level&);
   bool bar;
   Pick tool;
+  float leaves;  // seconds from the end of the step until the tool is off the right edge
 };
 
 void PrintTo(const CountedCase& c, std::ostream* os) {
@@ -191,35 +192,40 @@ const CountedCase kCounted[] = {
      255,
      [](Level& l) { return l.stain->getOpacity(); },
      true,
-     [](Level& l) { return l.swabTool; }},
+     [](Level& l) { return l.swabTool; },
+     1.0f},
     {3,
      {558, 373},
      {482, 314},
      100,
      [](Level& l) { return static_cast<int>(l.penLine->getPercentage()); },
      false,
-     [](Level& l) { return l.penTool; }},
+     [](Level& l) { return l.penTool; },
+     1.0f},
     {4,
      {642, 284},
      {482, 314},
      100,
      [](Level& l) { return static_cast<int>(l.incision->getPercentage()); },
      false,
-     [](Level& l) { return l.cutterTool; }},
+     [](Level& l) { return l.cutterTool; },
+     1.0f},
     {5,
      {482, 314},
      {482, 160},
      255,
      [](Level& l) { return 255 - l.bleedingCut->getOpacity(); },
      true,
-     [](Level& l) { return l.cottonTool; }},
+     [](Level& l) { return l.cottonTool; },
+     1.0f},
     {8,
      {572, 272},
      {482, 314},
      100,
      [](Level& l) { return l.bonePiece->getTag(); },
      true,
-     [](Level& l) { return l.drillTool; }},
+     [](Level& l) { return l.drillTool; },
+     1.2f},
 };
 
 class ArmDoctorCounted : public ArmDoctorFixture,
@@ -247,9 +253,15 @@ TEST_P(ArmDoctorCounted, TakesExactlyItsCountThenOneMoveMore) {
   EXPECT_EQ(level->step, c.step + 1);
   EXPECT_FALSE(level->toolHeld);
   EXPECT_EQ(c.value(*level), c.full);
+  // Eased tools fly off at once; the drill waits 0.2 s first.
+  const float endX = tool->getPositionX() + 768;
+  host.advance(c.leaves - 0.1);
+  EXPECT_GT(tool->getNumberOfRunningActions(), 0) << "still on its way";
+  EXPECT_LT(tool->getPositionX(), endX - 1);
+  host.advance(0.15);
+  EXPECT_EQ(tool->getNumberOfRunningActions(), 0) << "gone by " << c.leaves << " s";
+  EXPECT_FLOAT_EQ(tool->getPositionX(), endX) << "flown off the right edge";
   host.touchUp();
-  host.advance(1.25);
-  EXPECT_GT(tool->getPositionX(), 768) << "flown off the right edge";
   EXPECT_FALSE(level->tipProbe->isVisible());
 }
 

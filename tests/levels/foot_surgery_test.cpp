@@ -317,6 +317,25 @@ TEST_F(FootSurgery, HoldersGoOneAtATimeAndNotWhileOneSlides) {
   EXPECT_TRUE(handShown()) << "the hand presses on the cut";
 }
 
+TEST_F(FootSurgery, CutOpenedWhileTheSecondHolderStillSlidesPutsBothHoldersAside) {
+  startAt(6);
+  const eng::Vec2* tray = FootSurgeryFixture::kHolderTray;
+  press(tray[1], level->cut->getPosition(), 20);
+  host.touchUp();
+  host.advance(0.55);
+  press(tray[2], level->cut->getPosition(), 20);
+  ASSERT_EQ(level->step, 7);
+  host.touchUp();
+  // The cut is tapped at once, while holder 2 is still on its way to its step-6 place.
+  ASSERT_GT(level->holders[2]->getNumberOfRunningActions(), 0);
+  host.tap(level->cut->getPosition());
+  ASSERT_EQ(level->step, 8);
+  host.advance(1.0);
+  EXPECT_EQ(level->holders[1]->getPosition(), level->openHolderPlaces[1]);
+  EXPECT_EQ(level->holders[2]->getPosition(), level->openHolderPlaces[2]);
+  EXPECT_EQ(level->heldHolder, 0);
+}
+
 TEST_F(FootSurgery, TapsOpenTheCutLiftTheBoneAndTakeTheHardwareOut) {
   startAt(7);
   host.tap(kNowhere);

@@ -375,6 +375,24 @@ TEST_F(Knee, ImplantReleaseWithNothingInHandOnlySoundsAndHints) {
   EXPECT_EQ(surgery->boneImplants[1]->getPosition(), (eng::Vec2{484, 130}));
 }
 
+TEST_F(Knee, SkinClosesOnlyAfterTheSyringeIsSentOff) {
+  startSurgeryAt(12);
+  press(kTray, {389, 676}, 20);  // the lower implant on the way up
+  host.touchUp();
+  host.advance(2.0);
+  press(kTray, {389, 676}, 30);
+  host.touchUp();
+  host.advance(1.3);  // the second shot is over: the step is 13
+  ASSERT_EQ(surgery->step, 13);
+  host.tap({397, 606});  // the skin, before the syringe has been sent off: too early
+  EXPECT_EQ(surgery->step, 13);
+  host.advance(0.5);
+  host.tap({397, 606});
+  EXPECT_EQ(surgery->step, 14);
+  host.advance(3.0);
+  EXPECT_GT(surgery->injectionTool->getPosition().x, 768.0f) << "the syringe has left the knee";
+}
+
 TEST_F(Knee, StaplerStaplesOncePerHalfSecondAndShowsNoArrowAfterTheSixth) {
   startSurgeryAt(14);
   eng::Vec2 offset{86, 70};

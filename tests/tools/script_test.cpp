@@ -24,6 +24,28 @@ TEST(ScriptTest, ParsesEveryCommand) {
   EXPECT_EQ((*cmds)[13].line, 14);
 }
 
+TEST(ScriptTest, ShotPathsAndSeedsAreReadExactly) {
+  struct Case {
+    const char* text;
+    const char* shot;  // the path, or null for a seed line
+    const char* seed;
+  };
+  const Case cases[] = {
+      {"shot t", "t", nullptr},  // a path that also ends the word "shot"
+      {"shot hot.png", "hot.png", nullptr},
+      {"  shot  ot/a b.png  ", "ot/a b.png", nullptr},
+      {"seed 16777217", nullptr, "16777217"},  // above 2^24: a float would round it
+      {"seed 4294967295", nullptr, "4294967295"},
+  };
+  for (const auto& c : cases) {
+    replay::ParseError err;
+    auto cmds = parseScript(c.text, &err);
+    ASSERT_TRUE(cmds) << c.text << ": " << err.message;
+    ASSERT_EQ(cmds->size(), 1u);
+    EXPECT_EQ((*cmds)[0].text, c.shot ? c.shot : c.seed) << c.text;
+  }
+}
+
 TEST(ScriptTest, ErrorsNameTheLine) {
   struct Case {
     const char* text;
@@ -40,7 +62,13 @@ TEST(ScriptTest, ErrorsNameTheLine) {
       {"start somewhere", 1, "splash, title, levels"},
       {"key home", 1, "takes back"},
       {"shot", 1, "needs an argument"},
-      {"wait -1", 1, ">= 0"},
+      {"wait -1", 1, "from 0"},
+      {"wait 1e30", 1, "from 0"},
+      {"move 1 2 1e12", 1, "whole number of steps"},
+      {"seed 4294967296", 1, "whole number from 0"},
+      {"seed -3", 1, "whole number from 0"},
+      {"seed 1.5", 1, "whole number from 0"},
+      {"start level 1e20", 1, "level number"},
   };
   for (const auto& c : cases) {
     replay::ParseError err;

@@ -442,7 +442,7 @@ void ArmDoctorLevelPlay::removeHolder(eng::Vec2 p) {
 }
 
 void ArmDoctorLevelPlay::flyOffEased(eng::Sprite* tool) {
-  tool->runAction(sequence({delay(0.2f), easeBackIn(moveBy(1.0f, kOffRight))}));
+  tool->runAction(easeBackIn(moveBy(1.0f, kOffRight)));
 }
 
 void ArmDoctorLevelPlay::cutSleeve(eng::Vec2 p) {

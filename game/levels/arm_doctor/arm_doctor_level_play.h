@@ -98,7 +98,7 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
   /// The preparations PlayFunc makes before a step's tool comes in.
   void prepareStep();
   void complete();
-  /// A move-by off the right edge in 1 s under back-in easing, after 0.2 s.
+  /// A move-by off the right edge in 1 s under back-in easing, at once (no delay before it).
   void flyOffEased(eng::Sprite* tool);
 
   // Touch began: picking, and the tap of step 12.

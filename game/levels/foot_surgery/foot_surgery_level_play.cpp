@@ -400,7 +400,13 @@ void FootSurgeryLevelPlay::openCut(eng::Vec2 p) {
   if (!contains(cut, p) || !idle(cut)) return;
   cut->setVisible(false);
   openBone->setVisible(true);
-  for (int k = 1; k <= 2; ++k) holders[k]->setPosition(openHolderPlaces[k]);
+  // The last holder placed may still be sliding to its place: stop it there, or the slide
+  // would carry it back over the opened cut.
+  for (int k = 1; k <= 2; ++k) {
+    holders[k]->stopAllActions();
+    holders[k]->setPosition(openHolderPlaces[k]);
+  }
+  heldHolder = 0;
   hints->HideAllHints();
   celebrate(openBone, 0.5f);
   nextStep(8, 0.5f);

@@ -404,6 +404,9 @@ eng::Sprite* KneeSurgeryPlay::toolInHand() const {
 
 void KneeSurgeryPlay::onTouchBegan(eng::Vec2 p) {
   if (step == 13) {
+    // The skin closes only once the step is set up: until PlayFunc has sent the syringe off
+    // (0.5 s after the last shot) a tap would leave it on the knee for good.
+    if (isScheduled("PlayFunc")) return;
     if (contains(skinFront, p) && idle(skinFront)) closeKnee();
     return;
   }

@@ -483,11 +483,8 @@ void LegNailDoctorPlay::onTouchEnded(eng::Vec2) {
 
 void LegNailDoctorPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
+  if (!tool || !canPick(tool, inParentOf(tool, p))) return;
   const PickRow& row = kPicks[step];
-  if (!tool) return;
-  // A tool still at scale 0 on its spot has an empty outline that would hold just that point.
-  eng::Rect box = tool->getBoundingBox();
-  if (box.size.width <= 0 || !box.containsPoint(inParentOf(tool, p)) || !idle(tool)) return;
   pick(tool);
   if (row.inUse) tool->setTexture(row.inUse);
   if (row.raise) tool->setLocalZOrder(5);

@@ -706,8 +706,7 @@ void LegPalmDoctorPlay::stapleCuts(eng::Vec2 p) {
   for (int n = 1; n <= 2; ++n) {
     int t = cuts[n]->getTag();
     if (t < 1 || t > 3) continue;  // closed: there is no stitch point t
-    if (!tipProbe->getBoundingBox().containsPoint(stitchPoints[n][t]) || !idle(stitchTool))
-      continue;
+    if (!contains(tipProbe, stitchPoints[n][t]) || !idle(stitchTool)) continue;
     stitchTool->runAction(
         animate({"ArmDoctor_StitichTool_2.png", "ArmDoctor_StitichTool_1.png"}, 0.25f, 1));
     stitches[n][t]->setVisible(true);

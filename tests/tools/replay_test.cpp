@@ -1,0 +1,59 @@
+// The replay runner with a stand-in target: the start it opens when the script has none, and the
+// moment it lets the target register its bridge methods.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/bridge/registry.h"
+#include "engine/scene/scene_manager.h"
+#include "tools/replay.h"
+
+namespace {
+
+struct FakeTarget : replay::Target {
+  std::vector<std::string> started;
+  bool registered = false;
+  bool foundAtStart = false;
+  void installAds(const std::string&) override {}
+  void hostReady() override {
+    eng::bridge::Registry::instance().add("demo/Sdk", "ping", "()V",
+                                          [](const std::vector<int>&) { return std::string(); });
+  }
+  bool start(const std::string& what, int level) override {
+    started.push_back(what + " " + std::to_string(level));
+    foundAtStart =
+        eng::bridge::Registry::instance().callStatic("demo/Sdk", "ping", "()V").has_value();
+    return true;
+  }
+};
+
+TEST(ReplayTest, TheCommandLineStartOpensTheGameWhenTheScriptHasNone) {
+  struct Case {
+    const char* script;
+    const char* start;
+    int level;
+    const char* opened;
+  };
+  const Case cases[] = {
+      {"wait 0.1\n", "levels", 0, "levels 0"},
+      {"tap 1 1\n", "level", 3, "level 3"},
+      {"wait 0.1\n", "splash", 0, "splash 0"},
+      {"start title\nwait 0.1\n", "level", 3, "title 0"},  // the script's own start wins
+  };
+  for (const auto& c : cases) {
+    FakeTarget target;
+    auto r = replay::runHeadless(c.script, target, nullptr, {768, 1024}, c.start, c.level);
+    EXPECT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_EQ(target.started, std::vector<std::string>{c.opened}) << c.script;
+  }
+}
+
+TEST(ReplayTest, TheTargetRegistersAfterTheHostEmptiedTheRegistry) {
+  FakeTarget target;
+  auto r = replay::runHeadless("wait 0.1\n", target, nullptr);
+  EXPECT_EQ(r.exitCode, 0) << r.error;
+  EXPECT_TRUE(target.foundAtStart);
+}
+
+}  // namespace
