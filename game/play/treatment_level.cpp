@@ -136,8 +136,8 @@ bool TreatmentLevel::idle(const eng::Node* n) {
   return n->getNumberOfRunningActions() == 0;
 }
 
-bool TreatmentLevel::canPick(const eng::Node* tool, eng::Vec2 p) {
-  if (!tool || !idle(tool)) return false;
+bool TreatmentLevel::canPick(const eng::Node* tool, eng::Vec2 p) const {
+  if (toolHeld || !tool || !idle(tool)) return false;
   eng::Rect box = tool->getBoundingBox();
   return box.size.width > 0 && box.size.height > 0 && box.containsPoint(p);
 }

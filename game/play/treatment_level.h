@@ -109,9 +109,17 @@ class TreatmentLevel : public eng::Layer {
   void scheduleHint(float delay);
   /// The node runs no action.
   static bool idle(const eng::Node* n);
-  /// A pick needs the tool idle and shown: a tool at scale 0 (before it pops in) has a box the
-  /// size of a point, which must not count even when the touch lands exactly on it.
-  static bool canPick(const eng::Node* tool, eng::Vec2 p);
+  /// A pick needs no tool held and the tool idle and shown: a tool at scale 0 (before it pops in)
+  /// has a box the size of a point, which must not count even when the touch lands exactly on it;
+  /// a second finger on the held tool must not pick it again (its home would move onto the body).
+  bool canPick(const eng::Node* tool, eng::Vec2 p) const;
+  /// The terms of the hit tests: a bounding box contains a point; two bounding boxes touch.
+  static bool contains(const eng::Node* n, eng::Vec2 p) {
+    return n->getBoundingBox().containsPoint(p);
+  }
+  static bool touches(const eng::Node* a, const eng::Node* b) {
+    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+  }
   /// tipProbe at the touch point plus `offset` (layer units, not scaled).
   void placeProbe(eng::Vec2 touch, eng::Vec2 offset);
   /// Makes tipProbe: "ArmDoctor_Screw_Attatched.png" at `design`, z 10, hidden; scale < 0 means

@@ -195,6 +195,21 @@ TEST_F(FrameworkTest, OnlyTheFirstFingerMovesTheTool) {
   EXPECT_EQ(level->rashes->getOpacity(), 253);
 }
 
+TEST_F(FrameworkTest, ASecondFingerOnTheHeldToolDoesNotPickItAgain) {
+  toolReady();
+  host.touchDown(onScreen(level->cottonTool), 0);
+  host.drag(onScreen(level->rashes) + eng::Vec2(0, 40), 10, 0);
+  ASSERT_TRUE(level->toolHeld);
+  int picks = plays("tools_picked.mp3");
+  host.touchDown(onScreen(level->cottonTool), 1);  // lands on the tool, away from its tray spot
+  EXPECT_EQ(plays("tools_picked.mp3"), picks);
+  EXPECT_EQ(level->toolHome, eng::Vec2(414, 145)) << "its home stays the tray spot";
+  host.touchUp(1);
+  host.touchUp(0);
+  host.advance(0.6);
+  EXPECT_EQ(level->cottonTool->getPosition(), eng::Vec2(414, 145));
+}
+
 TEST_F(FrameworkTest, BackKeyDoesNothing) {
   toolReady();
   host.back();

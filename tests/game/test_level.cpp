@@ -106,9 +106,7 @@ void TestLevel::HintFunc() {
 }
 
 void TestLevel::onTouchBegan(eng::Vec2 p) {
-  auto grabs = [&](eng::Sprite* tool) {
-    return tool->getBoundingBox().containsPoint(p) && idle(tool);
-  };
+  auto grabs = [&](eng::Sprite* tool) { return canPick(tool, p); };
   switch (step) {
     case 1:
       if (!grabs(cottonTool)) return;

@@ -49,14 +49,6 @@ constexpr eng::Vec2 kStitchDesign[6] = {
 // A tool that flies off leaves across the right edge.
 constexpr eng::Vec2 kOffRight{768, 0};
 
-bool touches(const eng::Node* a, const eng::Node* b) {
-  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const eng::Node* n, eng::Vec2 p) {
-  return n->getBoundingBox().containsPoint(p);
-}
-
 // The tool of each step and what picking and putting it back do to it.
 struct ToolRow {
   SpriteMember tool;

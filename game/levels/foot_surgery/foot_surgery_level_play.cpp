@@ -43,14 +43,6 @@ constexpr eng::Vec2 kScrewDesign[7] = {
     {}, {370, 747}, {434, 730}, {457, 669}, {335, 691}, {359, 632}, {458, 529},
 };
 
-bool touches(const eng::Node* a, const eng::Node* b) {
-  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const eng::Node* n, eng::Vec2 p) {
-  return n->getBoundingBox().containsPoint(p);
-}
-
 bool allTagged(eng::Sprite* const* numbered, int count, int tag) {
   for (int k = 1; k <= count; ++k)
     if (numbered[k]->getTag() != tag) return false;

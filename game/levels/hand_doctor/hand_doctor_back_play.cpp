@@ -35,14 +35,6 @@ constexpr eng::Vec2 kStaplePoint{-86, -70};
 // The band-aid tools sit this far left and right of the middle one (layer units).
 constexpr float kBandAidSpacing = 150;
 
-bool touches(const eng::Node* a, const eng::Node* b) {
-  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const eng::Node* n, eng::Vec2 p) {
-  return n->getBoundingBox().containsPoint(p);
-}
-
 // The node's box has grown past a point and holds p: a node at scale 0 takes no touch.
 bool hitsShownBox(const eng::Node* n, eng::Vec2 p) {
   eng::Rect box = n->getBoundingBox();

@@ -47,14 +47,6 @@ constexpr eng::Vec2 kStitchPoints[7] = {
     {}, {513, 772}, {512, 739}, {511, 710}, {506, 683}, {505, 653}, {502, 620},
 };
 
-bool touches(const eng::Node* a, const eng::Node* b) {
-  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const eng::Node* n, eng::Vec2 p) {
-  return n->getBoundingBox().containsPoint(p);
-}
-
 float percentGone(int opacity, int full) {
   return static_cast<float>(full - opacity) / static_cast<float>(full) * 100.0f;
 }

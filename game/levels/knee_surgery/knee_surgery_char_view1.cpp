@@ -39,14 +39,6 @@ constexpr int kWipe = 3;  // opacity taken off per move
 
 const char* const kDialled[] = {"", "", "9", "91", "911"};  // by keyIndex after a digit
 
-bool touches(const eng::Node* a, const eng::Node* b) {
-  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const eng::Node* n, eng::Vec2 p) {
-  return n->getBoundingBox().containsPoint(p);
-}
-
 float percentDone(int remaining, int full) {
   return static_cast<float>(full - remaining) / static_cast<float>(full) * 100.0f;
 }

@@ -29,10 +29,6 @@ constexpr eng::Vec2 kMouthPoint{395, 608};
 // Where the released gauge goes out of sight (layer units).
 constexpr eng::Vec2 kGaugeAway{121212, 212};
 
-bool contains(const eng::Node* n, eng::Vec2 p) {
-  return n->getBoundingBox().containsPoint(p);
-}
-
 }  // namespace
 
 eng::Scene* KneeSurgeryCharView2::createScene() {

@@ -58,14 +58,6 @@ const char* inUsePicture(int step) {
   }
 }
 
-bool touches(const eng::Node* a, const eng::Node* b) {
-  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const eng::Node* n, eng::Vec2 p) {
-  return n->getBoundingBox().containsPoint(p);
-}
-
 // A box that has grown in (not the point of a tool at scale 0) and holds p; running actions do
 // not matter.
 bool shownAt(const eng::Node* n, eng::Vec2 p) {

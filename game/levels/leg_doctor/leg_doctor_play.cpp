@@ -140,14 +140,6 @@ constexpr const char* kRestPictures[Level::kDoneStep + 1] = {
     nullptr,
 };
 
-bool touches(const eng::Node* a, const eng::Node* b) {
-  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const eng::Node* n, eng::Vec2 p) {
-  return n->getBoundingBox().containsPoint(p);
-}
-
 float percentOf(int value, int full) {
   return static_cast<float>(value) / static_cast<float>(full) * 100.0f;
 }

@@ -35,14 +35,6 @@ constexpr eng::Vec2 kStaplePoint{-86, -70};
 constexpr eng::Vec2 kCreamPoint{228, 540};
 constexpr eng::Vec2 kGermViewPoint{272, 484};
 
-bool touches(const eng::Node* a, const eng::Node* b) {
-  return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const eng::Node* n, eng::Vec2 p) {
-  return n->getBoundingBox().containsPoint(p);
-}
-
 // Elements 1..count of a numbered array all carry `tag`.
 bool allTagged(eng::Sprite* const* numbered, int count, int tag) {
   for (int k = 1; k <= count; ++k)
