@@ -107,6 +107,11 @@ class TreatmentLevel : public eng::Layer {
   void nextStep(int n, float delay);
   /// HintFunc once after `delay` s.
   void scheduleHint(float delay);
+  /// The hand presses on a node's position / slides from a node's position to `to`.
+  void pressOn(const eng::Node* n) { hints->pressHint(0, n->getPosition()); }
+  void slideOnto(const eng::Node* from, eng::Vec2 to) {
+    hints->OneWayHint(0, from->getPosition(), to);
+  }
   /// The node runs no action.
   static bool idle(const eng::Node* n);
   /// A pick needs no tool held and the tool idle and shown: a tool at scale 0 (before it pops in)

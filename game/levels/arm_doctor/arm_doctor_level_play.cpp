@@ -310,14 +310,6 @@ void ArmDoctorLevelPlay::HintFunc() {
   }
 }
 
-void ArmDoctorLevelPlay::pressOn(const eng::Node* n) {
-  hints->pressHint(0, n->getPosition());
-}
-
-void ArmDoctorLevelPlay::slideOnto(const eng::Node* from, eng::Vec2 to) {
-  hints->OneWayHint(0, from->getPosition(), to);
-}
-
 void ArmDoctorLevelPlay::arrowOn(const eng::Node* n) {
   hints->ShowArrowHint(0, n->getPosition());
 }

@@ -120,8 +120,6 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
   void putOnBandage(eng::Vec2 p);
 
   // The hints, by kind.
-  void pressOn(const eng::Node* n);
-  void slideOnto(const eng::Node* from, eng::Vec2 to);
   void arrowOn(const eng::Node* n);
   void arrowsOnScrews();
   void arrowOnNextStitch();

@@ -250,14 +250,6 @@ void FootSurgeryLevelPlay::HintFunc() {
   }
 }
 
-void FootSurgeryLevelPlay::pressOn(const eng::Node* n) {
-  hints->pressHint(0, n->getPosition());
-}
-
-void FootSurgeryLevelPlay::slideOnto(const eng::Node* from, eng::Vec2 to) {
-  hints->OneWayHint(0, from->getPosition(), to);
-}
-
 void FootSurgeryLevelPlay::arrowsOnDirt() {
   for (int k = 1; k <= 3; ++k)
     if (dirt[k]->getOpacity() > 0) hints->ShowMultiArrowHint(k, dirt[k]->getPosition());

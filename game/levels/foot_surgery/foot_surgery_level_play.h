@@ -97,8 +97,6 @@ class FootSurgeryLevelPlay : public TreatmentLevel {
   void putOnBandAid(eng::Vec2 p);
 
   // The hints, by kind.
-  void pressOn(const eng::Node* n);
-  void slideOnto(const eng::Node* from, eng::Vec2 to);
   void arrowsOnDirt();
   void arrowsOnHolders();
   void arrowsOnScrews();
