@@ -125,6 +125,16 @@ class TreatmentLevel : public eng::Layer {
   static bool touches(const eng::Node* a, const eng::Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());
   }
+  /// Every sprite of an array numbered from 1 (`numbered[1..count]`) carries `tag`.
+  static bool allTagged(eng::Sprite* const* numbered, int count, int tag) {
+    for (int k = 1; k <= count; ++k)
+      if (numbered[k]->getTag() != tag) return false;
+    return true;
+  }
+  /// The panel bar's percentage for an effect with `remaining` of `full` units still to go.
+  static float percentDone(int remaining, int full) {
+    return static_cast<float>(full - remaining) / static_cast<float>(full) * 100.0f;
+  }
   /// tipProbe at the touch point plus `offset` (layer units, not scaled).
   void placeProbe(eng::Vec2 touch, eng::Vec2 offset);
   /// Makes tipProbe: "ArmDoctor_Screw_Attatched.png" at `design`, z 10, hidden; scale < 0 means

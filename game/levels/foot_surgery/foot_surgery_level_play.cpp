@@ -43,16 +43,6 @@ constexpr eng::Vec2 kScrewDesign[7] = {
     {}, {370, 747}, {434, 730}, {457, 669}, {335, 691}, {359, 632}, {458, 529},
 };
 
-bool allTagged(eng::Sprite* const* numbered, int count, int tag) {
-  for (int k = 1; k <= count; ++k)
-    if (numbered[k]->getTag() != tag) return false;
-  return true;
-}
-
-float percentDone(int remaining, int full) {
-  return static_cast<float>(full - remaining) / static_cast<float>(full) * 100.0f;
-}
-
 // The tool of each step and what picking and putting it back do to it. Steps 6 (the two
 // holders), 7, 8 and 11 (taps) and the completion have no row tool.
 struct ToolRow {

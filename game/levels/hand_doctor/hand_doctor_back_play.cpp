@@ -42,12 +42,6 @@ bool hitsShownBox(const eng::Node* n, eng::Vec2 p) {
 }
 
 // Elements 1..count of a numbered array all carry `tag`.
-bool allTagged(eng::Sprite* const* numbered, int count, int tag) {
-  for (int k = 1; k <= count; ++k)
-    if (numbered[k]->getTag() != tag) return false;
-  return true;
-}
-
 // The tool of each step (index: step); null for the germ taps and after the last step.
 constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
     nullptr,

@@ -47,10 +47,6 @@ constexpr eng::Vec2 kStitchPoints[7] = {
     {}, {513, 772}, {512, 739}, {511, 710}, {506, 683}, {505, 653}, {502, 620},
 };
 
-float percentGone(int opacity, int full) {
-  return static_cast<float>(full - opacity) / static_cast<float>(full) * 100.0f;
-}
-
 // The tool of each step (index: step); null for the tap on the connector and once done.
 constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
     nullptr,
@@ -458,7 +454,7 @@ void HandDoctorFrontPlay::rubInjury(eng::Vec2 p) {
   int o = injury->getOpacity();
   if (touches(tipProbe, injury) && o != 0) {
     injury->setOpacity(o - 1);
-    gamePanel->setprogressbar(percentGone(o - 1, 255));
+    gamePanel->setprogressbar(percentDone(o - 1, 255));
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
   } else if (o == 0) {
     toolHeld = false;
@@ -484,7 +480,7 @@ void HandDoctorFrontPlay::burnBrownSkin(eng::Vec2 p) {
     int o = brownSkin[k]->getOpacity();
     if (touches(tipProbe, brownSkin[k]) && o != 0) {
       brownSkin[k]->setOpacity(o - 3);
-      gamePanel->setprogressbar(percentGone(opacitySum(), 1020));
+      gamePanel->setprogressbar(percentDone(opacitySum(), 1020));
       gamePanel->PlaySound("laser_sound.mp3", 1.5f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
@@ -514,7 +510,7 @@ void HandDoctorFrontPlay::sprayPimple(eng::Vec2 p) {
       sprayTool->runAction(delay(1.0f));  // a new puff at most once a second
       sprayParticle->resetSystem();
     }
-    gamePanel->setprogressbar(percentGone(o - 1, 255));
+    gamePanel->setprogressbar(percentDone(o - 1, 255));
     gamePanel->PlaySound("spraySound.mp3", 1.0f);
   } else if (o == 0) {
     toolHeld = false;

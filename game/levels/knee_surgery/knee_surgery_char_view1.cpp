@@ -39,10 +39,6 @@ constexpr int kWipe = 3;  // opacity taken off per move
 
 const char* const kDialled[] = {"", "", "9", "91", "911"};  // by keyIndex after a digit
 
-float percentDone(int remaining, int full) {
-  return static_cast<float>(full - remaining) / static_cast<float>(full) * 100.0f;
-}
-
 }  // namespace
 
 eng::Scene* KneeSurgeryCharView1::createScene() {

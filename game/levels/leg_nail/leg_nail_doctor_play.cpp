@@ -36,16 +36,6 @@ constexpr float kNailLandingY = 500;
 // Opacity lost per rubbing move.
 constexpr int kRub = 3;
 
-bool allTagged(eng::Sprite* const* numbered, int count, int tag) {
-  for (int k = 1; k <= count; ++k)
-    if (numbered[k]->getTag() != tag) return false;
-  return true;
-}
-
-float percentDone(int remaining, int full) {
-  return static_cast<float>(full - remaining) / static_cast<float>(full) * 100.0f;
-}
-
 // The tool of each step (index: step); null for the tap steps and after the last.
 constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
     nullptr,

@@ -36,16 +36,6 @@ constexpr eng::Vec2 kCreamPoint{228, 540};
 constexpr eng::Vec2 kGermViewPoint{272, 484};
 
 // Elements 1..count of a numbered array all carry `tag`.
-bool allTagged(eng::Sprite* const* numbered, int count, int tag) {
-  for (int k = 1; k <= count; ++k)
-    if (numbered[k]->getTag() != tag) return false;
-  return true;
-}
-
-float percentLeft(int remaining, int full) {
-  return static_cast<float>(full - remaining) / static_cast<float>(full) * 100.0f;
-}
-
 // The tool of each step (index: step); null for the tap steps and after the last.
 constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
     nullptr,
@@ -565,7 +555,7 @@ void LegPalmDoctorPlay::wipeRash(eng::Vec2 p) {
   if (touches(cottonTool, rashes) && o > 0) {
     rashes->setOpacity(o - 1);
     creamPatch->setOpacity(o - 1);
-    gamePanel->setprogressbar(percentLeft(o - 1, 255));
+    gamePanel->setprogressbar(percentDone(o - 1, 255));
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
   } else if (o == 0) {
     hints->HideAllHints();
@@ -590,7 +580,7 @@ void LegPalmDoctorPlay::sprayDots(eng::Vec2 p) {
       sprayTool->runAction(delay(1.0f));  // the puff restarts at most once a second
       sprayParticle->resetSystem();
     }
-    gamePanel->setprogressbar(percentLeft(o - 1, 255));
+    gamePanel->setprogressbar(percentDone(o - 1, 255));
     gamePanel->PlaySound("spraySound.mp3", 1.0);
   } else if (o == 0) {
     hints->HideAllHints();
@@ -635,7 +625,7 @@ void LegPalmDoctorPlay::burnPimples(eng::Vec2 p) {
     if (touches(tipProbe, pimples[k]) && o > 0) {
       pimples[k]->setOpacity(o - 3);
       gamePanel->setprogressbar(
-          percentLeft(pimples[1]->getOpacity() + pimples[2]->getOpacity(), 510));
+          percentDone(pimples[1]->getOpacity() + pimples[2]->getOpacity(), 510));
       gamePanel->PlaySound("laser_sound.mp3", 1.5);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
@@ -666,7 +656,7 @@ void LegPalmDoctorPlay::coolSwollenToes(eng::Vec2 p) {
     if (contains(iceTool, toe->getPosition()) && o > 0) {
       toe->setOpacity(o - 3);
       gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
-      gamePanel->setprogressbar(percentLeft(opacitySum(), 765));
+      gamePanel->setprogressbar(percentDone(opacitySum(), 765));
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }
