@@ -13,43 +13,14 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/levels/leg_nail/leg_nail_doctor_play.h"
+#include "level_fixture.h"
 #include "platform/headless/headless_host.h"
 
-struct LegNailFixture : ::testing::Test {
+struct LegNailFixture : LevelFixture<LegNailDoctorPlay> {
   // The tray spots of the tools (design points).
   static constexpr eng::Vec2 kLeftTray{194, 135};
   static constexpr eng::Vec2 kTray{394, 135};
   static constexpr eng::Vec2 kRightTray{594, 135};
-
-  plat::HeadlessHost host;
-  LegNailDoctorPlay* level = nullptr;
-  std::vector<std::string> warnings;
-
-  void SetUp() override {
-    eng::AssetPack::instance().clearRoots();
-    eng::AssetPack::instance().addRoot(TC_PACK_DIR);
-    eng::setLogSink([this](eng::LogLevel lvl, const std::string&, const std::string& msg) {
-      if (lvl == eng::LogLevel::Warning) warnings.push_back(msg);
-    });
-  }
-  void TearDown() override { eng::setLogSink(nullptr); }
-
-  /// The level layer of the running scene, or null.
-  static LegNailDoctorPlay* runningLevel() {
-    eng::Scene* s = eng::SceneManager::instance().getRunningScene();
-    if (!s) return nullptr;
-    for (eng::Node* n : s->getChildren())
-      if (auto* l = dynamic_cast<LegNailDoctorPlay*>(n)) return l;
-    return nullptr;
-  }
-
-  /// Runs a new level scene and one frame.
-  void startLevel() {
-    eng::SceneManager::instance().runWithScene(LegNailDoctorPlay::createScene());
-    host.tick();
-    level = runningLevel();
-    ASSERT_NE(level, nullptr);
-  }
 
   /// A new level jumped to step `s`: its tool popped in and its hint shown. The earlier steps'
   /// tools are off the tray, and the bone view is open for the bone steps (8 to 10).
@@ -63,32 +34,5 @@ struct LegNailFixture : ::testing::Test {
     level->step = s;
     level->PlayFunc();
     host.advance(2.1);
-  }
-
-  /// Finger down at `from`, `steps` moves to `to` (one a frame); the finger stays down.
-  void press(eng::Vec2 from, eng::Vec2 to, int steps) {
-    host.touchDown(from);
-    if (steps > 0) host.drag(to, steps);
-  }
-
-  /// `times` moves back and forth between a and b, one a frame.
-  void rub(eng::Vec2 a, eng::Vec2 b, int times) {
-    for (int i = 0; i < times; ++i) host.touchMove(i % 2 == 0 ? a : b);
-  }
-
-  /// How many times effect `name` was played.
-  long played(const std::string& name) {
-    auto names = host.audio().effectNames();
-    return std::count(names.begin(), names.end(), name);
-  }
-
-  /// Warnings about a picture, sound or particle file that is missing.
-  std::vector<std::string> missingAssetWarnings() const {
-    std::vector<std::string> out;
-    for (const std::string& w : warnings)
-      if (w.find(".png") != std::string::npos || w.find(".mp3") != std::string::npos ||
-          w.find(".plist") != std::string::npos)
-        out.push_back(w);
-    return out;
   }
 };

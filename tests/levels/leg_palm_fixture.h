@@ -13,39 +13,10 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/levels/leg_palm/leg_palm_doctor_play.h"
+#include "level_fixture.h"
 #include "platform/headless/headless_host.h"
 
-struct LegPalmFixture : ::testing::Test {
-  plat::HeadlessHost host;
-  LegPalmDoctorPlay* level = nullptr;
-  std::vector<std::string> warnings;
-
-  void SetUp() override {
-    eng::AssetPack::instance().clearRoots();
-    eng::AssetPack::instance().addRoot(TC_PACK_DIR);
-    eng::setLogSink([this](eng::LogLevel lvl, const std::string&, const std::string& msg) {
-      if (lvl == eng::LogLevel::Warning) warnings.push_back(msg);
-    });
-  }
-  void TearDown() override { eng::setLogSink(nullptr); }
-
-  /// The level layer of the running scene, or null.
-  static LegPalmDoctorPlay* runningLevel() {
-    eng::Scene* s = eng::SceneManager::instance().getRunningScene();
-    if (!s) return nullptr;
-    for (eng::Node* n : s->getChildren())
-      if (auto* l = dynamic_cast<LegPalmDoctorPlay*>(n)) return l;
-    return nullptr;
-  }
-
-  /// Runs a new level scene and one frame.
-  void startLevel() {
-    eng::SceneManager::instance().runWithScene(LegPalmDoctorPlay::createScene());
-    host.tick();
-    level = runningLevel();
-    ASSERT_NE(level, nullptr);
-  }
-
+struct LegPalmFixture : LevelFixture<LegPalmDoctorPlay> {
   /// A new level jumped to step `s`: its tool popped in and its hint shown.
   void startAt(int s) {
     startLevel();
@@ -58,32 +29,5 @@ struct LegPalmFixture : ::testing::Test {
     }
     if (s == 10) level->germLayer->setScale(1);
     host.advance(2.1);
-  }
-
-  /// Finger down at `from`, `steps` moves to `to` (one a frame); the finger stays down.
-  void press(eng::Vec2 from, eng::Vec2 to, int steps) {
-    host.touchDown(from);
-    if (steps > 0) host.drag(to, steps);
-  }
-
-  /// `times` moves back and forth between a and b, one a frame.
-  void rub(eng::Vec2 a, eng::Vec2 b, int times) {
-    for (int i = 0; i < times; ++i) host.touchMove(i % 2 == 0 ? a : b);
-  }
-
-  /// How many times effect `name` was played.
-  long played(const std::string& name) {
-    auto names = host.audio().effectNames();
-    return std::count(names.begin(), names.end(), name);
-  }
-
-  /// Warnings about a picture, sound or particle file that is missing.
-  std::vector<std::string> missingAssetWarnings() const {
-    std::vector<std::string> out;
-    for (const std::string& w : warnings)
-      if (w.find(".png") != std::string::npos || w.find(".mp3") != std::string::npos ||
-          w.find(".plist") != std::string::npos)
-        out.push_back(w);
-    return out;
   }
 };
