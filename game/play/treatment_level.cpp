@@ -162,3 +162,24 @@ eng::Sprite* TreatmentLevel::addTipProbe(eng::Vec2 design, float scale) {
   row.z = 10;
   return addRow(row);
 }
+
+eng::ParticleSystem* TreatmentLevel::addSprayParticle() {
+  auto* spray = eng::ParticleSystem::create("WhiteSpray.plist");
+  spray->setName("sprayParticle");
+  spray->setPosition(at(384, 500));
+  spray->setDuration(0.5f);
+  spray->setRotation(150);
+  spray->stopSystem();
+  addChild(spray, 0);
+  return spray;
+}
+
+eng::ParticleSystem* TreatmentLevel::addLaserParticle() {
+  auto* laser = eng::ParticleSystem::create("LaserBurnOrange.plist");
+  laser->setName("laserParticle");
+  laser->setPosition(at(384, 500));
+  laser->setDuration(-1);
+  laser->stopSystem();
+  addChild(laser, 0);
+  return laser;
+}

@@ -10,6 +10,7 @@
 #include "engine/core/geometry.h"
 #include "engine/input/touch.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "game/play/hint.h"
 #include "game/play/particle.h"
@@ -88,6 +89,11 @@ class TreatmentLevel : public eng::Layer {
 
   // --- building ---
   eng::Sprite* addRow(const Row& row);
+  /// The white spray mist (emits 0.5 s a puff, turned 150 degrees) and the laser's orange burn
+  /// (emits for ever while on), both stopped at (384, 500) and added at z 0, named after their
+  /// usual members.
+  eng::ParticleSystem* addSprayParticle();
+  eng::ParticleSystem* addLaserParticle();
   void addRows(std::span<const Row> rows);
   /// A design point times the layout factors.
   eng::Vec2 at(float x, float y) const { return {x * layoutScaleX, y * layoutScaleY}; }

@@ -182,20 +182,9 @@ void HandDoctorBackPlay::buildPictures() {
     bandAidTools[k]->setPosition(bandAidTools[k]->getPosition() +
                                  eng::Vec2{kBandAidSpacing * static_cast<float>(k - 2), 0});
 
-  sprayParticle = eng::ParticleSystem::create("WhiteSpray.plist");
-  sprayParticle->setName("sprayParticle");
-  sprayParticle->setPosition(at(384, 500));
-  sprayParticle->setDuration(0.5f);
-  sprayParticle->setRotation(150);
-  sprayParticle->stopSystem();
-  addChild(sprayParticle, 0);
+  sprayParticle = addSprayParticle();
 
-  laserParticle = eng::ParticleSystem::create("LaserBurnOrange.plist");
-  laserParticle->setName("laserParticle");
-  laserParticle->setPosition(at(384, 500));
-  laserParticle->setDuration(-1);
-  laserParticle->stopSystem();
-  addChild(laserParticle, 0);
+  laserParticle = addLaserParticle();
 
   // The tip is twice the probe picture's size on each axis.
   addTipProbe({384, 500})->setScale(2 * layoutScaleX, 2 * layoutScaleY);

@@ -186,20 +186,9 @@ void HandDoctorFrontPlay::buildPictures() {
 
   addTipProbe({384, 500});
 
-  sprayParticle = eng::ParticleSystem::create("WhiteSpray.plist");
-  sprayParticle->setName("sprayParticle");
-  sprayParticle->setPosition(at(384, 500));
-  sprayParticle->setDuration(0.5f);
-  sprayParticle->setRotation(150);
-  sprayParticle->stopSystem();
-  addChild(sprayParticle, 0);
+  sprayParticle = addSprayParticle();
 
-  laserParticle = eng::ParticleSystem::create("LaserBurnOrange.plist");
-  laserParticle->setName("laserParticle");
-  laserParticle->setPosition(at(384, 500));
-  laserParticle->setDuration(-1);
-  laserParticle->stopSystem();
-  addChild(laserParticle, 0);
+  laserParticle = addLaserParticle();
 
   startBlink();
 }

@@ -94,13 +94,7 @@ void KneeSurgeryCharView1::buildPictures() {
   addRows(body);
   wounds[2]->setTexture("KneePart1_Injury_3.png");
 
-  sprayParticle = eng::ParticleSystem::create("WhiteSpray.plist");
-  sprayParticle->setName("sprayParticle");
-  sprayParticle->setPosition(at(384, 500));
-  sprayParticle->setDuration(0.5f);
-  sprayParticle->setRotation(150);
-  sprayParticle->stopSystem();
-  addChild(sprayParticle, 0);
+  sprayParticle = addSprayParticle();
 
   buildPhone();
   addTipProbe({384, 500});

@@ -235,12 +235,7 @@ void LegDoctorPlay::buildPictures() {
 
   addTipProbe({384, 500});
 
-  laserParticle = eng::ParticleSystem::create("LaserBurnOrange.plist");
-  laserParticle->setName("laserParticle");
-  laserParticle->setPosition(at(384, 500));
-  laserParticle->setDuration(-1);
-  laserParticle->stopSystem();
-  addChild(laserParticle, 0);
+  laserParticle = addLaserParticle();
 
   const eng::Vec2 staples[] = {{423, 625}, {422, 576}, {423, 524},
                                {423, 478}, {424, 433}, {423, 380}};
