@@ -11,3 +11,4 @@ for part in pictures sounds particles fonts; do
     echo "asset pack: $part/build.sh missing, skipped" >&2
   fi
 done
+python3 "$here/groups.py" "$here/pictures.tsv" "$out"
