@@ -62,14 +62,13 @@ bool GameTarget::start(const std::string& what, int level) {
   auto* app = eng::Application::getInstance();
   if (!app->applicationDidFinishLaunching()) return false;
   auto& sm = eng::SceneManager::instance();
+  // A host that streams the assets makes these once their groups are in.
   if (what == "title") {
-    sm.replaceScene(MainScreen::createScene());
+    sm.replaceSceneWhenReady(shellGroups(), &MainScreen::createScene);
   } else if (what == "levels") {
-    sm.replaceScene(LevelScreen::createScene());
+    sm.replaceSceneWhenReady(shellGroups(), &LevelScreen::createScene);
   } else if (what == "level") {
-    eng::Scene* s = createLevelScene(level);
-    if (!s) return false;
-    sm.replaceScene(s);
+    if (!openLevel(level)) return false;
   }
   return true;
 }

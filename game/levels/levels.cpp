@@ -2,6 +2,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_manager.h"
 #include "game/levels/arm_doctor/arm_doctor_level_play.h"
 #include "game/levels/foot_surgery/foot_surgery_level_play.h"
 #include "game/levels/hand_doctor/hand_doctor_back_play.h"
@@ -35,4 +36,17 @@ eng::Scene* createLevelScene(int level) {
     return nullptr;
   }
   return make();
+}
+
+std::vector<std::string> shellGroups() { return {"shell"}; }
+
+std::vector<std::string> levelGroups(int level) {
+  return {"shell", eng::format("level%d", level)};
+}
+
+bool openLevel(int level, float fadeSeconds) {
+  if (level < 1 || level > 7) return false;
+  eng::SceneManager::instance().replaceSceneWhenReady(
+      levelGroups(level), [level] { return createLevelScene(level); }, fadeSeconds);
+  return true;
 }

@@ -106,6 +106,6 @@ void LevelScreen::onTouchBegan(eng::Vec2 p) {
     if (!buttons[i]->getBoundingBox().containsPoint(p)) continue;
     playButtonSound();
     Velmora::showInterstitialAds();
-    if (eng::Scene* level = createLevelScene(i + 1)) sm.replaceScene(level);
+    openLevel(i + 1);
   }
 }

@@ -141,6 +141,9 @@ void Loading_AD::progress_done(float) {
   Velmora::hideRectangleBanner();
   Velmora::showBannerAdsTop();
   Velmora::showInterstitialAds();
-  if (eng::Scene* next = nextLevelScene(whichLevel))
-    eng::SceneManager::instance().replaceSceneWithFade(0.5f, next);
+  if (whichLevel >= 1 && whichLevel <= 6) {
+    const int finished = whichLevel;
+    eng::SceneManager::instance().replaceSceneWhenReady(
+        levelGroups(finished + 1), [finished] { return nextLevelScene(finished); }, 0.5f);
+  }
 }

@@ -256,6 +256,27 @@ TEST_F(LevelSelectTest, EachLevelButtonSoundsAsksForAnInterstitialThenOpensItsLe
   }
 }
 
+TEST_F(LevelSelectTest, ALevelWhoseGroupIsStillOnItsWayOpensWhenItArrives) {
+  auto& sm = eng::SceneManager::instance();
+  bool arrived = false;
+  std::vector<std::string> asked;
+  sm.setGroupCheck([&](const std::string& g) {
+    asked.push_back(g);
+    return g != "level3" || arrived;
+  });
+  host.tick();
+  host.tap(centre("buttons[2]"));
+  EXPECT_EQ(count("interstitialAd"), 1);
+  host.advance(2);
+  EXPECT_EQ(layerClass(), "LevelScreen");
+  EXPECT_EQ(sm.heldGroups(), (std::vector<std::string>{"shell", "level3"}));
+  arrived = true;
+  host.tick();
+  EXPECT_EQ(layerClass(), "FootSurgeryLevelPlay");
+  EXPECT_EQ(count("interstitialAd"), 1);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "shell"), asked.end());
+}
+
 TEST_F(LevelSelectTest, SlidingOntoAButtonAndTheBackKeyDoNothing) {
   host.touchDown({20, 1000});
   host.drag(centre("buttons[4]"), 10);
