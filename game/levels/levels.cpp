@@ -38,7 +38,9 @@ eng::Scene* createLevelScene(int level) {
   return make();
 }
 
-std::vector<std::string> shellGroups() { return {"shell"}; }
+std::vector<std::string> shellGroups() {
+  return {"shell"};
+}
 
 std::vector<std::string> levelGroups(int level) {
   return {"shell", eng::format("level%d", level)};
