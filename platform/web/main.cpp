@@ -11,6 +11,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/ads/demo_ad_sdk.h"
+#include "platform/web/web_groups.h"
 #include "platform/web/web_host.h"
 #include "tools/game_target.h"
 #include "tools/replay.h"
@@ -84,8 +85,10 @@ int main(int argc, char** argv) {
   }
   if (start == "level" && (level < 1 || level > 7)) level = 1;
 
-  // The page wrote the asset bundle to /pack before main runs.
+  // The page wrote the splash's bundle to /pack before main runs and told which bundles are
+  // still on their way; it writes each into /pack as it arrives.
   replay::setUpAssetRoots("");
+  plat::installGroupCheck();
   int w = 0, h = 0;
   emscripten_get_canvas_element_size("#canvas", &w, &h);
   const eng::Size screen{static_cast<float>(w > 0 ? w : 576), static_cast<float>(h > 0 ? h : 768)};
@@ -97,7 +100,10 @@ int main(int argc, char** argv) {
   }
   plat::WebConfig cfg;
   cfg.launch = [start, level] { target->start(start, level); };
-  cfg.beforeTick = [](double dt) { target->beforeTick(dt); };
+  cfg.beforeTick = [](double dt) {
+    plat::reportHeldGroups();
+    target->beforeTick(dt);
+  };
   cfg.interceptTouch = [](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
     return target->interceptTouch(p, id, px);
   };

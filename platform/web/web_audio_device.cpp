@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/assets/asset_pack.h"
 #include "engine/core/log.h"
 
 // The JavaScript side keeps one state object on Module: the context, the two volume buses, the
@@ -220,8 +221,26 @@ EM_JS(void, tc_audio_suspend, (int suspended), {
 
 namespace plat {
 
+namespace {
+WebAudioDevice* live = nullptr;  // the device the audio engine uses
+}  // namespace
+
 WebAudioDevice::WebAudioDevice() {
   tc_audio_init();
+  live = this;
+}
+
+WebAudioDevice::~WebAudioDevice() {
+  if (live == this) live = nullptr;
+}
+
+void WebAudioDevice::assetsArrived() {
+  if (!live || !live->waiting_) return;
+  const WaitingMusic music = *live->waiting_;
+  const std::optional<std::string> path = eng::AssetPack::instance().resolve(music.name);
+  if (!path) return;
+  live->playMusic(music.name, *path, music.loop);
+  if (music.paused) live->pauseMusic();
 }
 
 bool WebAudioDevice::load(const std::string& path) {
@@ -241,20 +260,25 @@ bool WebAudioDevice::load(const std::string& path) {
   return true;
 }
 
-void WebAudioDevice::playMusic(const std::string&, const std::string& path, bool loop) {
+void WebAudioDevice::playMusic(const std::string& name, const std::string& path, bool loop) {
+  waiting_.reset();
   if (!load(path)) {
     tc_audio_music(0);
+    if (path.empty()) waiting_ = WaitingMusic{name, loop, false};  // not arrived yet
     return;
   }
   tc_audio_play_music(path.c_str(), loop ? 1 : 0);
 }
 void WebAudioDevice::stopMusic() {
+  waiting_.reset();
   tc_audio_music(0);
 }
 void WebAudioDevice::pauseMusic() {
+  if (waiting_) waiting_->paused = true;
   tc_audio_music(1);
 }
 void WebAudioDevice::resumeMusic() {
+  if (waiting_) waiting_->paused = false;
   tc_audio_music(2);
 }
 bool WebAudioDevice::isMusicPlaying() const {
