@@ -160,6 +160,16 @@ function main() {
     assets,
   };
   files['build.json'] = Buffer.from(JSON.stringify(info, null, 2) + '\n');
+  // The page starts the downloads the splash waits for while it is still reading its own files,
+  // and has the build's list without asking for build.json first.
+  const page = files['index.html'].toString('utf8');
+  if (!page.includes('</head>')) throw new Error('index.html has no </head>');
+  files['index.html'] = Buffer.from(page.replace('</head>', [
+    `<link rel="preload" href="${program.wasm}" as="fetch" type="application/wasm" crossorigin>`,
+    `<link rel="preload" href="${bundles[0].file}" as="fetch" crossorigin>`,
+    `<link rel="preload" href="${program.js}" as="script">`,
+    `<script>window.tinyclinicBuild = ${JSON.stringify(info)};</script>`,
+    '</head>'].join('\n')));
   const sw = fs.readFileSync(path.join(o.site, 'sw.js'), 'utf8')
     .replace('__BUILD_HASH__', build)
     .replace('__SHELL_FILES__', JSON.stringify(shell))

@@ -42,16 +42,20 @@ async function waitFirstFrame(page) {
   assert.equal(await page.evaluate(() => tinyclinic.failed), null, 'the page reported a failure');
 }
 
-/// Waits until every bundle is in and the service worker of this page's build controls it.
+/// Waits until every bundle is in and a service worker controls the page with this build's cache
+/// alone (a worker removes the caches of other builds only once it is active).
 async function waitOffline(page) {
   await page.waitForFunction(() => tinyclinic.allLoadedMs, null, { timeout: 30000 });
   await page.evaluate(() => tinyclinic.serviceWorker);
-  await page.waitForFunction(async () => {
-    const c = navigator.serviceWorker.controller;
-    if (!c) return false;
-    const keys = await caches.keys();
-    return keys.length === 1 && keys[0] === 'tinyclinic-' + tinyclinic.build;
-  }, null, { timeout: 20000, polling: 200 });
+  const done = await page.evaluate(async () => {
+    for (let i = 0; i < 200; i++) {
+      const keys = await caches.keys();
+      if (navigator.serviceWorker.controller && keys.length === 1 && keys[0] === 'tinyclinic-' + tinyclinic.build) return true;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return false;
+  });
+  assert.ok(done, "a worker controls the page, with the page's build's cache alone");
 }
 
 /// What the page runs: its build, the marker file of the pack (when there is one) and the files
@@ -92,8 +96,8 @@ test('after one full visit the whole game plays offline, down to the last level'
   // The last level's group comes last but one: its first scene opens offline at once.
   await page.goto(URL_BASE + '?start=level&level=7&ads=none');
   await waitFirstFrame(page);
-  await page.waitForFunction(() => tinyclinic.scene() === 'KneeSurgeryCharView1', null, { timeout: 20000 });
-  assert.deepEqual(await page.evaluate(() => tinyclinic.held()), []);
+  await page.waitForFunction(() => tinyclinic.scene() === 'KneeSurgeryCharView1' &&
+    tinyclinic.held().length === 0, null, { timeout: 20000 });
   await page.screenshot({ path: path.join(ARTIFACTS, 'offline-level7.png') });
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -190,7 +194,7 @@ test('a new build replaces the old one whole; an update that cannot finish keeps
     s = await state(page);
     assert.deepEqual([s.build, s.mark], [one.info.hash, '1'], 'offline, build 1 runs whole');
     // (What the page got of build 2 may wait in a cache of its own for that build's worker.)
-    assert.ok(s.caches['tinyclinic-' + one.info.hash].includes(one.info.program.wasm));
+    assert.ok(s.caches['tinyclinic-' + one.info.hash].includes(one.info.program.wasm), JSON.stringify(s.caches));
     await context.setOffline(false);
 
     // The whole of build 2: after one visit it replaces build 1, in the cache and offline.

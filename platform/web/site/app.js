@@ -318,10 +318,13 @@
   function boot() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return fail('wasm');
     if (!webglWorks()) return fail('webgl');
-    fetch('build.json', { cache: 'no-cache' }).then(function (r) {
-      if (!r.ok) throw new Error('build.json: HTTP ' + r.status);
-      return r.json();
-    }).then(function (i) {
+    // The page carries its build's list (make_site.js); build.json is the same list.
+    var listed = window.tinyclinicBuild ? Promise.resolve(window.tinyclinicBuild)
+      : fetch('build.json', { cache: 'no-cache' }).then(function (r) {
+        if (!r.ok) throw new Error('build.json: HTTP ' + r.status);
+        return r.json();
+      });
+    listed.then(function (i) {
       info = i;
       T.build = info.hash;
       var first = info.bundles[0];
