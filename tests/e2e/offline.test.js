@@ -105,8 +105,8 @@ test('after one full visit the whole game plays offline, down to the last level'
 
 // --- updates ---
 
-/// A site of its own: this build's program and pack, with a marker file in the splash's group
-/// and, for `mark` 2, a wasm with one more custom section (so its content, hence its name,
+/// A site of its own: this build's program and pack, with marker files in the splash's and the
+/// last level's groups and, for `mark` 2, a wasm with one more custom section (so its content, hence its name,
 /// differs as a new program's would).
 function makeBuild(dir, mark) {
   const program = path.join(dir, 'program');
@@ -128,9 +128,13 @@ function makeBuild(dir, mark) {
   for (const n of fs.readdirSync(from)) {
     if (n !== 'groups.tsv') fs.symlinkSync(path.join(from, n), path.join(pack, n));
   }
+  // The marks make the splash's and the last level's bundles differ from build to build.
   fs.writeFileSync(path.join(pack, 'build-mark.txt'), String(mark));
-  const groups = fs.readFileSync(path.join(from, 'groups.tsv'), 'utf8');
-  fs.writeFileSync(path.join(pack, 'groups.tsv'), `build-mark.txt\tsplash\n${groups}`);
+  fs.writeFileSync(path.join(pack, 'build-mark-level7.txt'), String(mark));
+  const groups = fs.readFileSync(path.join(from, 'groups.tsv'), 'utf8').split('\n');
+  const at = groups.findIndex((l) => l.endsWith('\tlevel7'));
+  groups.splice(at, 0, 'build-mark-level7.txt\tlevel7');
+  fs.writeFileSync(path.join(pack, 'groups.tsv'), `build-mark.txt\tsplash\n${groups.join('\n')}`);
   execFileSync(process.execPath, [path.join(ROOT, 'platform/web/make_site.js'), '--program', program,
     '--pack', pack, '--site', path.join(ROOT, 'platform/web/site'), '--out', out], { stdio: 'ignore' });
   return { out, info: JSON.parse(fs.readFileSync(path.join(out, 'build.json'), 'utf8')) };
@@ -160,6 +164,8 @@ test('a new build replaces the old one whole; an update that cannot finish keeps
   assert.notEqual(one.info.program.wasm, two.info.program.wasm);
   assert.notEqual(one.info.bundles[0].file, two.info.bundles[0].file);
   assert.equal(one.info.bundles[2].file, two.info.bundles[2].file, 'an unchanged bundle keeps its name');
+  const level7 = two.info.bundles.find((b) => b.group === 'level7').file;
+  assert.notEqual(one.info.bundles.find((b) => b.group === 'level7').file, level7);
   const current = path.join(tmp, 'current');
   const switchTo = (dir) => {
     fs.symlinkSync(dir, current + '.new');
@@ -168,7 +174,6 @@ test('a new build replaces the old one whole; an update that cannot finish keeps
   // Build 2 with its last level's bundle missing on the server: its update cannot finish.
   const broken = path.join(tmp, '2-broken');
   fs.cpSync(two.out, broken, { recursive: true });
-  const level7 = two.info.bundles.find((b) => b.group === 'level7').file;
   for (const f of [level7, level7 + '.gz']) fs.rmSync(path.join(broken, f), { force: true });
 
   switchTo(one.out);
@@ -194,7 +199,7 @@ test('a new build replaces the old one whole; an update that cannot finish keeps
     s = await state(page);
     assert.deepEqual([s.build, s.mark], [one.info.hash, '1'], 'offline, build 1 runs whole');
     // (What the page got of build 2 may wait in a cache of its own for that build's worker.)
-    assert.ok(s.caches['tinyclinic-' + one.info.hash].includes(one.info.program.wasm), JSON.stringify(s.caches));
+    assert.ok(s.caches['tinyclinic-' + one.info.hash].includes(one.info.program.wasm));
     await context.setOffline(false);
 
     // The whole of build 2: after one visit it replaces build 1, in the cache and offline.
