@@ -121,26 +121,27 @@ async function main() {
   const info = sizes();
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: ARGS });
   try {
-    const proxy = await startProxy({ target: URL_BASE, ...SLOW_4G, seconds: 300 * THROTTLED_RUNS + 60 });
-    const slow = [];
-    try {
-      for (let i = 0; i < THROTTLED_RUNS; i++) slow.push(await throttledRun(browser, proxy.url));
-      console.log(`\nslow 4G (${SLOW_4G.kbit} kbit/s, ${SLOW_4G.rttMs} ms round trip), cold, ` +
-        `${THROTTLED_RUNS} run(s), ${(proxy.sent() / 1048576).toFixed(2)} MiB sent through the proxy`);
-    } finally {
-      await proxy.close();
+    if (THROTTLED_RUNS > 0) {
+      const proxy = await startProxy({ target: URL_BASE, ...SLOW_4G, seconds: 300 * THROTTLED_RUNS + 60 });
+      const slow = [];
+      try {
+        for (let i = 0; i < THROTTLED_RUNS; i++) slow.push(await throttledRun(browser, proxy.url));
+        console.log(`\nslow 4G (${SLOW_4G.kbit} kbit/s, ${SLOW_4G.rttMs} ms round trip), cold, ` +
+          `${THROTTLED_RUNS} run(s), ${(proxy.sent() / 1048576).toFixed(2)} MiB sent through the proxy`);
+      } finally {
+        await proxy.close();
+      }
+      const m = (k) => median(slow.map((r) => r[k]));
+      console.log(`  splash's first frame                        ${s(m('firstFrame'))}   (budget 2.5 s)`);
+      console.log(`  splash's play button tapped at              ${s(m('splashPlay'))}`);
+      console.log(`  then the title runs after                   ${s(m('titleWait'))}   (budget: no extra wait)`);
+      console.log(`  level 1's button tapped at                  ${s(m('levelTap'))}`);
+      console.log(`  then the level runs after                   ${s(m('levelWait'))}   (budget 3 s)`);
+      console.log(`  every bundle in                             ${s(m('allLoaded'))}`);
+      console.log(`  offline play ready (worker holds the build) ${s(m('offline'))}   (budget 25 s)`);
+      const g = slow[0].groups;
+      console.log('  bundles in /pack at: ' + info.bundles.map((b) => `${b.group} ${s(g[b.group])}`).join(', '));
     }
-    const m = (k) => median(slow.map((r) => r[k]));
-    console.log(`  splash's first frame                        ${s(m('firstFrame'))}   (budget 2.5 s)`);
-    console.log(`  splash's play button tapped at              ${s(m('splashPlay'))}`);
-    console.log(`  then the title runs after                   ${s(m('titleWait'))}   (budget: no extra wait)`);
-    console.log(`  level 1's button tapped at                  ${s(m('levelTap'))}`);
-    console.log(`  then the level runs after                   ${s(m('levelWait'))}   (budget 3 s)`);
-    console.log(`  every bundle in                             ${s(m('allLoaded'))}`);
-    console.log(`  offline play ready (worker holds the build) ${s(m('offline'))}   (budget 25 s)`);
-    const g = slow[0].groups;
-    console.log('  bundles in /pack at: ' + info.bundles.map((b) => `${b.group} ${s(g[b.group])}`).join(', '));
-
     const fast = [];
     for (let i = 0; i < LOOPBACK_RUNS; i++) fast.push(await loopbackRun(browser));
     const ms = (k) => {

@@ -124,7 +124,9 @@ function makeBuild(dir, mark) {
     wasm = Buffer.concat([wasm, Buffer.from([0, body.length]), body]);
   }
   fs.writeFileSync(path.join(program, 'tinyclinic.wasm'), wasm);
-  const from = path.join(ROOT, 'build/pack');
+  // The pack the web build was made from, as its CMake cache names it.
+  const cache = fs.readFileSync(path.join(ROOT, 'build/web/CMakeCache.txt'), 'utf8');
+  const from = cache.match(/^TC_PACK_DIR:PATH=(.*)$/m)[1];
   for (const n of fs.readdirSync(from)) {
     if (n !== 'groups.tsv') fs.symlinkSync(path.join(from, n), path.join(pack, n));
   }

@@ -268,12 +268,14 @@
       Module.FS.writeFile('/pack/' + e[0], new Uint8Array(buffer, base + e[1], e[2]));
     }
   }
-  /// Writes the bundles that arrived into /pack (once the file system exists) and tells the game
-  /// (once it runs).
+  /// Writes the bundles that arrived into /pack (once the file system exists; all but the first
+  /// once the first frame is out, so that they do not hold it up) and tells the game.
   function settle() {
     if (!fsReady) return;
     while (unwritten.length) {
-      var b = unwritten.shift();
+      var b = unwritten[0];
+      if (b !== info.bundles[0] && !T.firstFrameMs) return;
+      unwritten.shift();
       writePack(arrivedBundles[b.group]);
       delete arrivedBundles[b.group];
       T.groupMs[b.group] = performance.now();
@@ -380,6 +382,7 @@
       onFirstFrame: function () {
         T.firstFrameMs = performance.now();
         if (!held.length) loading.hidden = true;
+        setTimeout(settle, 0);
       },
       onHold: function (groups) {
         held = groups;
