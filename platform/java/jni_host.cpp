@@ -3,6 +3,7 @@
 // points (game/ads) and the natives of tinyclinic.host.HeadlessGame.
 #include <jni.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,9 @@ JNIEXPORT jstring JNICALL Java_tinyclinic_host_HeadlessGame_play(JNIEnv* env, jc
   std::string text = eng::bridge::utf8(env, script);
   eng::Size screen{static_cast<float>(widthPx), static_cast<float>(heightPx)};
   replay::Result result;
+  // The engine's singletons are the process's: one game at a time.
+  static std::mutex oneGame;
+  std::lock_guard<std::mutex> lock(oneGame);
   auto run = [&] {
     replay::setUpAssetRoots("");
     replay::GameTarget target(screen);

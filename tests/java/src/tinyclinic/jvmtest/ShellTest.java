@@ -48,6 +48,7 @@ public final class ShellTest {
     Check.equal(Check.adCalls(first, true), Check.adCalls(second, true),
         "the game on a native thread makes the same calls");
     levelAndLoadingScreenCallsArriveInJava(Path.of(args[0]));
+    aBadScriptThrows();
     System.exit(Check.done("ShellTest"));
   }
 
@@ -109,6 +110,15 @@ public final class ShellTest {
     Check.inOrder(List.of("showRectangleBanner(1)", "hideBanner", "isIconLoaded", hidden,
                       "rectangleBannerHide", "bannerAdTop", "interstitialAd"),
         calls, "the loading screen's ad calls");
+  }
+
+  static void aBadScriptThrows() {
+    try {
+      HeadlessGame.play("wait 1\nhop 3 4\n", W, H, false);
+      Check.truth(false, "a bad script throws");
+    } catch (IllegalArgumentException e) {
+      Check.truth(e.getMessage().startsWith("line 2:"), "the error names the line: " + e.getMessage());
+    }
   }
 
   private ShellTest() {}
