@@ -110,9 +110,33 @@ void TreatmentLevel::pick(eng::Sprite* tool) {
   toolHome = tool->getPosition();
 }
 
-void TreatmentLevel::resetBar() {
+void TreatmentLevel::resetBar(float y) {
   gamePanel->setprogressbar(0);
-  gamePanel->Moveprogressbar({384, 950}, 0.25f);
+  gamePanel->Moveprogressbar({384, y}, 0.25f);
+}
+
+void TreatmentLevel::takeUp(eng::Sprite* tool, const char* inUse, bool raise, bool bar,
+                            float barY) {
+  if (inUse) tool->setTexture(inUse);
+  pick(tool);
+  if (raise) tool->setLocalZOrder(5);
+  if (bar) resetBar(barY);
+}
+
+void TreatmentLevel::hintAfterPick(bool hint) {
+  if (hint) {
+    HintFunc();
+  } else {
+    hints->HideAllHints();
+  }
+}
+
+void TreatmentLevel::sendHome(eng::Sprite* tool, const char* atRest) {
+  if (atRest) {
+    sendHome(tool, [tool, atRest] { tool->setTexture(atRest); });
+  } else {
+    sendHome(tool);
+  }
 }
 
 void TreatmentLevel::putBarAway() {

@@ -3,11 +3,14 @@
 // celebrate, next step, the tip probe). A level states its pictures as a table of rows.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <span>
 #include <string>
 
 #include "engine/core/geometry.h"
+#include "engine/core/ref.h"
 #include "engine/input/touch.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/particle_system.h"
@@ -19,6 +22,19 @@
 /// The base of every level scene's layer.
 class TreatmentLevel : public eng::Layer {
  public:
+  /// One row of a level's step table, written with designated initialisers: the step's tool and
+  /// what picking it up and putting it back do to it.
+  template <class Level>
+  struct StepRow {
+    eng::Sprite* Level::*tool = nullptr;  // null: the step picks its own way, or taps
+    const char* inUse = nullptr;          // picture while held; null: unchanged
+    const char* atRest = nullptr;         // picture back at home after a release; null: unchanged
+    bool raise = false;                   // z order 5 while held
+    bool bar = false;                     // the pick brings in the panel's bar at 0
+    float barY = 950;                     // where the bar slides in (layer units)
+    bool hint = true;                     // HintFunc after the pick; false: every hint goes
+  };
+
   /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
   /// The game panel (z 100), the effects (z 100, over the panel) and the hints (z 90).
@@ -87,6 +103,25 @@ class TreatmentLevel : public eng::Layer {
   virtual void onTouchMoved(eng::Vec2 p) = 0;
   virtual void onTouchEnded(eng::Vec2 p) = 0;
 
+  /// A scene holding a new `Level` (an empty scene if the level cannot be built).
+  template <class Level>
+  static eng::Scene* sceneOf() {
+    eng::Scene* scene = eng::Scene::create();
+    if (Level* layer = Level::create()) scene->addChild(layer);
+    return scene;
+  }
+  /// A new `Level` set up by initLevel(config), handed to the release pool; null on failure.
+  template <class Level>
+  static Level* made(const Config& config) {
+    auto* level = new (std::nothrow) Level();
+    if (!level) return nullptr;
+    if (!level->initLevel(config)) {
+      delete level;
+      return nullptr;
+    }
+    return eng::autoreleased(level);
+  }
+
   // --- building ---
   eng::Sprite* addRow(const Row& row);
   /// The white spray mist (emits 0.5 s a puff, turned 150 degrees) and the laser's orange burn
@@ -99,12 +134,28 @@ class TreatmentLevel : public eng::Layer {
   eng::Vec2 at(float x, float y) const { return {x * layoutScaleX, y * layoutScaleY}; }
 
   // --- the terms of the steps ---
+  /// The tool of step `s` in a step table (rows 0 .. done step); null when the row has none.
+  template <class Level, std::size_t N>
+  eng::Sprite* toolOf(const StepRow<Level> (&rows)[N], int s) const {
+    if (s < 1 || s >= static_cast<int>(N) || !rows[s].tool) return nullptr;
+    return static_cast<const Level*>(this)->*rows[s].tool;
+  }
+  /// Picks a row's tool: its in-use picture, pick, raised while held, the bar in at 0.
+  template <class Level>
+  void takeUp(eng::Sprite* tool, const StepRow<Level>& row) {
+    takeUp(tool, row.inUse, row.raise, row.bar, row.barY);
+  }
+  void takeUp(eng::Sprite* tool, const char* inUse, bool raise, bool bar, float barY);
+  /// After a pick: the step's hint (HintFunc), or no hint at all.
+  void hintAfterPick(bool hint);
+  /// Release of a row's tool: sendHome, which ends with its at-rest picture if it has one.
+  void sendHome(eng::Sprite* tool, const char* atRest);
   /// The tool pops in: 0 s delay, then scale to 1.0 in 1 s eased back-out.
   void presentTool(eng::Sprite* tool);
   /// ToolPickSound, toolHeld = true, toolHome = the tool's position.
   void pick(eng::Sprite* tool);
-  /// setprogressbar(0) and the bar slides on screen.
-  void resetBar();
+  /// setprogressbar(0) and the bar slides on screen to (384, y).
+  void resetBar(float y = 950);
   /// The bar slides off screen.
   void putBarAway();
   /// A star burst at `at`'s position after `delay` s (the level sparkle if `level`).

@@ -84,20 +84,12 @@ constexpr ToolRow kTools[Level::kDoneStep + 1] = {
 }  // namespace
 
 eng::Scene* ArmDoctorLevelPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (ArmDoctorLevelPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<ArmDoctorLevelPlay>();
 }
 
 ArmDoctorLevelPlay* ArmDoctorLevelPlay::create() {
-  auto* level = new (std::nothrow) ArmDoctorLevelPlay();
-  if (!level) return nullptr;
   // This level starts the banner refresh only once its overlay layers are in.
-  if (!level->initLevel({kLevelNumber, kAdPoint, true})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<ArmDoctorLevelPlay>({kLevelNumber, kAdPoint, true});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,6 +84,7 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
   const char* className() const override { return "ArmDoctorLevelPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   ArmDoctorLevelPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;

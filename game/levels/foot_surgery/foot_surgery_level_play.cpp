@@ -78,19 +78,11 @@ constexpr ToolRow kTools[Level::kDoneStep + 1] = {
 }  // namespace
 
 eng::Scene* FootSurgeryLevelPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (FootSurgeryLevelPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<FootSurgeryLevelPlay>();
 }
 
 FootSurgeryLevelPlay* FootSurgeryLevelPlay::create() {
-  auto* level = new (std::nothrow) FootSurgeryLevelPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<FootSurgeryLevelPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -68,6 +68,7 @@ class FootSurgeryLevelPlay : public TreatmentLevel {
   const char* className() const override { return "FootSurgeryLevelPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   FootSurgeryLevelPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;

@@ -87,19 +87,11 @@ constexpr AtHome kAtHome[Level::kDoneStep + 1] = {
 }  // namespace
 
 eng::Scene* HandDoctorBackPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (HandDoctorBackPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<HandDoctorBackPlay>();
 }
 
 HandDoctorBackPlay* HandDoctorBackPlay::create() {
-  auto* level = new (std::nothrow) HandDoctorBackPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<HandDoctorBackPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,6 +53,7 @@ class HandDoctorBackPlay : public TreatmentLevel {
   const char* className() const override { return "HandDoctorBackPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   HandDoctorBackPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;

@@ -115,19 +115,11 @@ constexpr const char* kAtRest[Level::kDoneStep + 1] = {
 }  // namespace
 
 eng::Scene* HandDoctorFrontPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (HandDoctorFrontPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<HandDoctorFrontPlay>();
 }
 
 HandDoctorFrontPlay* HandDoctorFrontPlay::create() {
-  auto* level = new (std::nothrow) HandDoctorFrontPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<HandDoctorFrontPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------

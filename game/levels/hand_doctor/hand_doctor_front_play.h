@@ -65,6 +65,7 @@ class HandDoctorFrontPlay : public TreatmentLevel {
   const char* className() const override { return "HandDoctorFrontPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   HandDoctorFrontPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;

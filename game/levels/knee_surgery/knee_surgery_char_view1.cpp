@@ -42,20 +42,15 @@ const char* const kDialled[] = {"", "", "9", "91", "911"};  // by keyIndex after
 }  // namespace
 
 eng::Scene* KneeSurgeryCharView1::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (KneeSurgeryCharView1* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<KneeSurgeryCharView1>();
 }
 
 KneeSurgeryCharView1* KneeSurgeryCharView1::create() {
-  auto* view = new (std::nothrow) KneeSurgeryCharView1();
-  if (!view) return nullptr;
-  if (!view->initLevel({kLevelNumber, kAdPoint})) {
-    delete view;
-    return nullptr;
+  KneeSurgeryCharView1* view = made<KneeSurgeryCharView1>({kLevelNumber, kAdPoint});
+  if (view) {
+    view->keyIndex = 1;
   }
-  view->keyIndex = 1;
-  return eng::autoreleased(view);
+  return view;
 }
 
 // ---------------------------------------------------------------------------------------------

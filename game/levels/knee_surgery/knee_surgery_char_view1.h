@@ -56,6 +56,7 @@ class KneeSurgeryCharView1 : public TreatmentLevel {
   const char* className() const override { return "KneeSurgeryCharView1"; }
 
  protected:
+  friend class TreatmentLevel;
   KneeSurgeryCharView1() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;

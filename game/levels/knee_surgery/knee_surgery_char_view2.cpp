@@ -32,19 +32,11 @@ constexpr eng::Vec2 kGaugeAway{121212, 212};
 }  // namespace
 
 eng::Scene* KneeSurgeryCharView2::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (KneeSurgeryCharView2* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<KneeSurgeryCharView2>();
 }
 
 KneeSurgeryCharView2* KneeSurgeryCharView2::create() {
-  auto* view = new (std::nothrow) KneeSurgeryCharView2();
-  if (!view) return nullptr;
-  if (!view->initLevel({kKeepLevel, kAdPoint})) {
-    delete view;
-    return nullptr;
-  }
-  return eng::autoreleased(view);
+  return made<KneeSurgeryCharView2>({kKeepLevel, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------

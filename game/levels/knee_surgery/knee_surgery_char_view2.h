@@ -38,6 +38,7 @@ class KneeSurgeryCharView2 : public TreatmentLevel {
   const char* className() const override { return "KneeSurgeryCharView2"; }
 
  protected:
+  friend class TreatmentLevel;
   KneeSurgeryCharView2() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;

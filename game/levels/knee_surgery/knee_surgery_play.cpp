@@ -68,20 +68,15 @@ bool shownAt(const eng::Node* n, eng::Vec2 p) {
 }  // namespace
 
 eng::Scene* KneeSurgeryPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (KneeSurgeryPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<KneeSurgeryPlay>();
 }
 
 KneeSurgeryPlay* KneeSurgeryPlay::create() {
-  auto* level = new (std::nothrow) KneeSurgeryPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
+  KneeSurgeryPlay* level = made<KneeSurgeryPlay>({kLevelNumber, kAdPoint});
+  if (level) {
+    level->selectedPart = 0;
   }
-  level->selectedPart = 0;
-  return eng::autoreleased(level);
+  return level;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,6 +64,7 @@ class KneeSurgeryPlay : public TreatmentLevel {
   const char* className() const override { return "KneeSurgeryPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   KneeSurgeryPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;

@@ -147,19 +147,11 @@ float percentOf(int value, int full) {
 }  // namespace
 
 eng::Scene* LegDoctorPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (LegDoctorPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<LegDoctorPlay>();
 }
 
 LegDoctorPlay* LegDoctorPlay::create() {
-  auto* level = new (std::nothrow) LegDoctorPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<LegDoctorPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------

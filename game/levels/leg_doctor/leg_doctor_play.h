@@ -77,6 +77,7 @@ class LegDoctorPlay : public TreatmentLevel {
   const char* className() const override { return "LegDoctorPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   LegDoctorPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;

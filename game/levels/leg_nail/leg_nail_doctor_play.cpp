@@ -126,19 +126,11 @@ struct HintRow {
 }  // namespace
 
 eng::Scene* LegNailDoctorPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (LegNailDoctorPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<LegNailDoctorPlay>();
 }
 
 LegNailDoctorPlay* LegNailDoctorPlay::create() {
-  auto* level = new (std::nothrow) LegNailDoctorPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<LegNailDoctorPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------

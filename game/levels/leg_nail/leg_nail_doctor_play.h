@@ -80,6 +80,7 @@ class LegNailDoctorPlay : public TreatmentLevel {
   const char* className() const override { return "LegNailDoctorPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   LegNailDoctorPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;

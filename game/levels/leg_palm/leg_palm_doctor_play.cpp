@@ -116,19 +116,11 @@ struct HintRow {
 }  // namespace
 
 eng::Scene* LegPalmDoctorPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (LegPalmDoctorPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<LegPalmDoctorPlay>();
 }
 
 LegPalmDoctorPlay* LegPalmDoctorPlay::create() {
-  auto* level = new (std::nothrow) LegPalmDoctorPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<LegPalmDoctorPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ class LegPalmDoctorPlay : public TreatmentLevel {
   const char* className() const override { return "LegPalmDoctorPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   LegPalmDoctorPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
