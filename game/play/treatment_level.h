@@ -22,17 +22,22 @@
 /// The base of every level scene's layer.
 class TreatmentLevel : public eng::Layer {
  public:
-  /// One row of a level's step table, written with designated initialisers: the step's tool and
-  /// what picking it up and putting it back do to it.
+  /// One row of a level's step table, written with designated initialisers: the step's tool,
+  /// what picking it up and putting it back do to it, its hint and its effect.
   template <class Level>
   struct StepRow {
     eng::Sprite* Level::*tool = nullptr;  // null: the step picks its own way, or taps
     const char* inUse = nullptr;          // picture while held; null: unchanged
     const char* atRest = nullptr;         // picture back at home after a release; null: unchanged
+    void (*atHome)(Level&) = nullptr;     // what the way home ends with instead of `atRest`
     bool raise = false;                   // z order 5 while held
     bool bar = false;                     // the pick brings in the panel's bar at 0
     float barY = 950;                     // where the bar slides in (layer units)
     bool hint = true;                     // HintFunc after the pick; false: every hint goes
+    eng::Sprite* Level::*pressOn = nullptr;    // the hand presses on it while no tool is held
+    void (Level::*arrows)() = nullptr;         // else (or always, without `pressOn`) the arrows
+    void (Level::*drag)(eng::Vec2) = nullptr;  // the held tool's effect, once per move
+    void (Level::*tap)(eng::Vec2) = nullptr;   // the step is worked by tapping on the body
   };
 
   /// Layout factors read at creation (1 under the exact-fit design resolution).
@@ -148,8 +153,46 @@ class TreatmentLevel : public eng::Layer {
   void takeUp(eng::Sprite* tool, const char* inUse, bool raise, bool bar, float barY);
   /// After a pick: the step's hint (HintFunc), or no hint at all.
   void hintAfterPick(bool hint);
-  /// Release of a row's tool: sendHome, which ends with its at-rest picture if it has one.
+  /// Release of a row's tool: sendHome, ending with its `atHome` or its at-rest picture.
+  template <class Level>
+  void sendHome(eng::Sprite* tool, const StepRow<Level>& row) {
+    if (auto atHome = row.atHome) {
+      sendHome(tool, [this, atHome] { atHome(*static_cast<Level*>(this)); });
+    } else {
+      sendHome(tool, row.atRest);
+    }
+  }
   void sendHome(eng::Sprite* tool, const char* atRest);
+  /// The row's hint: every hint hidden, then the hand on `pressOn` while no tool is held, else
+  /// the row's arrows.
+  template <class Level>
+  void showHint(const StepRow<Level>& row) {
+    hints->HideAllHints();
+    Level* level = static_cast<Level*>(this);
+    if (row.pressOn && !toolHeld) {
+      pressOn(level->*row.pressOn);
+    } else if (row.arrows) {
+      (level->*row.arrows)();
+    }
+  }
+  /// The row of step `s`, or an empty row outside the table.
+  template <class Level, std::size_t N>
+  static const StepRow<Level>& rowOf(const StepRow<Level> (&rows)[N], int s) {
+    static constexpr StepRow<Level> kNone{};
+    return s >= 1 && s < static_cast<int>(N) ? rows[s] : kNone;
+  }
+  /// Touch began: the step's tap, else nothing (the level picks the tool itself).
+  template <class Level>
+  bool tapStep(const StepRow<Level>& row, eng::Vec2 p) {
+    if (!row.tap) return false;
+    (static_cast<Level*>(this)->*row.tap)(p);
+    return true;
+  }
+  /// Touch moved: the held tool's effect.
+  template <class Level>
+  void dragStep(const StepRow<Level>& row, eng::Vec2 p) {
+    if (toolHeld && row.drag) (static_cast<Level*>(this)->*row.drag)(p);
+  }
   /// The tool pops in: 0 s delay, then scale to 1.0 in 1 s eased back-out.
   void presentTool(eng::Sprite* tool);
   /// ToolPickSound, toolHeld = true, toolHome = the tool's position.

@@ -79,6 +79,8 @@ class LegPalmDoctorPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<LegPalmDoctorPlay> kSteps[kDoneStep + 1];
+
   void chooseCharacter();
   void startBlink();
   eng::Sprite* toolOfStep(int s) const;
