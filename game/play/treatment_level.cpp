@@ -131,6 +131,12 @@ void TreatmentLevel::hintAfterPick(bool hint) {
   }
 }
 
+eng::Vec2 TreatmentLevel::placeOf(const eng::Node* n) const {
+  const eng::Node* parent = n->getParent();
+  if (parent == this || !parent) return n->getPosition();
+  return convertToNodeSpace(parent->convertToWorldSpace(n->getPosition()));
+}
+
 void TreatmentLevel::sendHome(eng::Sprite* tool, const char* atRest) {
   if (atRest) {
     sendHome(tool, [tool, atRest] { tool->setTexture(atRest); });

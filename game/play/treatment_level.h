@@ -34,8 +34,9 @@ class TreatmentLevel : public eng::Layer {
     bool bar = false;                     // the pick brings in the panel's bar at 0
     float barY = 950;                     // where the bar slides in (layer units)
     bool hint = true;                     // HintFunc after the pick; false: every hint goes
-    eng::Sprite* Level::*pressOn = nullptr;    // the hand presses on it while no tool is held
-    void (Level::*arrows)() = nullptr;         // else (or always, without `pressOn`) the arrows
+    eng::Sprite* Level::*pressOn = nullptr;    // the hand presses on it (see showHint)
+    void (Level::*arrows)() = nullptr;         // the arrows on the target
+    void (Level::*idleArrows)() = nullptr;     // other arrows while no tool is held
     void (Level::*drag)(eng::Vec2) = nullptr;  // the held tool's effect, once per move
     void (Level::*tap)(eng::Vec2) = nullptr;   // the step is worked by tapping on the body
   };
@@ -163,18 +164,23 @@ class TreatmentLevel : public eng::Layer {
     }
   }
   void sendHome(eng::Sprite* tool, const char* atRest);
-  /// The row's hint: every hint hidden, then the hand on `pressOn` while no tool is held, else
-  /// the row's arrows.
+  /// The row's hint, after every hint is hidden. While no tool is held: `idleArrows`, else the
+  /// hand on `pressOn`, else `arrows`. While a tool is held: `arrows`, else the hand on `pressOn`.
   template <class Level>
   void showHint(const StepRow<Level>& row) {
     hints->HideAllHints();
     Level* level = static_cast<Level*>(this);
-    if (row.pressOn && !toolHeld) {
-      pressOn(level->*row.pressOn);
+    void (Level::*arrows)() = toolHeld ? row.arrows : row.idleArrows;
+    if (arrows) {
+      (level->*arrows)();
+    } else if (row.pressOn) {
+      hints->pressHint(0, placeOf(level->*row.pressOn));
     } else if (row.arrows) {
       (level->*row.arrows)();
     }
   }
+  /// A node's position in the level's own space (its parent may be a sublayer).
+  eng::Vec2 placeOf(const eng::Node* n) const;
   /// The row of step `s`, or an empty row outside the table.
   template <class Level, std::size_t N>
   static const StepRow<Level>& rowOf(const StepRow<Level> (&rows)[N], int s) {
