@@ -76,6 +76,8 @@ class FootSurgeryLevelPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<FootSurgeryLevelPlay> kSteps[kDoneStep + 1];
+
   eng::Sprite* toolOfStep(int s) const;
   void complete();
 
@@ -102,4 +104,11 @@ class FootSurgeryLevelPlay : public TreatmentLevel {
   void arrowsOnHolders();
   void arrowsOnScrews();
   void arrowOnNextStitch();
+  void arrowOnBlood();
+  void arrowOnCut();
+  void slideTubeOntoOintment();
+  void slideInjectionOntoCut();
+  void slideXrayOntoBone();
+  void slideScrewHolderIntoPlace();
+  void slideBandAidOntoFoot();
 };
