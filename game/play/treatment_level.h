@@ -34,8 +34,11 @@ class TreatmentLevel : public eng::Layer {
     bool bar = false;                     // the pick brings in the panel's bar at 0
     float barY = 950;                     // where the bar slides in (layer units)
     bool hint = true;                     // HintFunc after the pick; false: every hint goes
-    eng::Sprite* Level::*pressOn = nullptr;    // the hand presses on it (see showHint)
-    void (Level::*arrows)() = nullptr;         // the arrows on the target
+    // The hint (see showHint).
+    eng::Sprite* Level::*pressOn = nullptr;    // the hand presses on it
+    eng::Sprite* Level::*slideTo = nullptr;    // the hand slides the tool onto it
+    eng::Sprite* Level::*arrowOn = nullptr;    // one arrow on it
+    void (Level::*arrows)() = nullptr;         // the arrows on the target, instead of `arrowOn`
     void (Level::*idleArrows)() = nullptr;     // other arrows while no tool is held
     void (Level::*drag)(eng::Vec2) = nullptr;  // the held tool's effect, once per move
     void (Level::*tap)(eng::Vec2) = nullptr;   // the step is worked by tapping on the body
@@ -165,18 +168,23 @@ class TreatmentLevel : public eng::Layer {
   }
   void sendHome(eng::Sprite* tool, const char* atRest);
   /// The row's hint, after every hint is hidden. While no tool is held: `idleArrows`, else the
-  /// hand on `pressOn`, else `arrows`. While a tool is held: `arrows`, else the hand on `pressOn`.
+  /// hand sliding the tool onto `slideTo`, else the hand on `pressOn`, else the held hint. While a
+  /// tool is held: `arrows`, else the arrow on `arrowOn`, else the hand on `pressOn`.
   template <class Level>
   void showHint(const StepRow<Level>& row) {
     hints->HideAllHints();
     Level* level = static_cast<Level*>(this);
-    void (Level::*arrows)() = toolHeld ? row.arrows : row.idleArrows;
-    if (arrows) {
-      (level->*arrows)();
-    } else if (row.pressOn) {
+    bool heldHint = row.arrows || row.arrowOn;
+    if (!toolHeld && row.idleArrows) {
+      (level->*row.idleArrows)();
+    } else if (!toolHeld && row.slideTo) {
+      slideOnto(level->*row.tool, placeOf(level->*row.slideTo));
+    } else if (row.pressOn && (!toolHeld || !heldHint)) {
       hints->pressHint(0, placeOf(level->*row.pressOn));
     } else if (row.arrows) {
       (level->*row.arrows)();
+    } else if (row.arrowOn) {
+      hints->ShowArrowHint(0, placeOf(level->*row.arrowOn));
     }
   }
   /// A node's position in the level's own space (its parent may be a sublayer).

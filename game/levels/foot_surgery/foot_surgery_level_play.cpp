@@ -57,27 +57,27 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
     {.tool = &Level::bloodRemoverTool,
      .bar = true,
      .pressOn = &Level::bloodRemoverTool,
-     .arrows = &Level::arrowOnBlood,
+     .arrowOn = &Level::cutBlood,
      .drag = &Level::removeBlood},
     {.tool = &Level::tubeTool,
      .inUse = "FootSurgery_TubeTool.png",
      .atRest = "FootSurgery_TubleTool_Panal.png",
      .hint = false,
-     .idleArrows = &Level::slideTubeOntoOintment,
+     .slideTo = &Level::ointment,
      .drag = &Level::applyOintment},
     {.tool = &Level::injectionTool,
      .inUse = "FootSurgery_Injection_1.png",
      .atRest = "FootSurgery_Injection_panel.png",
      .hint = false,
-     .idleArrows = &Level::slideInjectionOntoCut,
+     .slideTo = &Level::cut,
      .drag = &Level::giveInjection},
     {.tool = &Level::xrayTool,
      .inUse = "FootSurgery_XrayTool_1.png",
      .atRest = "FootSurgery_XrayTool_PANEL.png",
      .hint = false,
-     .idleArrows = &Level::slideXrayOntoBone,
+     .slideTo = &Level::openBone,
      .drag = &Level::takeXray},
-    {.arrows = &Level::arrowOnCut,  // the two holders
+    {.arrowOn = &Level::cut,  // the two holders
      .idleArrows = &Level::arrowsOnHolders,
      .drag = &Level::placeHolder,
      .tap = &Level::pickHolder},
@@ -104,7 +104,7 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .hint = false,
-     .idleArrows = &Level::slideBandAidOntoFoot,
+     .slideTo = &Level::footBandAid,
      .drag = &Level::putOnBandAid},
     {},  // done
 };
@@ -222,32 +222,8 @@ void FootSurgeryLevelPlay::HintFunc() {
   showHint(rowOf(kSteps, step));
 }
 
-void FootSurgeryLevelPlay::arrowOnBlood() {
-  hints->ShowArrowHint(0, cutBlood->getPosition());
-}
-
-void FootSurgeryLevelPlay::arrowOnCut() {
-  hints->ShowArrowHint(0, cut->getPosition());
-}
-
-void FootSurgeryLevelPlay::slideTubeOntoOintment() {
-  slideOnto(tubeTool, ointment->getPosition());
-}
-
-void FootSurgeryLevelPlay::slideInjectionOntoCut() {
-  slideOnto(injectionTool, cut->getPosition());
-}
-
-void FootSurgeryLevelPlay::slideXrayOntoBone() {
-  slideOnto(xrayTool, openBone->getPosition());
-}
-
 void FootSurgeryLevelPlay::slideScrewHolderIntoPlace() {
   slideOnto(screwHolder, at(kScrewHolderPoint.x, kScrewHolderPoint.y));
-}
-
-void FootSurgeryLevelPlay::slideBandAidOntoFoot() {
-  slideOnto(bandAidTool, footBandAid->getPosition());
 }
 
 void FootSurgeryLevelPlay::arrowsOnDirt() {

@@ -104,11 +104,5 @@ class FootSurgeryLevelPlay : public TreatmentLevel {
   void arrowsOnHolders();
   void arrowsOnScrews();
   void arrowOnNextStitch();
-  void arrowOnBlood();
-  void arrowOnCut();
-  void slideTubeOntoOintment();
-  void slideInjectionOntoCut();
-  void slideXrayOntoBone();
   void slideScrewHolderIntoPlace();
-  void slideBandAidOntoFoot();
 };
