@@ -92,6 +92,8 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<ArmDoctorLevelPlay> kSteps[kDoneStep + 1];
+
   void chooseCharacter();
   void startBlink();
   eng::ProgressTimer* addBar(const char* name, const char* picture);
@@ -121,7 +123,10 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
   void putOnBandage(eng::Vec2 p);
 
   // The hints, by kind.
-  void arrowOn(const eng::Node* n);
+  void slideHolderIntoPlace();
+  void arrowOnPenLine();
+  void arrowOnIncision();
+  void arrowOnDrillPoint();
   void arrowsOnScrews();
   void arrowOnNextStitch();
 };
