@@ -73,6 +73,8 @@ class HandDoctorFrontPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<HandDoctorFrontPlay> kSteps[kDoneStep + 1];
+
   void chooseCharacter();
   void startBlink();
   eng::ProgressTimer* addMark(const char* name, const char* picture);
@@ -105,4 +107,9 @@ class HandDoctorFrontPlay : public TreatmentLevel {
   void arrowsOnBrownSkin();
   void arrowsOnScrews();
   void arrowOnStaplePoint();
+  void slideXrayOntoBone();
+  void arrowOnPenMark();
+  void arrowOnCutMark();
+  void arrowOnDrillPoint();
+  void pressOnBonePart();
 };
