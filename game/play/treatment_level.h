@@ -29,11 +29,12 @@ class TreatmentLevel : public eng::Layer {
     eng::Sprite* Level::*tool = nullptr;  // null: the step picks its own way, or taps
     const char* inUse = nullptr;          // picture while held; null: unchanged
     const char* atRest = nullptr;         // picture back at home after a release; null: unchanged
-    void (*atHome)(Level&) = nullptr;     // what the way home ends with instead of `atRest`
-    bool raise = false;                   // z order 5 while held
-    bool bar = false;                     // the pick brings in the panel's bar at 0
-    float barY = 950;                     // where the bar slides in (layer units)
-    bool hint = true;                     // HintFunc after the pick; false: every hint goes
+    void (*atHome)(Level&,
+                   eng::Sprite* tool) = nullptr;  // what the way home ends with instead of `atRest`
+    bool raise = false;                           // z order 5 while held
+    bool bar = false;                             // the pick brings in the panel's bar at 0
+    float barY = 950;                             // where the bar slides in (layer units)
+    bool hint = true;                             // HintFunc after the pick; false: every hint goes
     // The hint (see showHint).
     eng::Sprite* Level::*pressOn = nullptr;    // the hand presses on it
     eng::Sprite* Level::*slideTo = nullptr;    // the hand slides the tool onto it
@@ -161,7 +162,7 @@ class TreatmentLevel : public eng::Layer {
   template <class Level>
   void sendHome(eng::Sprite* tool, const StepRow<Level>& row) {
     if (auto atHome = row.atHome) {
-      sendHome(tool, [this, atHome] { atHome(*static_cast<Level*>(this)); });
+      sendHome(tool, [this, atHome, tool] { atHome(*static_cast<Level*>(this), tool); });
     } else {
       sendHome(tool, row.atRest);
     }

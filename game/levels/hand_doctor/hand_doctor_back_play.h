@@ -61,6 +61,8 @@ class HandDoctorBackPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<HandDoctorBackPlay> kSteps[kDoneStep + 1];
+
   void chooseCharacter();
   void startBlink();
   eng::Sprite* toolOfStep(int s) const;

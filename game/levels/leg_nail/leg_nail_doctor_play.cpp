@@ -52,7 +52,7 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
     {.tool = &Level::clothTool,
      .inUse = "FootSurgery_ClothTool.png",
      .atHome =
-         [](Level& l) {
+         [](Level& l, eng::Sprite*) {
            l.clothTool->setLocalZOrder(0);
            l.clothTool->setTexture("FootSurgery_ClothTool_panal.png");
          },
@@ -62,7 +62,7 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .arrows = &Level::arrowsOnDirt,
      .drag = &Level::wipeDirt},
     {.tool = &Level::iceTool,
-     .atHome = [](Level& l) { l.iceTool->setLocalZOrder(0); },
+     .atHome = [](Level& l, eng::Sprite*) { l.iceTool->setLocalZOrder(0); },
      .raise = true,
      .bar = true,
      .pressOn = &Level::iceTool,
@@ -71,7 +71,7 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
     {.tool = &Level::cottonTool,
      .inUse = "Cotton_Use.png",
      .atHome =
-         [](Level& l) {
+         [](Level& l, eng::Sprite*) {
            l.cottonTool->setLocalZOrder(0);
            l.cottonTool->setTexture("Cotton_Panal.png");
          },
@@ -84,7 +84,7 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
     {.tool = &Level::nailTool,
      .inUse = "NailTool_1.png",
      .atHome =
-         [](Level& l) {
+         [](Level& l, eng::Sprite*) {
            l.nailTool->setLocalZOrder(0);
            l.nailTool->setTexture("NailTool_panel.png");
          },
@@ -100,7 +100,7 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .drag = &Level::scanToe},
     {.tool = &Level::xrayTool, .pressOn = &Level::xrayTool, .tap = &Level::tapViewer},
     {.pressOn = &Level::brokenBone, .tap = &Level::tapBrokenBone},
-    {.atHome = [](Level& l) { l.selectedBone = 0; },
+    {.atHome = [](Level& l, eng::Sprite*) { l.selectedBone = 0; },
      .arrows = &Level::arrowOnBoneTarget,
      .idleArrows = &Level::arrowsOnBoneParts,
      .drag = &Level::setBone,
@@ -458,8 +458,8 @@ void LegNailDoctorPlay::wipeDirt(eng::Vec2 p) {
   if (opacitySum() != 0) return;
   toolHeld = false;
   hints->HideAllHints();
-  clothTool->runAction(
-      sequence({delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[1].atHome(*this); })}));
+  clothTool->runAction(sequence(
+      {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[1].atHome(*this, clothTool); })}));
   putBarAway();
   celebrate(leg, 0.5f);
   nextStep(2, 1.0f);
@@ -477,8 +477,8 @@ void LegNailDoctorPlay::coolSwelling(eng::Vec2 p) {
     hints->HideAllHints();
     toolHeld = false;
     putBarAway();
-    iceTool->runAction(
-        sequence({delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[2].atHome(*this); })}));
+    iceTool->runAction(sequence(
+        {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[2].atHome(*this, iceTool); })}));
     celebrate(leg, 0.5f);
     nextStep(3, 1.0f);
   }
@@ -501,8 +501,8 @@ void LegNailDoctorPlay::wipeBlood(eng::Vec2 p) {
   if (toeBlood->getOpacity() != 0 || toeCut->getOpacity() != 0) return;
   toolHeld = false;
   hints->HideAllHints();
-  cottonTool->runAction(
-      sequence({delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[3].atHome(*this); })}));
+  cottonTool->runAction(sequence(
+      {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[3].atHome(*this, cottonTool); })}));
   putBarAway();
   celebrate(leg, 0.5f);
   nextStep(4, 1.0f);

@@ -42,7 +42,7 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
     {.tool = &Level::tweezersTool,
      .inUse = "LegPalm_Tweesers_1.png",
      .atHome =
-         [](Level& l) {
+         [](Level& l, eng::Sprite*) {
            l.tweezersTool->setLocalZOrder(0);
            l.tweezersTool->setTexture("LegPalm_Tweesers_panel.png");
            l.pieceInTransit = 0;
@@ -54,7 +54,7 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
     {.tool = &Level::creamTool,
      .inUse = "LegPalm_CreamTool.png",
      .atHome =
-         [](Level& l) {
+         [](Level& l, eng::Sprite*) {
            l.creamTool->setLocalZOrder(0);
            l.creamTool->setTexture("LegPalm_CreamTool_Panal.png");
          },
@@ -87,7 +87,7 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
     {.tool = &Level::laserTool,
      .inUse = "Hand_LaserTool.png",
      .atHome =
-         [](Level& l) {
+         [](Level& l, eng::Sprite*) {
            l.laserParticle->stopSystem();
            l.laserTool->setTexture("Hand_LaserToolPanal.png");
          },
