@@ -42,6 +42,7 @@ class TreatmentLevel : public eng::Layer {
     void (Level::*arrows)() = nullptr;         // the arrows on the target, instead of `arrowOn`
     void (Level::*idleArrows)() = nullptr;     // other arrows while no tool is held
     void (Level::*drag)(eng::Vec2) = nullptr;  // the held tool's effect, once per move
+    void (Level::*work)() = nullptr;           // the effect where the level has moved the tool to
     void (Level::*tap)(eng::Vec2) = nullptr;   // the step is worked by tapping on the body
   };
 

@@ -85,6 +85,8 @@ class LegDoctorPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<LegDoctorPlay> kSteps[kDoneStep + 1];
+
   eng::Sprite* toolOfStep(int s) const;
   /// Half the node's content size: the middle of its picture, in its own space.
   static eng::Vec2 middleOf(const eng::Node* n);
@@ -119,6 +121,22 @@ class LegDoctorPlay : public TreatmentLevel {
   void driveScrews();
   void stapleIncision();
   void putOnPlaster();
+  void drawPenMark();
+  void cutAlongMark();
+  void handleWaxStrip(eng::Vec2 p);
+
+  // The arrows and slides of the hints.
+  void arrowsOnStrips();
+  void arrowOnInjectionPoint();
+  void slideXrayIntoPlace();
+  void slidePenOntoMark();
+  void slideCutterOntoMark();
+  void slideHolderIntoPlace();
+  void arrowsOnPimples();
+  void arrowOnBone();
+  void arrowsOnScrews();
+  void arrowOnNextStaple();
+  void slideBandAidOntoPlaster();
 
   // Presenting.
   void grow(eng::Sprite* tool, float after = 0, float scale = 1.0f);
