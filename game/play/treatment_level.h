@@ -209,6 +209,11 @@ class TreatmentLevel : public eng::Layer {
   void dragStep(const StepRow<Level>& row, eng::Vec2 p) {
     if (toolHeld && row.drag) (static_cast<Level*>(this)->*row.drag)(p);
   }
+  /// Touch moved, once the level has moved the tool: the row's `work`.
+  template <class Level>
+  void workStep(const StepRow<Level>& row) {
+    if (row.work) (static_cast<Level*>(this)->*row.work)();
+  }
   /// The tool pops in: 0 s delay, then scale to 1.0 in 1 s eased back-out.
   void presentTool(eng::Sprite* tool);
   /// ToolPickSound, toolHeld = true, toolHome = the tool's position.

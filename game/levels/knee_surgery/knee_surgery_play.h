@@ -72,6 +72,8 @@ class KneeSurgeryPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<KneeSurgeryPlay> kSteps[kDoneStep + 1];
+
   eng::ProgressTimer* addLine(eng::ProgressTimer** member, const char* name, const char* picture);
   /// The tool the current step drags (the selected holder or implant in steps 7 and 11).
   eng::Sprite* toolInHand() const;
@@ -83,6 +85,9 @@ class KneeSurgeryPlay : public TreatmentLevel {
   void shrinkDrill();
 
   void pickTool(eng::Vec2 p);
+  void pickHolder(eng::Vec2 p);
+  void pickImplant(eng::Vec2 p);
+  void tapSkin(eng::Vec2 p);
   void closeKnee();
 
   void lookThroughXray();
@@ -99,4 +104,20 @@ class KneeSurgeryPlay : public TreatmentLevel {
   void injectImplants();
   void stapleStitches(eng::Vec2 p);
   void putOnPlaster();
+
+  // The arrows and slides of the hints.
+  void slideXrayOntoKnee();
+  void slideAlcoholOntoPool();
+  void arrowOnPenLine();
+  void arrowOnCutLine();
+  void arrowsOnHolders();
+  void slideRetractorOntoMuscle();
+  void arrowForBonePiece();
+  void arrowsOnDrillPoints();
+  void arrowOnImplantPlace();
+  void arrowsOnImplants();
+  void pressOnToolSpot();
+  void arrowsOnInjectionPoints();
+  void arrowOnNextStitch();
+  void slideBandAidOntoPlaster();
 };

@@ -458,7 +458,7 @@ void LegDoctorPlay::onTouchMoved(eng::Vec2 p) {
   if (kProbes[step].probes) placeProbe(p, kProbes[step].offset);
   // The burn sparks stay on the beam's tip.
   if (step == 10) laserParticle->setPosition(tipProbe->getPosition());
-  if (row.work) (this->*row.work)();
+  workStep(row);
 }
 
 void LegDoctorPlay::drawPenMark() {
