@@ -404,7 +404,7 @@ void ArmDoctorLevelPlay::disinfect(eng::Vec2 p) {
     if (!touches(tipProbe, stain)) return;
     stain->setOpacity(o + 1);
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
-    gamePanel->setprogressbar(static_cast<float>(o + 1) / 255.0f * 100.0f);
+    gamePanel->setprogressbar(percentDone(255 - (o + 1), 255));
     return;
   }
   toolHeld = false;
@@ -459,7 +459,7 @@ void ArmDoctorLevelPlay::wipeBlood(eng::Vec2 p) {
     if (!touches(cottonTool, bleedingCut)) return;
     bleedingCut->setOpacity(o - 1);
     stain->setOpacity(o - 1);
-    gamePanel->setprogressbar(static_cast<float>(255 - (o - 1)) / 255.0f * 100.0f);
+    gamePanel->setprogressbar(percentDone(o - 1, 255));
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
     return;
   }

@@ -388,7 +388,7 @@ void HandDoctorBackPlay::burnPimples(eng::Vec2 p) {
     int o = pimples[k]->getOpacity();
     if (touches(tipProbe, pimples[k]) && o != 0) {
       pimples[k]->setOpacity(o - 3);
-      gamePanel->setprogressbar(static_cast<float>(765 - opacitySum()) / 765.0f * 100.0f);
+      gamePanel->setprogressbar(percentDone(opacitySum(), 765));
       gamePanel->PlaySound("laser_sound.mp3", 1.5f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);

@@ -386,7 +386,7 @@ void KneeSurgeryCharView1::sprayWounds(eng::Vec2 p) {
       gamePanel->PlaySound("spraySound.mp3");
       int marked = 0;
       for (int j = 1; j <= kWounds; ++j) marked += wounds[j]->getTag() == kSprayed ? 1 : 0;
-      gamePanel->setprogressbar(static_cast<float>(marked) / kWounds * 100.0f);
+      gamePanel->setprogressbar(percentDone(kWounds - marked, kWounds));
     } else if (wound->getTag() == kSprayed) {
       hints->HideMultiArrowHint(k);
     }

@@ -503,7 +503,7 @@ void KneeSurgeryPlay::wipeAlcohol() {
   int o = alcoholPool->getOpacity();
   if (touches(cottonBud, alcoholPool) && o > 0) {
     alcoholPool->setOpacity(o - 1);
-    gamePanel->setprogressbar(static_cast<float>(255 - (o - 1)) / 255.0f * 100.0f);
+    gamePanel->setprogressbar(percentDone(o - 1, 255));
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
   } else if (o == 0) {
     toolHeld = false;

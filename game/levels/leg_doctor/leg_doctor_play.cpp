@@ -67,10 +67,6 @@ constexpr ProbeRow kProbes[Level::kDoneStep + 1] = {
     {},
 };
 
-float percentOf(int value, int full) {
-  return static_cast<float>(value) / static_cast<float>(full) * 100.0f;
-}
-
 }  // namespace
 
 // The steps: tool, pictures, hint and effect of each (index: step).
@@ -600,7 +596,7 @@ void LegDoctorPlay::spreadWax() {
   int o = waxLayer->getOpacity();
   if (touches(tipProbe, waxLayer) && o != kFullOpacity) {
     waxLayer->setOpacity(o + 1);
-    gamePanel->setprogressbar(percentOf(o + 1, kFullOpacity));
+    gamePanel->setprogressbar(percentDone(kFullOpacity - (o + 1), kFullOpacity));
     gamePanel->PlaySound("glue.mp3", 1.0);
   } else if (o == kFullOpacity) {
     toolHeld = false;
@@ -616,7 +612,7 @@ void LegDoctorPlay::wipeWaxOff() {
   int o = waxLayer->getOpacity();
   if (touches(clothTool, waxLayer) && o > 0) {
     waxLayer->setOpacity(o - 1);
-    gamePanel->setprogressbar(percentOf(kFullOpacity - (o - 1), kFullOpacity));
+    gamePanel->setprogressbar(percentDone(o - 1, kFullOpacity));
     gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
   } else if (o == 0) {
     hints->HideAllHints();
@@ -632,7 +628,7 @@ void LegDoctorPlay::dabAntiseptic() {
   int o = purpleLiquid->getOpacity();
   if (touches(tipProbe, purpleLiquid) && o != kFullOpacity) {
     purpleLiquid->setOpacity(o + 1);
-    gamePanel->setprogressbar(percentOf(o + 1, kFullOpacity));
+    gamePanel->setprogressbar(percentDone(kFullOpacity - (o + 1), kFullOpacity));
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
   } else if (o == kFullOpacity) {
     toolHeld = false;
@@ -710,7 +706,7 @@ void LegDoctorPlay::burnPimples() {
     int o = pimple->getOpacity();
     if (touches(tipProbe, pimple) && o > 0) {
       pimple->setOpacity(o - kLaserBurn);
-      gamePanel->setprogressbar(percentOf(kAllPimples - opacityLeft(), kAllPimples));
+      gamePanel->setprogressbar(percentDone(opacityLeft(), kAllPimples));
       gamePanel->PlaySound("laser_sound.mp3", 1.0);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
