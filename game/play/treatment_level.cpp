@@ -213,3 +213,35 @@ eng::ParticleSystem* TreatmentLevel::addLaserParticle() {
   addChild(laser, 0);
   return laser;
 }
+
+bool TreatmentLevel::burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks,
+                                   eng::Sprite* const* targets, int count) {
+  using namespace eng::act;
+  laser->setPosition(p + kLaserBelowFinger);
+  placeProbe(p, kLaserBeam);
+  sparks->setPosition(p + kLaserBeam);
+  auto opacityLeft = [targets, count] {
+    int sum = 0;
+    for (int k = 1; k <= count; ++k) sum += targets[k]->getOpacity();
+    return sum;
+  };
+  for (int k = 1; k <= count; ++k) {
+    int o = targets[k]->getOpacity();
+    if (touches(tipProbe, targets[k]) && o != 0) {
+      targets[k]->setOpacity(o - 3);
+      gamePanel->setprogressbar(percentDone(opacityLeft(), 255 * count));
+      gamePanel->PlaySound("laser_sound.mp3", 1.5f);
+    } else if (o == 0) {
+      hints->HideMultiArrowHint(k);
+    }
+  }
+  if (opacityLeft() != 0) return false;
+  toolHeld = false;
+  sparks->stopSystem();
+  hints->HideAllHints();
+  laser->runAction(sequence({delay(0), moveTo(0.5f, toolHome),
+                             call([laser] { laser->setTexture("Hand_LaserToolPanal.png"); }),
+                             scaleTo(0.5f, 0)}));
+  putBarAway();
+  return true;
+}

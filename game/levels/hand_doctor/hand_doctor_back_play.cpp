@@ -26,8 +26,6 @@ constexpr int kUnsprayed = 255;  // a wound's opacity until the spray reaches it
 
 // Working tips, from the finger (layer units).
 constexpr eng::Vec2 kPluckerTip{45, 60};
-constexpr eng::Vec2 kLaserBelowFinger{0, -200};
-constexpr eng::Vec2 kLaserBeam{-176, 178};
 constexpr eng::Vec2 kSprayNozzle{65, 65};
 constexpr eng::Vec2 kSprayPuff{50, 55};
 constexpr eng::Vec2 kStaplePoint{-86, -70};
@@ -378,33 +376,9 @@ void HandDoctorBackPlay::pluckSplinters(eng::Vec2 p) {
 }
 
 void HandDoctorBackPlay::burnPimples(eng::Vec2 p) {
-  laserTool->setPosition(p + kLaserBelowFinger);
-  placeProbe(p, kLaserBeam);
-  laserParticle->setPosition(p + kLaserBeam);
-  auto opacitySum = [this] {
-    return pimples[1]->getOpacity() + pimples[2]->getOpacity() + pimples[3]->getOpacity();
-  };
-  for (int k = 1; k <= 3; ++k) {
-    int o = pimples[k]->getOpacity();
-    if (touches(tipProbe, pimples[k]) && o != 0) {
-      pimples[k]->setOpacity(o - 3);
-      gamePanel->setprogressbar(percentDone(opacitySum(), 765));
-      gamePanel->PlaySound("laser_sound.mp3", 1.5f);
-    } else if (o == 0) {
-      hints->HideMultiArrowHint(k);
-    }
-  }
-  if (opacitySum() == 0) {
-    toolHeld = false;
-    laserParticle->stopSystem();
-    hints->HideAllHints();
-    laserTool->runAction(sequence(
-        {delay(0), moveTo(0.5f, toolHome),
-         call([this] { laserTool->setTexture("Hand_LaserToolPanal.png"); }), scaleTo(0.5f, 0)}));
-    putBarAway();
-    nextStep(3, 1.0f);
-    celebrate(background, 0.5f);
-  }
+  if (!burnWithLaser(p, laserTool, laserParticle, pimples, 3)) return;
+  nextStep(3, 1.0f);
+  celebrate(background, 0.5f);
 }
 
 void HandDoctorBackPlay::sprayWounds(eng::Vec2 p) {

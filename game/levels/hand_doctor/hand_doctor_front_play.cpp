@@ -23,8 +23,6 @@ constexpr int kLastStaple = 6;
 
 // Working tips, from the finger (layer units).
 constexpr eng::Vec2 kBugTip{35, 60};
-constexpr eng::Vec2 kLaserBelowFinger{0, -200};
-constexpr eng::Vec2 kLaserBeam{-176, 178};
 constexpr eng::Vec2 kSprayNozzle{65, 65};
 constexpr eng::Vec2 kSprayPuff{50, 55};
 constexpr eng::Vec2 kPenTip{-76, -59};
@@ -377,35 +375,9 @@ void HandDoctorFrontPlay::rubInjury(eng::Vec2 p) {
 }
 
 void HandDoctorFrontPlay::burnBrownSkin(eng::Vec2 p) {
-  laserTool->setPosition(p + kLaserBelowFinger);
-  placeProbe(p, kLaserBeam);
-  laserParticle->setPosition(p + kLaserBeam);
-  auto opacitySum = [this] {
-    int sum = 0;
-    for (int k = 1; k <= 4; ++k) sum += brownSkin[k]->getOpacity();
-    return sum;
-  };
-  for (int k = 1; k <= 4; ++k) {
-    int o = brownSkin[k]->getOpacity();
-    if (touches(tipProbe, brownSkin[k]) && o != 0) {
-      brownSkin[k]->setOpacity(o - 3);
-      gamePanel->setprogressbar(percentDone(opacitySum(), 1020));
-      gamePanel->PlaySound("laser_sound.mp3", 1.5f);
-    } else if (o == 0) {
-      hints->HideMultiArrowHint(k);
-    }
-  }
-  if (opacitySum() == 0) {
-    toolHeld = false;
-    laserParticle->stopSystem();
-    hints->HideAllHints();
-    laserTool->runAction(sequence(
-        {delay(0), moveTo(0.5f, toolHome),
-         call([this] { laserTool->setTexture("Hand_LaserToolPanal.png"); }), scaleTo(0.5f, 0)}));
-    putBarAway();
-    nextStep(3, 1.0f);
-    celebrate(background, 0.5f);
-  }
+  if (!burnWithLaser(p, laserTool, laserParticle, brownSkin, 4)) return;
+  nextStep(3, 1.0f);
+  celebrate(background, 0.5f);
 }
 
 void HandDoctorFrontPlay::sprayPimple(eng::Vec2 p) {

@@ -37,8 +37,6 @@ constexpr eng::Rect kDrillBox{331, 567, 200, 200};
 // Where an off-screen strip waits (layer units).
 constexpr eng::Vec2 kStripParked{5000, 5000};
 constexpr eng::Vec2 kStripDropped{5000, 50000};
-// The laser is drawn this far from the finger (layer units).
-constexpr eng::Vec2 kLaserBelowFinger{0, -200};
 constexpr eng::Vec2 kOffRight{768, 0};
 
 // The working tip of the eight probing tools, from the finger (layer units).

@@ -26,8 +26,6 @@ constexpr int kCutClosed = 4;   // cut tag once its three stitches are in
 constexpr eng::Vec2 kTweezersTip{45, 60};
 constexpr eng::Vec2 kSprayNozzle{65, 65};
 constexpr eng::Vec2 kSprayPuff{50, 55};
-constexpr eng::Vec2 kLaserBelowFinger{0, -200};
-constexpr eng::Vec2 kLaserBeam{-176, 178};
 constexpr eng::Vec2 kStaplePoint{-86, -70};
 
 // Design points the tools settle on.
@@ -528,31 +526,9 @@ void LegPalmDoctorPlay::coverBloodSpots(eng::Vec2 p) {
 }
 
 void LegPalmDoctorPlay::burnPimples(eng::Vec2 p) {
-  laserTool->setPosition(p + kLaserBelowFinger);
-  placeProbe(p, kLaserBeam);
-  laserParticle->setPosition(p + kLaserBeam);
-  for (int k = 1; k <= 2; ++k) {
-    int o = pimples[k]->getOpacity();
-    if (touches(tipProbe, pimples[k]) && o > 0) {
-      pimples[k]->setOpacity(o - 3);
-      gamePanel->setprogressbar(
-          percentDone(pimples[1]->getOpacity() + pimples[2]->getOpacity(), 510));
-      gamePanel->PlaySound("laser_sound.mp3", 1.5);
-    } else if (o == 0) {
-      hints->HideMultiArrowHint(k);
-    }
-  }
-  if (pimples[1]->getOpacity() == 0 && pimples[2]->getOpacity() == 0) {
-    toolHeld = false;
-    laserParticle->stopSystem();
-    hints->HideAllHints();
-    laserTool->runAction(sequence(
-        {delay(0), moveTo(0.5f, toolHome),
-         call([this] { laserTool->setTexture("Hand_LaserToolPanal.png"); }), scaleTo(0.5f, 0)}));
-    putBarAway();
-    nextStep(8, 1.0f);
-    celebrate(leg, 1.0f);
-  }
+  if (!burnWithLaser(p, laserTool, laserParticle, pimples, 2)) return;
+  nextStep(8, 1.0f);
+  celebrate(leg, 1.0f);
 }
 
 void LegPalmDoctorPlay::coolSwollenToes(eng::Vec2 p) {
