@@ -204,6 +204,19 @@ eng::ParticleSystem* TreatmentLevel::addSprayParticle() {
   return spray;
 }
 
+eng::ProgressTimer* TreatmentLevel::addProgressRow(const char* name, const char* picture,
+                                                   eng::Vec2 design, Reveal reveal) {
+  eng::ProgressTimer* row = eng::ProgressTimer::create(eng::Sprite::create(picture));
+  row->setName(name);
+  row->setPosition(at(design.x, design.y));
+  row->setScale(layoutScale);
+  row->setMidpoint({0, 1});
+  row->setBarChangeRate(reveal == Reveal::FromLeft ? eng::Vec2{1, 0} : eng::Vec2{0, 1});
+  row->setPercentage(0);
+  addChild(row, 0);
+  return row;
+}
+
 eng::ParticleSystem* TreatmentLevel::addLaserParticle() {
   auto* laser = eng::ParticleSystem::create("LaserBurnOrange.plist");
   laser->setName("laserParticle");

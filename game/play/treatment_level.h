@@ -14,6 +14,7 @@
 #include "engine/input/touch.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/particle_system.h"
+#include "engine/scene/progress_timer.h"
 #include "engine/scene/sprite.h"
 #include "game/play/hint.h"
 #include "game/play/particle.h"
@@ -141,6 +142,11 @@ class TreatmentLevel : public eng::Layer {
   eng::ParticleSystem* addSprayParticle();
   eng::ParticleSystem* addLaserParticle();
   void addRows(std::span<const Row> rows);
+  /// Which way a progress row is revealed as its percentage grows.
+  enum class Reveal { FromLeft, FromTop };
+  /// A bar-type progress timer of `picture` at `design`, at 0 %, scale layoutScale, added at z 0.
+  eng::ProgressTimer* addProgressRow(const char* name, const char* picture, eng::Vec2 design,
+                                     Reveal reveal);
   /// A design point times the layout factors.
   eng::Vec2 at(float x, float y) const { return {x * layoutScaleX, y * layoutScaleY}; }
 

@@ -165,8 +165,8 @@ void ArmDoctorLevelPlay::buildPictures() {
   addRows(patient);
   stain->setOpacity(0);
 
-  penLine = addBar("penLine", "ArmDoctor_PenMark.png");
-  incision = addBar("incision", "ArmDoctor_Stitch_Cut_1.png");
+  penLine = addProgressRow("penLine", "ArmDoctor_PenMark.png", {482, 314}, Reveal::FromLeft);
+  incision = addProgressRow("incision", "ArmDoctor_Stitch_Cut_1.png", {482, 314}, Reveal::FromLeft);
 
   const Row wound[] = {
       {&bleedingCut, "bleedingCut", "ArmDoctor_CutMarkBlood.png", {482, 314}, kAxes, false},
@@ -206,18 +206,6 @@ void ArmDoctorLevelPlay::buildPictures() {
 
   for (int k = 1; k <= 5; ++k) stitchPoints[k] = at(kStitchDesign[k].x, kStitchDesign[k].y);
   startBlink();
-}
-
-eng::ProgressTimer* ArmDoctorLevelPlay::addBar(const char* name, const char* picture) {
-  eng::ProgressTimer* bar = eng::ProgressTimer::create(eng::Sprite::create(picture));
-  bar->setName(name);
-  bar->setPosition(at(482, 314));
-  bar->setScale(layoutScale);
-  bar->setBarChangeRate({1, 0});
-  bar->setMidpoint({0, 1});
-  bar->setPercentage(0);
-  addChild(bar, 0);
-  return bar;
 }
 
 void ArmDoctorLevelPlay::chooseCharacter() {

@@ -96,7 +96,6 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
 
   void chooseCharacter();
   void startBlink();
-  eng::ProgressTimer* addBar(const char* name, const char* picture);
   eng::Sprite* toolOfStep(int s) const;
   /// The preparations PlayFunc makes before a step's tool comes in.
   void prepareStep();

@@ -158,8 +158,8 @@ void HandDoctorFrontPlay::buildPictures() {
   addRows(scenePictures);
   chooseCharacter();
 
-  penMark = addMark("penMark", "HandFront_Penmark.png");
-  cutMark = addMark("cutMark", "HandFront_StitchCut_1.png");
+  penMark = addProgressRow("penMark", "HandFront_Penmark.png", {506, 699}, Reveal::FromTop);
+  cutMark = addProgressRow("cutMark", "HandFront_StitchCut_1.png", {506, 699}, Reveal::FromTop);
 
   const Row bodyAndTools[] = {
       {&bonePart, "bonePart", "HandFront_BonePart_1.png", {489, 685}, kAxes, false, 0},
@@ -198,19 +198,6 @@ void HandDoctorFrontPlay::buildPictures() {
   laserParticle = addLaserParticle();
 
   startBlink();
-}
-
-eng::ProgressTimer* HandDoctorFrontPlay::addMark(const char* name, const char* picture) {
-  // Revealed from the top edge downwards as the percentage grows.
-  eng::ProgressTimer* mark = eng::ProgressTimer::create(eng::Sprite::create(picture));
-  mark->setName(name);
-  mark->setPosition(at(506, 699));
-  mark->setScale(layoutScale);
-  mark->setBarChangeRate({0, 1});
-  mark->setMidpoint({0, 1});
-  mark->setPercentage(0);
-  addChild(mark, 0);
-  return mark;
 }
 
 void HandDoctorFrontPlay::chooseCharacter() {

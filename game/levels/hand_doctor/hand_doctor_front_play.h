@@ -77,7 +77,6 @@ class HandDoctorFrontPlay : public TreatmentLevel {
 
   void chooseCharacter();
   void startBlink();
-  eng::ProgressTimer* addMark(const char* name, const char* picture);
   eng::Sprite* toolOfStep(int s) const;
   /// Where the x-ray settles: 136 left of the bone.
   eng::Vec2 xrayPoint() const;

@@ -157,8 +157,8 @@ void KneeSurgeryPlay::buildPictures() {
       {&skinFront, "skinFront", "Knee_Skin_1.png", {397, 606}, -1, false},
   };
   addRows(knee);
-  addLine(&penMark, "penMark", "Knee_penmark.png");
-  addLine(&cutLine, "cutLine", "Knee_Cut.png");
+  penMark = addProgressRow("penMark", "Knee_penmark.png", {397, 606}, Reveal::FromTop);
+  cutLine = addProgressRow("cutLine", "Knee_Cut.png", {397, 606}, Reveal::FromTop);
   const Row closing[] = {
       {&stitchedSkin, "stitchedSkin", "Knee_Stitch_1.png", {397, 606}, -1, false, 1},
       {&plaster, "plaster", "Knee_plaster.png", {375, 593}, -1, false},
@@ -204,21 +204,6 @@ void KneeSurgeryPlay::buildPictures() {
     s->setScale(0);
 
   addTipProbe({384, 500})->setScale(2 * layoutScaleX, 2 * layoutScaleY);
-}
-
-eng::ProgressTimer* KneeSurgeryPlay::addLine(eng::ProgressTimer** member, const char* name,
-                                             const char* picture) {
-  // A vertical bar that grows from the top down.
-  auto* line = eng::ProgressTimer::create(eng::Sprite::create(picture));
-  line->setName(name);
-  line->setPosition(at(397, 606));
-  line->setScale(layoutScale);
-  line->setMidpoint({0, 1});
-  line->setBarChangeRate({0, 1});
-  line->setPercentage(0);
-  addChild(line, 0);
-  *member = line;
-  return line;
 }
 
 // ---------------------------------------------------------------------------------------------

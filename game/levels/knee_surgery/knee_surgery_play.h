@@ -74,7 +74,6 @@ class KneeSurgeryPlay : public TreatmentLevel {
  private:
   static const StepRow<KneeSurgeryPlay> kSteps[kDoneStep + 1];
 
-  eng::ProgressTimer* addLine(eng::ProgressTimer** member, const char* name, const char* picture);
   /// The tool the current step drags (the selected holder or implant in steps 7 and 11).
   eng::Sprite* toolInHand() const;
   /// step = n, toolHeld cleared, a star burst at `at` and the hints hidden, PlayFunc after d s.

@@ -190,8 +190,8 @@ void LegDoctorPlay::buildPictures() {
   legHair->setOpacity(kFullOpacity);
   purpleLiquid->setOpacity(0);
 
-  addMark(&penMark, "penMark", "Leg_PenMark.png");
-  addMark(&cutMark, "cutMark", "Leg_CutMark.png");
+  penMark = addProgressRow("penMark", "Leg_PenMark.png", {422, 508}, Reveal::FromTop);
+  cutMark = addProgressRow("cutMark", "Leg_CutMark.png", {422, 508}, Reveal::FromTop);
 
   const Row bodyAndTools[] = {
       {&openWound, "openWound", "Leg_OpenWound_1.png", {418, 536}, kAxes, false},
@@ -255,21 +255,6 @@ void LegDoctorPlay::buildPictures() {
 eng::Vec2 LegDoctorPlay::middleOf(const eng::Node* n) {
   eng::Size s = n->getContentSize();
   return {s.width / 2, s.height / 2};
-}
-
-eng::ProgressTimer* LegDoctorPlay::addMark(eng::ProgressTimer** member, const char* name,
-                                           const char* picture) {
-  eng::ProgressTimer* mark = eng::ProgressTimer::create(eng::Sprite::create(picture));
-  mark->setName(name);
-  mark->setScale(layoutScale);
-  mark->setPosition(at(422, 508));
-  // Revealed from the top edge downwards as the percentage grows.
-  mark->setMidpoint({0, 1});
-  mark->setBarChangeRate({0, 1});
-  mark->setPercentage(0);
-  addChild(mark, 0);
-  *member = mark;
-  return mark;
 }
 
 eng::Sprite* LegDoctorPlay::toolOfStep(int s) const {

@@ -90,7 +90,6 @@ class LegDoctorPlay : public TreatmentLevel {
   eng::Sprite* toolOfStep(int s) const;
   /// Half the node's content size: the middle of its picture, in its own space.
   static eng::Vec2 middleOf(const eng::Node* n);
-  eng::ProgressTimer* addMark(eng::ProgressTimer** member, const char* name, const char* picture);
   /// The tool moves off the right edge in 1 s, eased back-in, and stays there.
   void leaveRight(eng::Sprite* tool);
   /// A star burst at a design point after `delay` s.
