@@ -64,6 +64,8 @@ class KneeSurgeryCharView1 : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<KneeSurgeryCharView1> kSteps[kDoneStep + 1];
+
   void buildToolButtons();
   void buildPhone();
   void startBlink();
@@ -85,4 +87,12 @@ class KneeSurgeryCharView1 : public TreatmentLevel {
   void wipeDirt(eng::Vec2 p);
   void sprayWounds(eng::Vec2 p);
   void cleanWounds(eng::Vec2 p);
+
+  // The hints.
+  void arrowsOnLeaves();
+  void pulseIcon();
+  void arrowsOnDirt();
+  void arrowsOnWounds();
+  void arrowsOnDirtyWounds();
+  void pressOnNextKey();
 };
