@@ -75,7 +75,7 @@ class TreatmentLevel : public eng::Layer {
   void TouchOff();
   /// Does nothing.
   void EntrySound() {}
-  /// Does nothing (kept for the levels that call it with their sprite arrays).
+  /// Given an array of sprites and its count; does nothing.
   void func(eng::Sprite** sprites, int count) {
     (void)sprites;
     (void)count;
