@@ -141,9 +141,7 @@ void Loading_AD::progress_done(float) {
   Velmora::hideRectangleBanner();
   Velmora::showBannerAdsTop();
   Velmora::showInterstitialAds();
-  if (whichLevel >= 1 && whichLevel <= 6) {
-    const int finished = whichLevel;
-    eng::SceneManager::instance().replaceSceneWhenReady(
-        levelGroups(finished + 1), [finished] { return nextLevelScene(finished); }, 0.5f);
-  }
+  const int finished = whichLevel;
+  eng::SceneManager::instance().replaceSceneWhenReady(
+      levelGroups(finished + 1), [finished] { return nextLevelScene(finished); }, 0.5f);
 }

@@ -193,11 +193,11 @@
   });
 
   // Loading ----------------------------------------------------------------------------------
-  // build.json names the program and the asset bundles in load order, the splash's first. The
-  // game starts once the program and the splash's bundle are in; the other bundles follow one
-  // after another in the background, each written into /pack and announced to the game when it
-  // arrives. A scene change that needs a bundle still on its way waits (Module.onHold): the
-  // loading screen shows that bundle's progress meanwhile.
+  // The build's list (in the page, or build.json) names the program and the asset bundles in
+  // load order, the splash's first. The game starts once the program and the splash's bundle are
+  // in; the other bundles follow one after another in the background, each written into /pack
+  // and announced to the game when it arrives. A scene change that needs a bundle still on its
+  // way waits (Module.onHold): the loading screen shows that bundle's progress meanwhile.
   var info = null, got = {}, focus = [], held = [], fsReady = false, stalled = false;
   var arrivedBundles = {}, unwritten = [];
   T.groupMs = {};  // group -> milliseconds since navigation when it was in /pack
