@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Writes the browser build's site: the page, the program (tinyclinic.js + .wasm), one asset
 // bundle per scene group of the pack (groups.tsv: splash, shell, level1..level7, music), icons,
-// the web app manifest and the service worker, each big file also gzipped, plus build.json (the
-// build hash, the program's files and the bundles in load order) for the loader.
+// the web app manifest and the service worker, each big file also gzipped and in brotli, plus
+// build.json (the build hash, the program's files and the bundles in load order) for the loader.
 //
 //   node make_site.js --program DIR --pack DIR --site DIR --out DIR
 //
@@ -85,7 +85,7 @@ function makeBundle(packDir, names) {
 const contentHash = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 10);
 /// "stem.HASH.ext" for a file named by its content.
 const hashedName = (stem, ext, bytes) => `${stem}.${contentHash(bytes)}.${ext}`;
-const HASHED = /^[a-z0-9]+\.[0-9a-f]{10}\.(js|wasm|pack)(\.gz)?$/;
+const HASHED = /^[a-z0-9]+\.[0-9a-f]{10}\.(js|wasm|pack)(\.gz|\.br)?$/;
 
 /// Square icons cut from the middle of one of the pack's pictures.
 function makeIcon(picture, size, dest) {
@@ -176,31 +176,47 @@ function main() {
     .replace('__HASHED_FILES__', JSON.stringify(hashed));
   files['sw.js'] = Buffer.from(sw);
 
+  // Compressed copies: gzip, and brotli at its best for what the splash waits for (slow to make,
+  // so a content-named file's copy of an earlier build is kept).
+  const critical = new Set([program.js, program.wasm, bundles[0].file]);
   const report = [];
   for (const [n, bytes] of Object.entries(files)) {
     writeIfChanged(path.join(o.out, n), bytes);
     const gz = zlib.gzipSync(bytes, { level: 9 });
     const compressible = /\.(js|wasm|pack|html|css|json|webmanifest)$/.test(n);
-    if (compressible) writeIfChanged(path.join(o.out, n + '.gz'), gz);
-    report.push([n, bytes.length, gz.length]);
+    let br = null;
+    if (compressible) {
+      writeIfChanged(path.join(o.out, n + '.gz'), gz);
+      const brFile = path.join(o.out, n + '.br');
+      if (HASHED.test(n) && fs.existsSync(brFile)) {
+        br = fs.readFileSync(brFile);
+      } else {
+        br = zlib.brotliCompressSync(bytes, { params: {
+          [zlib.constants.BROTLI_PARAM_QUALITY]: critical.has(n) ? 11 : 5,
+          [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
+        // Only a copy smaller than the gzipped one is worth serving.
+        if (br.length < gz.length) writeIfChanged(brFile, br);
+        else fs.rmSync(brFile, { force: true });
+      }
+    }
+    report.push([n, bytes.length, gz.length, br ? Math.min(br.length, gz.length) : gz.length]);
   }
   // Files of earlier builds (and the single bundle of before) go.
   for (const n of fs.readdirSync(o.out)) {
-    const stale = (HASHED.test(n) && !files[n.replace(/\.gz$/, '')]) ||
+    const stale = (HASHED.test(n) && !files[n.replace(/\.(gz|br)$/, '')]) ||
       /^tinyclinic\.(js|wasm|pack)(\.gz)?$/.test(n);
     if (stale) fs.unlinkSync(path.join(o.out, n));
   }
   report.sort((a, b) => b[1] - a[1]);
   const kb = (x) => (x / 1024).toFixed(1).padStart(9);
-  let raw = 0, packed = 0;
+  const sum = [0, 0, 0];
   console.log(`site ${o.out} (build ${build}, ${assets} assets in ${bundles.length} bundles)`);
-  console.log('  file                          raw KiB   gzip KiB');
-  for (const [n, r, g] of report) {
-    console.log(`  ${n.padEnd(27)} ${kb(r)}  ${kb(g)}`);
-    raw += r;
-    packed += g;
+  console.log('  file                          raw KiB   gzip KiB brotli KiB');
+  for (const [n, ...sizes] of report) {
+    console.log(`  ${n.padEnd(27)} ${sizes.map(kb).join('  ')}`);
+    sizes.forEach((x, i) => { sum[i] += x; });
   }
-  console.log(`  ${'total'.padEnd(27)} ${kb(raw)}  ${kb(packed)}`);
+  console.log(`  ${'total'.padEnd(27)} ${sum.map(kb).join('  ')}`);
 }
 
 try {

@@ -1,5 +1,5 @@
 // Download and start-up figures of the web build (a benchmark, not a test: it reports, it never
-// fails on time). The sizes of what the page downloads, raw and gzipped, by bundle; then, in
+// fails on time). The sizes of what the page downloads, raw, gzipped and as served, by bundle; then, in
 // headless Chromium at phone size, cold (empty cache, no service worker):
 //   through proxy.js at slow 4G (1.6 Mbit/s, 150 ms round trip), a child going straight in:
 //     the splash's first frame; the wait after the splash's play button until the title runs;
@@ -23,22 +23,30 @@ const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const kib = (x) => (x / 1024).toFixed(1).padStart(9);
 
+/// Sizes raw, gzipped and as served to a browser that takes brotli (the site's .br copy when
+/// there is one, else gzip).
 function sizes() {
   const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
   const rows = [['index.html'], ['style.css'], ['app.js'], ['build.json'], [info.program.js],
     [info.program.wasm], ...info.bundles.map((b) => [b.file, b.group]), ['icon-192.png']];
-  let raw = 0, gz = 0, first = 0;
-  console.log('file                            raw KiB   gzip KiB');
+  const sum = { raw: 0, gz: 0, served: 0 }, first = { gz: 0, served: 0 };
+  console.log('file                            raw KiB   gzip KiB served KiB');
   for (const [f, group] of rows) {
     const bytes = fs.readFileSync(path.join(SITE, f));
-    const g = zlib.gzipSync(bytes, { level: 9 }).length;
-    raw += bytes.length;
-    gz += g;
-    if (!group || group === info.bundles[0].group) first += g;
-    console.log(`${(group ? `${group} bundle` : f).padEnd(28)} ${kib(bytes.length)}  ${kib(g)}`);
+    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+    const br = path.join(SITE, f + '.br');
+    const served = fs.existsSync(br) ? fs.statSync(br).size : gz;
+    sum.raw += bytes.length;
+    sum.gz += gz;
+    sum.served += served;
+    if (!group || group === info.bundles[0].group) {
+      first.gz += gz;
+      first.served += served;
+    }
+    console.log(`${(group ? `${group} bundle` : f).padEnd(28)} ${kib(bytes.length)}  ${kib(gz)}  ${kib(served)}`);
   }
-  console.log(`${'whole game'.padEnd(28)} ${kib(raw)}  ${kib(gz)}`);
-  console.log(`${'before the splash shows'.padEnd(28)} ${''.padStart(9)}  ${kib(first)}`);
+  console.log(`${'whole game'.padEnd(28)} ${kib(sum.raw)}  ${kib(sum.gz)}  ${kib(sum.served)}`);
+  console.log(`${'before the splash shows'.padEnd(28)} ${''.padStart(9)}  ${kib(first.gz)}  ${kib(first.served)}`);
   return info;
 }
 

@@ -203,7 +203,7 @@ test('without WebGL the page says so instead of starting', async () => {
   await context.close();
 });
 
-test('the server sends the right types, gzip when asked, and nothing outside the site', async (t) => {
+test('the server sends the right types, gzip or brotli when asked, and nothing outside the site', async (t) => {
   const get = (p, headers = {}) => new Promise((resolve, reject) => {
     http.get(new URL(p, URL_BASE), { headers }, (res) => {
       res.resume();
@@ -227,9 +227,10 @@ test('the server sends the right types, gzip when asked, and nothing outside the
       assert.ok(res.headers['content-type'].startsWith(type), res.headers['content-type']);
     });
   }
-  await t.test('gzip', async () => {
+  await t.test('gzip and brotli', async () => {
     assert.equal((await get(wasm, { 'Accept-Encoding': 'gzip' })).headers['content-encoding'], 'gzip');
     assert.equal((await get(wasm)).headers['content-encoding'], undefined);
+    assert.equal((await get(wasm, { 'Accept-Encoding': 'gzip, br' })).headers['content-encoding'], 'br');
   });
   await t.test('outside the site', async () => {
     for (const p of ['/../server.js', '/%2e%2e/%2e%2e/CMakeLists.txt', '/missing.txt'])
