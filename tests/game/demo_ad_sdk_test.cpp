@@ -2,8 +2,6 @@
 // parental gate in front of the more-games list, and what it draws.
 #include <gtest/gtest.h>
 
-#if defined(HAVE_TC_ADS)
-
 #include <algorithm>
 #include <memory>
 
@@ -155,11 +153,3 @@ TEST(LoadedAdStandIn, ReportsAnIconAdAndANinetyPixelBannerAtOnce) {
 }
 
 }  // namespace
-
-#else
-
-TEST(DemoAdSdk, NotBuilt) {
-  GTEST_SKIP() << "platform/ads (tc_ads) is not linked into this binary";
-}
-
-#endif
