@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "game/ads/velmora.h"
 #include "platform/ads/demo_ad_sdk.h"
 #include "tests/game/shell_fixture.h"
@@ -75,7 +76,7 @@ TEST_F(DemoAdSdkTest, AFingerTheGameHoldsStillEndsInTheGame) {
   EXPECT_FALSE(sdk.handleTouch(Phase::Ended, 0, {310, 300}));  // but the finger is let go
 }
 
-// The index of the gate's right answer, and of one wrong one.
+// The index of the gate's right answer among its choices (-1: none is right).
 int rightChoice(const plat::DemoAdSdk& sdk) {
   const auto& q = sdk.gateQuestion();
   auto at = std::find(q.choices.begin(), q.choices.end(), q.a + q.b);
@@ -89,8 +90,10 @@ TEST_F(DemoAdSdkTest, GateAsksASumWithFourDifferentChoicesInANewOrderEachTime) {
     Velmora::showMoreApps();
     ASSERT_EQ(sdk.page(), Page::Gate);
     const auto& q = sdk.gateQuestion();
-    EXPECT_GE(q.a, 3);
-    EXPECT_LE(q.b, 9);
+    for (int term : {q.a, q.b}) {
+      EXPECT_GE(term, 3);
+      EXPECT_LE(term, 9);
+    }
     ASSERT_EQ(q.choices.size(), 4u);
     EXPECT_EQ(std::set<int>(q.choices.begin(), q.choices.end()).size(), 4u) << "all different";
     ASSERT_GE(rightChoice(sdk), 0);
@@ -106,6 +109,22 @@ TEST_F(DemoAdSdkTest, GateAsksASumWithFourDifferentChoicesInANewOrderEachTime) {
   }
   EXPECT_GT(seen.size(), 6u) << "the question changes";
   EXPECT_EQ(rightPlaces.size(), 4u) << "the right answer is not always in the same place";
+}
+
+TEST_F(DemoAdSdkTest, GateLeavesTheGamesRandomSequenceAlone) {
+  auto draws = [] {
+    std::vector<int> v;
+    for (int k = 0; k < 8; ++k) v.push_back(eng::randomInt(0, 1000));
+    return v;
+  };
+  eng::seedRandom(7);
+  std::vector<int> alone = draws();
+  eng::seedRandom(7);
+  for (int k = 0; k < 3; ++k) {
+    Velmora::showMoreApps();
+    tap(mid(sdk.closeButton()));
+  }
+  EXPECT_EQ(draws(), alone);
 }
 
 TEST_F(DemoAdSdkTest, RightAnswerOpensTheMoreGamesList) {
