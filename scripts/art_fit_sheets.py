@@ -67,6 +67,8 @@ PLACES = [
      None, {}, [], (270, 100, 460, 560)),
     ("1_leg_palm", "6 band-aid on the tray", "leg_palm",
      r"^# 12 the final band-aids", {}, [], (0, 720, 768, 304)),
+    ("1_leg_palm", "3 final band-aids over the stapled cuts", "leg_palm",
+     None, {}, [], (20, 200, 420, 560)),
     # Shell screens: a short script of their own instead of a walkthrough, and a window size.
     ("0_shell", "7 title plate", {"script": "start title\nwait 3", "window": "768x1024"},
      None, {}, [], (0, 0, 768, 440)),
