@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/geometry.h"
 #include "engine/input/event_dispatcher.h"
@@ -34,12 +35,19 @@ class DemoAdSdk {
   Page page() const;
   /// True once the ads have "loaded" (about 1 s of game time after install).
   bool loaded() const;
-  /// Seconds the parental gate's button has been held (3 opens the list).
-  double gateHeld() const;
+  /// The grown-ups' gate asks for the sum a + b in words; the right answer opens the list, a
+  /// wrong one closes the gate. The choices are shuffled each time the gate opens.
+  struct GateQuestion {
+    int a = 0, b = 0;
+    std::vector<int> choices;
+  };
+  const GateQuestion& gateQuestion() const;
+  /// The gate's choice `i` (an index into gateQuestion().choices), in view pixels.
+  eng::Rect choiceButton(int i) const;
   /// The close button of the open page, in view pixels (origin top left).
   eng::Rect closeButton() const;
-  /// The parental gate's hold button, in view pixels (origin top left).
-  eng::Rect holdButton() const;
+  /// The rectangle banner, in view pixels (origin top left); empty while hidden.
+  eng::Rect rectangleBanner() const;
 
  private:
   struct State;
