@@ -175,11 +175,13 @@ int runWeb(const WebConfig& config) {
   auto& sm = eng::SceneManager::instance();
   if (!sm.getView()) sm.setView(eng::View::create("Tiny Clinic", canvasSize()));
   sm.getView()->setFrameSize(canvasSize());
+  eng::AudioEngine::instance().setDevice(std::make_unique<WebAudioDevice>());
+  // The launch reads the view's size as the screen in pixels before it sets the design
+  // resolution; a program that sets none gets the game's.
+  if (config.launch) config.launch();
   if (!sm.getView()->hasDesignResolution())
     sm.getView()->setDesignResolutionSize(kDesign.width, kDesign.height,
                                           eng::ResolutionPolicy::ExactFit);
-  eng::AudioEngine::instance().setDevice(std::make_unique<WebAudioDevice>());
-  if (config.launch) config.launch();
 
   host->last = emscripten_get_now();
   emscripten_set_main_loop(frame, 0, EM_FALSE);  // the browser's animation frames
