@@ -141,3 +141,48 @@ test('the banner squash meets the banner at phone and tablet sizes, also after r
     });
   }
 });
+
+const mean = (list) => [0, 1, 2].map((c) => list.reduce((s, r) => s + r.rgb[c], 0) / list.length);
+const distance = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
+
+test('the bars of a tall phone continue the running scene and take no touches', async () => {
+  const seen = {};
+  for (const [scene, query] of [['MainScreen', '?start=title'], ['LegPalmDoctorPlay', '?start=level&level=1&ads=none']]) {
+    const { context, page } = await open('phone', query);
+    await page.waitForFunction((s) => tinyclinic.scene() === s, scene, { timeout: 10000 });
+    await page.waitForTimeout(600);  // a few copies of the frame have reached the page
+    const g = await geometry(page).catch(() => null) || await page.evaluate(() => {
+      const b = document.getElementById('canvas').getBoundingClientRect();
+      return { x: b.left, y: b.top, w: b.width, h: b.height };
+    });
+    assert.ok(g.y > 150, `the canvas leaves bars on a tall phone (${g.y})`);
+    const top = await rows(page, { x: 0, y: 0, width: 390, height: Math.floor(g.y) });
+    const bottom = await rows(page, { x: 0, y: Math.ceil(g.y + g.h), width: 390, height: Math.floor(844 - g.y - g.h) });
+    for (const [name, bar] of [['top', top], ['bottom', bottom]]) {
+      const worst = Math.max(...bar.map((r) => r.black));
+      assert.ok(worst < 0.05, `${scene}: black in the ${name} bar (${worst})`);
+    }
+    // The bottom bar takes its colours from the lower part of the game, dimmed.
+    const lower = await rows(page, { x: g.x, y: g.y + g.h * 0.75, width: g.w, height: g.h * 0.25 });
+    const bar = mean(bottom), game = mean(lower).map((v) => v * 0.78);
+    assert.ok(distance(bar, game) < 60, `${scene}: bar ${bar.map(Math.round)} against the scene ${game.map(Math.round)}`);
+    seen[scene] = bar;
+    await page.screenshot({ path: path.join(ARTIFACTS, `bars-${scene}.png`) });
+
+    // Taps in the bars reach nothing; a tap on the game reaches it.
+    await page.evaluate(() => {
+      const real = Module._tc_web_touch;
+      window.touchesSent = 0;
+      Module._tc_web_touch = function (...a) { window.touchesSent++; return real.apply(this, a); };
+    });
+    await page.touchscreen.tap(195, g.y / 2);
+    await page.touchscreen.tap(60, g.y + g.h + 80);
+    await page.waitForTimeout(100);
+    assert.equal(await page.evaluate(() => window.touchesSent), 0, 'a tap in a bar reached the game');
+    await page.touchscreen.tap(195, g.y + g.h / 2);
+    await page.waitForFunction(() => window.touchesSent > 0, null, { timeout: 2000 });
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }
+  assert.ok(distance(seen.MainScreen, seen.LegPalmDoctorPlay) > 8, 'each scene colours its own bars');
+});

@@ -1,7 +1,8 @@
 // The page around the game: checks what the browser can do, downloads the program and the
 // asset bundle with a progress bar, writes the bundle into the program's file system at /pack,
-// lays the canvas out at 3:4, turns pointer, touch, key, back and visibility events into calls
-// into the program, and registers the service worker for offline play.
+// lays the canvas out at 3:4 over a blurred copy of the frame, turns pointer, touch, key, back
+// and visibility events into calls into the program, and registers the service worker for
+// offline play.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -85,6 +86,24 @@
   window.addEventListener('orientationchange', layout);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
   layout();
+
+  // The page around the game: the program hands over a small copy of its frame (RGBA rows, top
+  // first) a few times a second; CSS stretches it over the screen behind the canvas and blurs it.
+  var backdrop = document.getElementById('backdrop');
+  var backdropImage = null;
+  window.tinyclinicBackdrop = function (rgba, w, h) {
+    if (backdrop.width !== w || backdrop.height !== h) {
+      backdrop.width = w;
+      backdrop.height = h;
+      backdropImage = null;
+    }
+    var g = backdrop.getContext('2d');
+    if (!backdropImage) backdropImage = g.createImageData(w, h);
+    var d = backdropImage.data;
+    d.set(rgba);
+    for (var i = 3; i < d.length; i += 4) d[i] = 255;  // the frame is opaque
+    g.putImageData(backdropImage, 0, 0);
+  };
 
   // Input ------------------------------------------------------------------------------------
   function unlockAudio() {
