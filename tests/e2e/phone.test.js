@@ -186,3 +186,180 @@ test('the bars of a tall phone continue the running scene and take no touches', 
   }
   assert.ok(distance(seen.MainScreen, seen.LegPalmDoctorPlay) > 8, 'each scene colours its own bars');
 });
+
+/// Decodes two screenshots in the page and returns their mean difference per channel (0..255)
+/// on a coarse grid.
+async function difference(page, a, b) {
+  return page.evaluate(async ([x, y]) => {
+    const small = async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = 39;
+      c.height = 52;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0, c.width, c.height);
+      return g.getImageData(0, 0, c.width, c.height).data;
+    };
+    const [p, q] = [await small(x), await small(y)];
+    let sum = 0;
+    for (let i = 0; i < p.length; i++) if (i % 4 !== 3) sum += Math.abs(p[i] - q[i]);
+    return sum / (p.length * 3 / 4);
+  }, [a.toString('base64'), b.toString('base64')]);
+}
+
+/// The state of a level that must survive: scene, step and every named node at rest.
+async function levelState(page) {
+  const d = await dump(page);
+  return { scene: d.scene, step: d.step,
+    nodes: d.nodes.filter((n) => n.actions === 0).map(({ actions, ...rest }) => rest) };
+}
+
+test('a lost WebGL context comes back with its pictures and the level goes on', async () => {
+  const { context, page } = await open('phone', '?start=level&level=1&ads=none');
+  await page.waitForFunction(() => tinyclinic.scene() === 'LegPalmDoctorPlay', null, { timeout: 10000 });
+  await page.waitForTimeout(1500);
+  const g = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { x: b.left, y: b.top, width: b.width, height: b.height };
+  });
+  const before = await page.screenshot({ clip: g });
+  const state = await levelState(page);
+
+  const lost = await page.evaluate(() => new Promise((resolve) => {
+    const gl = document.getElementById('canvas').getContext('webgl');
+    window.ext = gl.getExtension('WEBGL_lose_context');
+    Module.onContextRestored = () => { window.restored = true; };
+    document.getElementById('canvas').addEventListener('webglcontextlost', () => resolve(gl.isContextLost()), { once: true });
+    window.ext.loseContext();
+  }));
+  assert.equal(lost, true);
+  const t0 = (await dump(page)).nodes.length;
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => tinyclinic.scene()), 'LegPalmDoctorPlay', 'the game runs on meanwhile');
+  assert.equal((await dump(page)).nodes.length, t0);
+
+  await page.evaluate(() => window.ext.restoreContext());
+  await page.waitForFunction(() => window.restored === true, null, { timeout: 5000 });
+  await frames(page, 5);
+  const after = await page.screenshot({ clip: g });
+  fs.writeFileSync(path.join(ARTIFACTS, 'context-restored.png'), after);
+  const diff = await difference(page, before, after);
+  assert.ok(diff < 6, `the frame after the restore differs from the one before by ${diff.toFixed(1)}`);
+  assert.deepEqual(await levelState(page), state);
+
+  // The restored game still takes a finger: the tweezers leave the tray with it.
+  const at = (x, y) => page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [x, y]);
+  const cdp = await context.newCDPSession(page);
+  const [sx, sy] = await at(414, 145);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: sx, y: sy }] });
+  for (let i = 1; i <= 8; i++) {
+    const [mx, my] = await at(414 - 12 * i, 145 + 20 * i);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: mx, y: my }] });
+    await page.waitForTimeout(20);
+  }
+  await page.waitForFunction(() => {
+    const t = tinyclinic.dump().nodes.find((n) => n.name === 'tweezersTool');
+    return t.y > 145 + 100;
+  }, null, { timeout: 5000 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('sound stops while the page is hidden and comes back when it shows again', async () => {
+  const { context, page } = await open('phone', '?start=title');
+  const audio = () => page.evaluate(() => {
+    const A = Module.tcAudio;
+    return { state: A.ctx.state, music: !!(A.music && A.music.src && !A.music.paused), time: A.ctx.currentTime,
+      game: tinyclinic.dump().nodes.length };
+  });
+  await page.waitForFunction(() => {
+    const A = Module.tcAudio;
+    return A && A.ctx.state === 'running' && A.music && A.music.src;
+  }, null, { timeout: 10000 });
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+  await setHidden(true);
+  await page.waitForFunction(() => Module.tcAudio.ctx.state === 'suspended', null, { timeout: 5000 });
+  const away = await audio();
+  await page.waitForTimeout(400);
+  assert.equal((await audio()).time, away.time, 'the audio clock stands still while hidden');
+
+  await setHidden(false);
+  await page.waitForFunction(() => Module.tcAudio.ctx.state === 'running', null, { timeout: 5000 });
+  await page.waitForTimeout(300);
+  const back = await audio();
+  assert.equal(back.music, true, 'the music plays again');
+  assert.ok(back.time > away.time, 'the audio clock runs again');
+  assert.equal(await page.evaluate(() => tinyclinic.scene()), 'MainScreen');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('turning the phone in the middle of a drag keeps the level and the finger', async () => {
+  const { context, page } = await open('phone', '?start=level&level=1&ads=none');
+  await page.waitForFunction(() => tinyclinic.scene() === 'LegPalmDoctorPlay', null, { timeout: 10000 });
+  await page.waitForTimeout(1500);
+  const at = (x, y) => page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [x, y]);
+  const tool = async () => (await dump(page)).nodes.find((n) => n.name === 'tweezersTool');
+  const cdp = await context.newCDPSession(page);
+  const move = async (x, y) => {
+    const [mx, my] = await at(x, y);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: mx, y: my }] });
+    await frames(page, 2);
+  };
+  const [sx, sy] = await at(414, 145);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: sx, y: sy }] });
+  for (let i = 1; i <= 6; i++) await move(414 - 10 * i, 145 + 25 * i);
+  const held = await tool();
+  const offset = [held.x - 354, held.y - 295];
+  const state = await levelState(page);
+
+  for (const size of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
+    await page.setViewportSize(size);
+    await frames(page, 3);
+    // The same design point under the finger in the new layout moves the tool the same way.
+    await move(300, 420);
+    const t = await tool();
+    assert.ok(Math.abs(t.x - 300 - offset[0]) < 3 && Math.abs(t.y - 420 - offset[1]) < 3,
+      `at ${size.width} x ${size.height} the tool is at ${t.x}, ${t.y}`);
+    await move(354, 295);
+    assert.deepEqual((await levelState(page)).step, state.step);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const after = await levelState(page);
+  assert.equal(after.scene, state.scene);
+  assert.equal(after.step, state.step);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('pinch and double-tap zoom stay off on the game and around it', async () => {
+  const context = await browser.newContext(DEVICES.phone);
+  // The same gesture on a page that allows zoom does zoom: the gesture itself works here.
+  const control = await context.newPage();
+  await control.setContent('<meta name="viewport" content="width=device-width, initial-scale=1"><p>zoomable</p>');
+  let cdp = await context.newCDPSession(control);
+  await cdp.send('Input.synthesizePinchGesture', { x: 195, y: 420, scaleFactor: 2, gestureSourceType: 'default' });
+  assert.ok(await control.evaluate(() => visualViewport.scale) > 1.5, 'the control page zoomed');
+  await control.close();
+
+  const { page } = await open('phone', '?start=title&ads=none');
+  cdp = await context.newCDPSession(page);
+  for (const [x, y] of [[195, 420], [195, 80], [195, 770]]) {  // the game, the top and bottom bars
+    await cdp.send('Input.synthesizePinchGesture', { x, y, scaleFactor: 2.5, gestureSourceType: 'default' });
+    await cdp.send('Input.synthesizeTapGesture', { x, y, tapCount: 2, gestureSourceType: 'touch' });
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => visualViewport.scale), 1, `zoomed at ${x}, ${y}`);
+    // Where a finger lands, the browser is told to leave every gesture to the page.
+    assert.equal(await page.evaluate(([a, b]) => getComputedStyle(document.elementFromPoint(a, b)).touchAction, [x, y]), 'none');
+  }
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
