@@ -1,8 +1,7 @@
 // The page around the game: checks what the browser can do, downloads the program and the
 // asset bundle with a progress bar, writes the bundle into the program's file system at /pack,
-// lays the canvas out at 3:4 over a blurred copy of the frame, turns pointer, touch, key, back
-// and visibility events into calls into the program, and registers the service worker for
-// offline play.
+// lays the canvas out at 3:4, turns pointer, touch, key, back and visibility events into calls
+// into the program, and registers the service worker for offline play.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
