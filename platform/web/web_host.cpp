@@ -28,9 +28,10 @@ namespace {
 using Phase = eng::EventDispatcher::TouchPhase;
 constexpr eng::Size kDesign{768, 1024};
 constexpr double kMaxDt = 0.25;  // a stalled tab does not jump the game ahead
-// The page around the game shows a small copy of the frame, blurred by the page; a few copies a
-// second follow the scene at the cost of one tiny offscreen draw and read-back each.
-constexpr double kBackdropMs = 250;
+// The page around the game shows a small copy of the running scene, blurred by the page. A
+// read-back waits for the GPU to finish everything before it, so there are only two a scene:
+// once it shows (after any fade) and once more a second later, when the banner has made room.
+constexpr double kBackdropAgainMs = 1000;
 constexpr int kBackdropWidth = 36;  // pixels; the height follows the canvas
 
 /// Gives each browser pointer the lowest free touch id (so the first finger down is touch 0)
@@ -84,7 +85,9 @@ struct Host {
   std::unique_ptr<eng::Renderer> renderer;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
   TouchRouter touches;
-  double last = 0, nextBackdrop = 0;
+  double last = 0;
+  const void* backdropScene = nullptr;  // the scene the page's copy shows
+  double backdropAgain = 0;             // when to copy it once more; 0: done
   bool background = false, firstFrame = true;
   bool contextLost = false;  // until the browser gives the context back: no drawing
   std::string reply;         // keeps strings handed to the page alive until the next call
@@ -120,24 +123,39 @@ void setBackground(bool on) {
   }
 }
 
-/// The frame on the canvas, and now and then its small copy for the page around the game.
+/// Sends the page a small copy of the scene (no ads over it) when one is due.
+void paintBackdrop(eng::SceneManager& sm, const eng::DrawList& scene, eng::Size px, double now) {
+  const void* running = sm.getRunningScene();
+  if (!running || sm.inTransition()) return;
+  if (running != host->backdropScene) {
+    host->backdropScene = running;
+    host->backdropAgain = now + kBackdropAgainMs;
+  } else if (host->backdropAgain == 0 || now < host->backdropAgain) {
+    return;
+  } else {
+    host->backdropAgain = 0;
+  }
+  const int w = kBackdropWidth;
+  const int h = std::max(1, static_cast<int>(std::lround(w * px.height / px.width)));
+  eng::Renderer& renderer = *host->renderer;
+  const eng::Image copy =
+      renderer.drawOffscreen(w, h, [&] { renderer.draw(scene, sm.getWinSize(), w, h, true); });
+  if (!copy.rgba.empty()) tc_paint_backdrop(copy.rgba.data(), w, h);
+}
+
+/// The frame on the canvas; when due, first the page's copy of it.
 void draw(eng::SceneManager& sm, eng::Size px, double now) {
   eng::Renderer& renderer = *host->renderer;
   const eng::DrawList scene = eng::buildFrame(sm);
+  // Before the frame: the read-back then waits only for the last frame, not for this one.
+  paintBackdrop(sm, scene, px, now);
+  renderer.draw(scene, sm.getWinSize(), static_cast<int>(px.width), static_cast<int>(px.height),
+                true);
+  if (!host->config.overlay) return;
   eng::DrawList extra;
-  if (host->config.overlay) host->config.overlay(extra, px);
-  auto drawAll = [&](int w, int h) {
-    renderer.draw(scene, sm.getWinSize(), w, h, true);
-    if (!extra.quads().empty()) renderer.draw(extra, px, w, h, false);
-  };
-  drawAll(static_cast<int>(px.width), static_cast<int>(px.height));
-  if (now < host->nextBackdrop) return;
-  host->nextBackdrop = now + kBackdropMs;
-  const int w = kBackdropWidth;
-  const int h = std::max(1, static_cast<int>(std::lround(w * px.height / px.width)));
-  const eng::Image copy = renderer.drawOffscreen(w, h, [&] { drawAll(w, h); });
-  if (copy.rgba.empty()) return;
-  tc_paint_backdrop(copy.rgba.data(), w, h);
+  host->config.overlay(extra, px);
+  if (!extra.quads().empty())
+    renderer.draw(extra, px, static_cast<int>(px.width), static_cast<int>(px.height), false);
 }
 
 /// The browser took the WebGL context (GPU reset, memory pressure, a tab in the background):
@@ -161,7 +179,6 @@ EM_BOOL contextRestored(int, const void*, void*) {
   }
   host->renderer = std::move(renderer);
   host->contextLost = false;
-  host->nextBackdrop = 0;
   EM_ASM({
     if (Module.onContextRestored) Module.onContextRestored();
   });

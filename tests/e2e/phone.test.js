@@ -136,7 +136,7 @@ test('the banner squash meets the banner at phone and tablet sizes, also after r
         assert.equal((await host(page)).layout.layerScaleY, h.layout.layerScaleY);
         await sceneUnderBanner(page, `${device} at ${size.width} x ${size.height}`);
       }
-      assert.deepEqual(page.errors, []);
+      assert.deepEqual(page.errors, [], `console errors: ${page.errors.join(' | ')}`);
       await context.close();
     });
   }
@@ -171,9 +171,11 @@ test('the bars of a tall phone continue the running scene and take no touches', 
 
     // Taps in the bars reach nothing; a tap on the game reaches it.
     await page.evaluate(() => {
-      const real = Module._tc_web_touch;
+      // The program's export replaces itself on its first call: count through a property.
+      let real = Module._tc_web_touch;
       window.touchesSent = 0;
-      Module._tc_web_touch = function (...a) { window.touchesSent++; return real.apply(this, a); };
+      Object.defineProperty(Module, '_tc_web_touch', { configurable: true, set: (f) => { real = f; },
+        get: () => (...a) => { window.touchesSent++; return real(...a); } });
     });
     await page.touchscreen.tap(195, g.y / 2);
     await page.touchscreen.tap(60, g.y + g.h + 80);
@@ -181,7 +183,7 @@ test('the bars of a tall phone continue the running scene and take no touches', 
     assert.equal(await page.evaluate(() => window.touchesSent), 0, 'a tap in a bar reached the game');
     await page.touchscreen.tap(195, g.y + g.h / 2);
     await page.waitForFunction(() => window.touchesSent > 0, null, { timeout: 2000 });
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(page.errors, [], `console errors: ${page.errors.join(' | ')}`);
     await context.close();
   }
   assert.ok(distance(seen.MainScreen, seen.LegPalmDoctorPlay) > 8, 'each scene colours its own bars');
@@ -209,11 +211,44 @@ async function difference(page, a, b) {
   }, [a.toString('base64'), b.toString('base64')]);
 }
 
-/// The state of a level that must survive: scene, step and every named node at rest.
+/// The state of a level that must survive: scene, step and every named node.
 async function levelState(page) {
   const d = await dump(page);
-  return { scene: d.scene, step: d.step,
-    nodes: d.nodes.filter((n) => n.actions === 0).map(({ actions, ...rest }) => rest) };
+  return { scene: d.scene, step: d.step, nodes: d.nodes };
+}
+
+/// The same level, step and nodes; nodes that were moving (an action on them) at either moment
+/// are left out, they may be anywhere on their way.
+function assertSameLevel(after, before) {
+  assert.equal(after.scene, before.scene);
+  assert.equal(after.step, before.step);
+  const still = (list) => new Map(list.filter((n) => n.actions === 0).map(({ actions, ...n }) => [n.name, n]));
+  const [a, b] = [still(after.nodes), still(before.nodes)];
+  const both = [...b.keys()].filter((k) => a.has(k));
+  assert.ok(both.length > 20, `only ${both.length} nodes at rest in both`);
+  for (const k of both) assert.deepEqual(a.get(k), b.get(k), k);
+}
+
+/// Puts a finger on the first level's tweezers and keeps it there once the level has picked them
+/// (they show their in-hand picture). Their hint moves them now and then, and a moving tool is
+/// not picked: then the finger lifts and tries again.
+async function pickTweezers(page, cdp) {
+  const tweezers = () => page.evaluate(() => tinyclinic.dump().nodes.find((n) => n.name === 'tweezersTool'));
+  for (let attempt = 0; attempt < 10; attempt++) {
+    await page.waitForFunction(() => {
+      const d = tinyclinic.dump();
+      const t = d.scene === 'LegPalmDoctorPlay' && d.nodes.find((n) => n.name === 'tweezersTool');
+      return t && t.actions === 0 && t.x === 414 && t.y === 145;
+    }, null, { timeout: 20000, polling: 50 });
+    const home = (await tweezers()).picture;
+    const [x, y] = await page.evaluate(() => tinyclinic.designToPage(414, 145));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await frames(page, 3);
+    if ((await tweezers()).picture !== home) return;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.waitForTimeout(300);
+  }
+  assert.fail('the tweezers could not be picked');
 }
 
 test('a lost WebGL context comes back with its pictures and the level goes on', async () => {
@@ -247,13 +282,12 @@ test('a lost WebGL context comes back with its pictures and the level goes on', 
   fs.writeFileSync(path.join(ARTIFACTS, 'context-restored.png'), after);
   const diff = await difference(page, before, after);
   assert.ok(diff < 6, `the frame after the restore differs from the one before by ${diff.toFixed(1)}`);
-  assert.deepEqual(await levelState(page), state);
+  assertSameLevel(await levelState(page), state);
 
   // The restored game still takes a finger: the tweezers leave the tray with it.
   const at = (x, y) => page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [x, y]);
   const cdp = await context.newCDPSession(page);
-  const [sx, sy] = await at(414, 145);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: sx, y: sy }] });
+  await pickTweezers(page, cdp);
   for (let i = 1; i <= 8; i++) {
     const [mx, my] = await at(414 - 12 * i, 145 + 20 * i);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: mx, y: my }] });
@@ -264,7 +298,7 @@ test('a lost WebGL context comes back with its pictures and the level goes on', 
     return t.y > 145 + 100;
   }, null, { timeout: 5000 });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(page.errors, [], `console errors: ${page.errors.join(' | ')}`);
   await context.close();
 });
 
@@ -298,14 +332,13 @@ test('sound stops while the page is hidden and comes back when it shows again', 
   assert.equal(back.music, true, 'the music plays again');
   assert.ok(back.time > away.time, 'the audio clock runs again');
   assert.equal(await page.evaluate(() => tinyclinic.scene()), 'MainScreen');
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(page.errors, [], `console errors: ${page.errors.join(' | ')}`);
   await context.close();
 });
 
 test('turning the phone in the middle of a drag keeps the level and the finger', async () => {
   const { context, page } = await open('phone', '?start=level&level=1&ads=none');
   await page.waitForFunction(() => tinyclinic.scene() === 'LegPalmDoctorPlay', null, { timeout: 10000 });
-  await page.waitForTimeout(1500);
   const at = (x, y) => page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [x, y]);
   const tool = async () => (await dump(page)).nodes.find((n) => n.name === 'tweezersTool');
   const cdp = await context.newCDPSession(page);
@@ -314,10 +347,12 @@ test('turning the phone in the middle of a drag keeps the level and the finger',
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: mx, y: my }] });
     await frames(page, 2);
   };
-  const [sx, sy] = await at(414, 145);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: sx, y: sy }] });
+  await pickTweezers(page, cdp);
   for (let i = 1; i <= 6; i++) await move(414 - 10 * i, 145 + 25 * i);
-  const held = await tool();
+  const held = await (await page.waitForFunction(() => {
+    const t = tinyclinic.dump().nodes.find((n) => n.name === 'tweezersTool');
+    return t.y > 145 + 100 ? t : null;
+  }, null, { timeout: 5000, polling: 50 })).jsonValue();
   const offset = [held.x - 354, held.y - 295];
   const state = await levelState(page);
 
@@ -330,13 +365,14 @@ test('turning the phone in the middle of a drag keeps the level and the finger',
     assert.ok(Math.abs(t.x - 300 - offset[0]) < 3 && Math.abs(t.y - 420 - offset[1]) < 3,
       `at ${size.width} x ${size.height} the tool is at ${t.x}, ${t.y}`);
     await move(354, 295);
-    assert.deepEqual((await levelState(page)).step, state.step);
+    assert.equal((await levelState(page)).step, state.step);
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await frames(page, 3);
   const after = await levelState(page);
   assert.equal(after.scene, state.scene);
   assert.equal(after.step, state.step);
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(page.errors, [], `console errors: ${page.errors.join(' | ')}`);
   await context.close();
 });
 
@@ -360,6 +396,6 @@ test('pinch and double-tap zoom stay off on the game and around it', async () =>
     // Where a finger lands, the browser is told to leave every gesture to the page.
     assert.equal(await page.evaluate(([a, b]) => getComputedStyle(document.elementFromPoint(a, b)).touchAction, [x, y]), 'none');
   }
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(page.errors, [], `console errors: ${page.errors.join(' | ')}`);
   await context.close();
 });
