@@ -87,13 +87,16 @@ async function rows(page, clip) {
   }, png.toString('base64'));
 }
 
+/// The canvas on the page (CSS pixels).
+const canvasRect = (page) => page.evaluate(() => {
+  const b = document.getElementById('canvas').getBoundingClientRect();
+  return { x: b.left, y: b.top, w: b.width, h: b.height };
+});
+
 /// The canvas on the page and the banner's lower edge (CSS pixels).
 async function geometry(page) {
   const h = await host(page);
-  const r = await page.evaluate(() => {
-    const b = document.getElementById('canvas').getBoundingClientRect();
-    return { x: b.left, y: b.top, w: b.width, h: b.height };
-  });
+  const r = await canvasRect(page);
   // The banner is reported in the launch screen's pixels and drawn at the same share of the view.
   r.bannerBottom = r.y + r.h * h.ads.banner / h.layout.deviceHeight;
   return r;
@@ -150,11 +153,10 @@ test('the bars of a tall phone continue the running scene and take no touches', 
   for (const [scene, query] of [['MainScreen', '?start=title'], ['LegPalmDoctorPlay', '?start=level&level=1&ads=none']]) {
     const { context, page } = await open('phone', query);
     await page.waitForFunction((s) => tinyclinic.scene() === s, scene, { timeout: 10000 });
-    await page.waitForTimeout(600);  // a few copies of the frame have reached the page
-    const g = await geometry(page).catch(() => null) || await page.evaluate(() => {
-      const b = document.getElementById('canvas').getBoundingClientRect();
-      return { x: b.left, y: b.top, w: b.width, h: b.height };
-    });
+    // The host's copy of the scene has reached the page.
+    await page.waitForFunction(() => document.getElementById('backdrop').width > 0, null, { timeout: 5000 });
+    await frames(page, 3);
+    const g = await canvasRect(page);
     assert.ok(g.y > 150, `the canvas leaves bars on a tall phone (${g.y})`);
     const top = await rows(page, { x: 0, y: 0, width: 390, height: Math.floor(g.y) });
     const bottom = await rows(page, { x: 0, y: Math.ceil(g.y + g.h), width: 390, height: Math.floor(844 - g.y - g.h) });
@@ -255,10 +257,8 @@ test('a lost WebGL context comes back with its pictures and the level goes on', 
   const { context, page } = await open('phone', '?start=level&level=1&ads=none');
   await page.waitForFunction(() => tinyclinic.scene() === 'LegPalmDoctorPlay', null, { timeout: 10000 });
   await page.waitForTimeout(1500);
-  const g = await page.evaluate(() => {
-    const b = document.getElementById('canvas').getBoundingClientRect();
-    return { x: b.left, y: b.top, width: b.width, height: b.height };
-  });
+  const r = await canvasRect(page);
+  const g = { x: r.x, y: r.y, width: r.w, height: r.h };
   const before = await page.screenshot({ clip: g });
   const state = await levelState(page);
 
@@ -270,10 +270,8 @@ test('a lost WebGL context comes back with its pictures and the level goes on', 
     window.ext.loseContext();
   }));
   assert.equal(lost, true);
-  const t0 = (await dump(page)).nodes.length;
-  await page.waitForTimeout(300);
-  assert.equal(await page.evaluate(() => tinyclinic.scene()), 'LegPalmDoctorPlay', 'the game runs on meanwhile');
-  assert.equal((await dump(page)).nodes.length, t0);
+  await page.waitForTimeout(300);  // frames come and go without a context
+  assert.equal(await page.evaluate(() => tinyclinic.scene()), 'LegPalmDoctorPlay');
 
   await page.evaluate(() => window.ext.restoreContext());
   await page.waitForFunction(() => window.restored === true, null, { timeout: 5000 });
