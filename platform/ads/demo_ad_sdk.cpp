@@ -39,13 +39,15 @@ struct Rgba {
 }  // namespace
 
 struct DemoAdSdk::State {
-  eng::Size screen{768, 1024};
+  eng::Size device{768, 1024};  // the screen at launch: banner heights are in its pixels
+  eng::Size screen{768, 1024};  // the view now
   double elapsed = 0;
   bool loaded = false;
   enum class Banner { Hidden, Top, Bottom } banner = Banner::Hidden;
   bool rectangle = false;
   int rectanglePosition = 1;
-  eng::Rect icon;  // view pixels, origin top left; empty: hidden
+  eng::Rect icon;    // view pixels, origin top left; empty: hidden
+  eng::Size iconOn;  // the view it was placed on
   Page page = Page::None;
   std::string pageTitle;
   std::set<int> taken;  // fingers whose touch began on a page
@@ -53,7 +55,12 @@ struct DemoAdSdk::State {
   std::minstd_rand gateRandom{kGateSeed};
   std::map<std::string, std::shared_ptr<eng::Texture>> texts;
 
-  int bannerHeight() const { return static_cast<int>(screen.height * kBannerShare); }
+  int bannerHeight() const { return static_cast<int>(device.height * kBannerShare); }
+  /// The reported height on today's screen: the game squashes its layer by exactly this share.
+  float bannerPixels() const {
+    return device.height > 0 ? static_cast<float>(bannerHeight()) * screen.height / device.height
+                             : 0;
+  }
   float unit() const { return std::min(screen.width, screen.height); }
   eng::Rect closeRect() const {
     // 13 % of the short side: 50 px on a 390 px wide phone, above the 48 px a finger needs.
@@ -72,7 +79,7 @@ struct DemoAdSdk::State {
   /// progress bar, texts and buttons in the lower 37 % (the layout stretches with the screen).
   eng::Rect rectangleRect() const {
     float w = std::min(screen.width * 0.7f, screen.height * 0.5f * 300 / 250), h = w * 250 / 300;
-    float top = rectanglePosition == 0   ? static_cast<float>(bannerHeight())
+    float top = rectanglePosition == 0   ? bannerPixels()
                 : rectanglePosition == 2 ? screen.height - h
                                          : screen.height * (0.05f + 0.58f) / 2 - h / 2;
     return {(screen.width - w) / 2, top, w, h};
@@ -102,7 +109,7 @@ DemoAdSdk::~DemoAdSdk() = default;
 
 void DemoAdSdk::install(eng::Size screenPixels) {
   state_ = std::make_shared<State>();
-  state_->screen = screenPixels;
+  state_->device = state_->screen = screenPixels;
   auto& reg = eng::bridge::Registry::instance();
   // The methods hold the state weakly: once this SDK is gone they answer like an empty SDK.
   std::weak_ptr<State> weak = state_;
@@ -124,6 +131,8 @@ void DemoAdSdk::install(eng::Size screenPixels) {
   };
   add("isIconLoaded", kString, yesWhenLoaded);
   add("isAlertLoaded", kString, yesWhenLoaded);
+  // In the pixels of the screen the game read at launch, like its Device_Resosultion_Height,
+  // however the view has changed since.
   add("bannerHeight", kString, [](State& s, const std::vector<int>&) {
     return std::to_string(s.loaded ? s.bannerHeight() : 0);
   });
@@ -156,11 +165,25 @@ void DemoAdSdk::install(eng::Size screenPixels) {
     return std::string();
   });
   add("showIconAd", "(IIII)V", [](State& s, const std::vector<int>& a) {
-    if (a.size() == 4)
+    if (a.size() == 4) {
       s.icon = {static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
                 static_cast<float>(a[3])};
+      s.iconOn = s.screen;
+    }
     return std::string();
   });
+}
+
+void DemoAdSdk::setDeviceScreen(eng::Size px) {
+  state_->device = state_->screen = px;
+}
+
+void DemoAdSdk::setScreen(eng::Size px) {
+  state_->screen = px;
+}
+
+int DemoAdSdk::bannerHeight() const {
+  return state_->loaded ? state_->bannerHeight() : 0;
 }
 
 void DemoAdSdk::update(double dt) {
@@ -295,7 +318,7 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
   const float W = s.screen.width, H = s.screen.height, u = s.unit();
 
   if (s.loaded && s.banner != State::Banner::Hidden) {
-    float h = static_cast<float>(s.bannerHeight());
+    float h = s.bannerPixels();
     float top = s.banner == State::Banner::Top ? 0 : H - h;
     p.box({0, top, W, h}, {250, 240, 200});
     p.frame({0, top, W, h}, std::max(2.0f, h * 0.04f), kAdBadge);
@@ -303,9 +326,14 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
     p.text("Demo banner", h * 0.4f, W / 2, top + h / 2, kInk);
   }
   if (s.loaded && s.icon.size.width > 0 && s.icon.size.height > 0) {
-    p.box(s.icon, {120, 200, 255});
-    p.frame(s.icon, std::max(2.0f, s.icon.size.width * 0.05f), kAdBadge);
-    p.text("AD", s.icon.size.height * 0.35f, s.icon.midX(), s.icon.midY(), kInk);
+    // Placed on an earlier view: it keeps its place on the screen.
+    const float ix = s.iconOn.width > 0 ? W / s.iconOn.width : 1;
+    const float iy = s.iconOn.height > 0 ? H / s.iconOn.height : 1;
+    const eng::Rect icon{s.icon.origin.x * ix, s.icon.origin.y * iy, s.icon.size.width * ix,
+                         s.icon.size.height * iy};
+    p.box(icon, {120, 200, 255});
+    p.frame(icon, std::max(2.0f, icon.size.width * 0.05f), kAdBadge);
+    p.text("AD", icon.size.height * 0.35f, icon.midX(), icon.midY(), kInk);
   }
   if (s.rectangle) {
     eng::Rect r = s.rectangleRect();

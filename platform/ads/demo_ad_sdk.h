@@ -22,8 +22,16 @@ class DemoAdSdk {
   DemoAdSdk(const DemoAdSdk&) = delete;
   DemoAdSdk& operator=(const DemoAdSdk&) = delete;
 
-  /// Registers every com/sdk/velmora/VelmoraLumex method of the bridge table.
+  /// Registers every com/sdk/velmora/VelmoraLumex method of the bridge table; `screenPixels` is
+  /// the device screen the game reads at launch (the banner height is reported in its pixels).
   void install(eng::Size screenPixels);
+  /// The device screen the game read at launch, when the host knows it only after install.
+  void setDeviceScreen(eng::Size px);
+  /// The view's pixels now (after a resize or rotation): what is drawn and touched follows it,
+  /// the banner keeping its share of the screen.
+  void setScreen(eng::Size px);
+  /// The banner height it reports, in device-screen pixels (0 before it has loaded).
+  int bannerHeight() const;
   void update(double dt);  // the host calls it once a frame (game time)
   /// The host offers it every touch first (view pixels, origin top left); true = taken.
   bool handleTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px);

@@ -207,6 +207,29 @@ TEST_F(DemoAdSdkTest, DrawsTheBannerAtTheTopAndTheIconWhereItWasLastPut) {
   EXPECT_TRUE(hidden.quads().empty());
 }
 
+// The game divides the reported height by the screen height it read at launch; when the view
+// changes later (rotation, a browser resize), the drawn banner keeps that share of the view.
+TEST_F(DemoAdSdkTest, ReportsInLaunchPixelsAndDrawsOnTheViewOfNow) {
+  frames(1);
+  Velmora::showBannerAdsTop();
+  Velmora::showIconAd(85, 97, 100, 100);  // left 35, top 877 on the 768 x 1024 view
+  sdk.setScreen({1536, 2048});
+  EXPECT_EQ(Velmora::getBannerHeight(), 81);
+  EXPECT_EQ(sdk.bannerHeight(), 81);
+  eng::DrawList list;
+  sdk.buildOverlay(list, {1536, 2048});
+  auto spans = [&](float x0, float y0, float x1, float y1) {
+    return std::any_of(list.quads().begin(), list.quads().end(), [&](const eng::Quad& q) {
+      return !q.texture && q.v[0].x == x0 && q.v[0].y == y0 && q.v[3].x == x1 && q.v[3].y == y1;
+    });
+  };
+  EXPECT_TRUE(spans(0, 2048 - 162, 1536, 2048));  // 81 / 1024 of the view, as the squash
+  EXPECT_TRUE(spans(70, 94, 270, 294));           // the icon where it was on the screen
+
+  sdk.setDeviceScreen({1170, 1560});  // a host that learns the screen only at launch
+  EXPECT_EQ(Velmora::getBannerHeight(), 124);
+}
+
 TEST(DemoAdSdkLifetime, AGoneSdkAnswersLikeAnEmptyOne) {
   plat::HeadlessHost host;
   {
