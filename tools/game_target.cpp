@@ -60,6 +60,12 @@ bool GameTarget::prepare() {
 bool GameTarget::start(const std::string& what, int level) {
   if (!prepare()) return false;
   auto* app = eng::Application::getInstance();
+  // The game reads the view's pixels as the device screen at launch; the banner the ads report
+  // must be in the same pixels, whatever size the host was first told.
+  if (auto* view = eng::SceneManager::instance().getView()) {
+    screen_ = view->getFrameSize();
+    if (demo_) demo_->setDeviceScreen(screen_);
+  }
   if (!app->applicationDidFinishLaunching()) return false;
   auto& sm = eng::SceneManager::instance();
   // A host that streams the assets makes these once their groups are in.
@@ -78,7 +84,9 @@ bool GameTarget::interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, 
 }
 
 void GameTarget::beforeTick(double dt) {
-  if (demo_) demo_->update(dt);
+  if (!demo_) return;
+  if (auto* view = eng::SceneManager::instance().getView()) demo_->setScreen(view->getFrameSize());
+  demo_->update(dt);
 }
 
 std::optional<int> GameTarget::levelStep(eng::Node* layer) {

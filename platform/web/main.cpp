@@ -9,7 +9,9 @@
 
 #include "engine/core/random.h"
 #include "engine/render/draw_list.h"
+#include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/app/globals.h"
 #include "platform/ads/demo_ad_sdk.h"
 #include "platform/web/web_groups.h"
 #include "platform/web/web_host.h"
@@ -41,13 +43,28 @@ std::string rectJson(const eng::Rect& r) {
   return buf;
 }
 
+/// The banner squash for the page's test hook: the screen height the game read at launch, the
+/// view now, and the running layer's vertical scale.
+std::string layoutState() {
+  auto& sm = eng::SceneManager::instance();
+  const eng::Size frame = sm.getView() ? sm.getView()->getFrameSize() : eng::Size{};
+  float scaleY = 1;
+  if (eng::Scene* s = sm.getRunningScene(); s && !s->getChildren().empty())
+    scaleY = s->getChildren().front()->getScaleY();
+  char buf[160];
+  std::snprintf(buf, sizeof buf,
+                "\"layout\":{\"deviceHeight\":%.1f,\"frame\":[%.1f,%.1f],\"layerScaleY\":%.6f}",
+                Device_Resosultion_Height, frame.width, frame.height, scaleY);
+  return buf;
+}
+
 /// The demo ads' state for the page's test hook (view pixels, origin top left).
 std::string adState() {
   const plat::DemoAdSdk* ads = target ? target->demoAds() : nullptr;
-  if (!ads) return "{\"ads\":null}";
+  if (!ads) return "{\"ads\":null," + layoutState() + "}";
   return std::string("{\"ads\":{\"loaded\":") + (ads->loaded() ? "true" : "false") +
          ",\"page\":\"" + pageName(ads->page()) + "\",\"close\":" + rectJson(ads->closeButton()) +
-         "}}";
+         ",\"banner\":" + std::to_string(ads->bannerHeight()) + "}," + layoutState() + "}";
 }
 
 }  // namespace

@@ -212,10 +212,16 @@ EM_JS(void, tc_audio_suspend, (int suspended), {
   var A = Module.tcAudio;
   if (!A) return;
   A.hidden = !!suspended;
-  if (suspended)
+  // Back from hidden: resume what ran before (unlocked by a touch, or allowed to play without
+  // one). A browser that wants a touch first refuses; the next touch unlocks it again.
+  if (suspended) {
+    if (A.ctx.state === 'running') A.ranBeforeHidden = true;
     A.ctx.suspend();
-  else if (A.unlocked)
-    A.ctx.resume();
+  } else if (A.unlocked || A.ranBeforeHidden) {
+    A.ranBeforeHidden = false;
+    var p = A.ctx.resume();
+    if (p && p.catch) p.catch(function() {});
+  }
 });
 // clang-format on
 

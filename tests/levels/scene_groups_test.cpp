@@ -10,9 +10,7 @@
 #include <string>
 
 #include "engine/core/format.h"
-#if defined(HAVE_TC_GAME_TARGET)
 #include "walkthrough_script.h"
-#endif
 
 namespace {
 
@@ -60,7 +58,6 @@ TEST(SceneGroups, EveryFileOfThePackBelongsToAGroup) {
   }
 }
 
-#if defined(HAVE_TC_GAME_TARGET)
 TEST(SceneGroups, TheSplashRunsOnItsOwnGroup) {
   PartialPack pack({"splash"});
   replay::setUpAssetRoots("");
@@ -94,6 +91,5 @@ TEST(SceneGroups, EachLevelPlaysOnTheShellAndItsOwnGroup) {
     EXPECT_TRUE(run.missingAssets.empty()) << run.missingAssets.front();
   }
 }
-#endif
 
 }  // namespace

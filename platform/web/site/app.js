@@ -87,6 +87,37 @@
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
   layout();
 
+  // The page around the game: the program hands over a small copy of its frame (RGBA rows, top
+  // first) a few times a second; CSS stretches it over the screen behind the canvas and blurs it.
+  var backdrop = document.getElementById('backdrop');
+  var backdropImage = null;
+  window.tinyclinicBackdrop = function (rgba, w, h) {
+    if (backdrop.width !== w || backdrop.height !== h) {
+      backdrop.width = w;
+      backdrop.height = h;
+      backdropImage = null;
+    }
+    var g = backdrop.getContext('2d');
+    if (!backdropImage) backdropImage = g.createImageData(w, h);
+    var d = backdropImage.data, row = w * 4, y, i;
+    d.set(rgba);
+    for (i = 3; i < d.length; i += 4) d[i] = 255;  // the frame is opaque
+    // Black rows at the top or bottom (the band a layer leaves to the banner) are not the
+    // scene's look: the nearest row of the scene continues into them.
+    var dark = function (y) {
+      for (var x = 0; x < row; x++) if (x % 4 !== 3 && d[y * row + x] > 8) return false;
+      return true;
+    };
+    var top = 0, bottom = h - 1;
+    while (top < h && dark(top)) top++;
+    while (bottom > top && dark(bottom)) bottom--;
+    if (top < h) {
+      for (y = 0; y < top; y++) d.copyWithin(y * row, top * row, (top + 1) * row);
+      for (y = bottom + 1; y < h; y++) d.copyWithin(y * row, bottom * row, (bottom + 1) * row);
+    }
+    g.putImageData(backdropImage, 0, 0);
+  };
+
   // Input ------------------------------------------------------------------------------------
   function unlockAudio() {
     var A = window.Module && Module.tcAudio;
