@@ -23,7 +23,10 @@ struct Command {
     Background,
     Foreground,
     Dump,
-    Shot
+    Shot,
+    // Made by the whole-game autoplay, not by the parser:
+    TapNode,    // tap the named node of the running scene (text: its name)
+    AwaitScene  // wait for a new scene other than the one named in text (the loading screen)
   };
   Kind kind;
   int line = 0;
