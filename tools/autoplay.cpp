@@ -45,7 +45,8 @@ std::optional<Walkthrough> split(std::vector<Command> cmds, const std::string& p
   }
   if (i == cmds.size() || cmds[i].kind != K::Start ||
       (cmds[i].text != "levels" && cmds[i].text != "level")) {
-    if (error) *error = path + ": a level walkthrough starts with 'start levels' or 'start level N'";
+    if (error)
+      *error = path + ": a level walkthrough starts with 'start levels' or 'start level N'";
     return std::nullopt;
   }
   w.fromLevelSelection = cmds[i].text == "levels";
@@ -74,9 +75,9 @@ void append(std::vector<Command>& out, const std::vector<Command>& more) {
 
 std::string walkthroughFile(int level) {
   static const char* const files[] = {
-      "tests/game/shell_walkthrough.tcs",     "tests/levels/leg_palm_walkthrough.tcs",
-      "tests/levels/leg_nail_walkthrough.tcs", "tests/levels/foot_surgery_walkthrough.tcs",
-      "tests/levels/leg_doctor_walkthrough.tcs", "tests/levels/arm_doctor_walkthrough.tcs",
+      "tests/game/shell_walkthrough.tcs",         "tests/levels/leg_palm_walkthrough.tcs",
+      "tests/levels/leg_nail_walkthrough.tcs",    "tests/levels/foot_surgery_walkthrough.tcs",
+      "tests/levels/leg_doctor_walkthrough.tcs",  "tests/levels/arm_doctor_walkthrough.tcs",
       "tests/levels/hand_doctor_walkthrough.tcs", "tests/levels/knee_surgery_walkthrough.tcs"};
   return level >= 0 && level <= 7 ? files[level] : "";
 }
@@ -93,6 +94,7 @@ std::optional<std::vector<Command>> wholeGame(const std::string& root, int first
     // The shell's walkthrough ends at the level selection.
     auto shell = readScript(root + "/" + walkthroughFile(0), error);
     if (!shell) return std::nullopt;
+    out.push_back({K::Level, 0, {0}, walkthroughFile(0)});
     append(out, *shell);
     atLevelSelection = started = true;
     firstLevel = 1;
@@ -106,6 +108,7 @@ std::optional<std::vector<Command>> wholeGame(const std::string& root, int first
     if (!cmds) return std::nullopt;
     auto w = split(std::move(*cmds), path, error);
     if (!w) return std::nullopt;
+    out.push_back({K::Level, 0, {static_cast<float>(level)}, walkthroughFile(level)});
     append(out, w->header);
     if (atLevelSelection) {
       if (!w->fromLevelSelection) {

@@ -1,8 +1,8 @@
 // tinyclinic: plays the game in a window, or runs a replay script headless on the virtual clock.
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,9 +140,9 @@ int main(int argc, char** argv) {
     eng::Size screen{static_cast<float>(winW ? winW : 768), static_cast<float>(winH ? winH : 1024)};
     replay::GameTarget target(screen);
     target.installAds(ads);
-    auto r = wholeGame
-                 ? replay::runHeadless(std::move(*wholeGame), target, out, screen, start, startLevel)
-                 : replay::runHeadlessFile(script, target, out, screen, start, startLevel);
+    auto r = wholeGame ? replay::runHeadless(std::move(*wholeGame), target, out, screen, start,
+                                             startLevel)
+                       : replay::runHeadlessFile(script, target, out, screen, start, startLevel);
     if (!r.error.empty())
       std::cerr << "tinyclinic: " << (wholeGame ? "autoplay" : script) << ": " << r.error << "\n";
     return r.exitCode;

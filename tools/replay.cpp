@@ -283,6 +283,10 @@ bool Player::beforeFrame() {
         awaitSkip_ = c.text;
         awaitLeft_ = 60 * 60;  // a minute of game time
         return beforeFrame();
+      case K::Level:
+        log_.event("level", "\"level\":" + std::to_string(static_cast<int>(c.numbers[0])) +
+                                ",\"walkthrough\":" + jsonString(c.text));
+        continue;
       case K::Shot: {
         needGame();
         std::string err;
