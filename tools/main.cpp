@@ -11,6 +11,7 @@
 #include "engine/scene/scene_manager.h"
 #include "tools/autoplay.h"
 #include "tools/game_target.h"
+#include "tools/live_autoplay.h"
 #include "tools/replay.h"
 #if defined(HAVE_TC_DESKTOP)
 #include "engine/render/draw_list.h"
@@ -159,11 +160,10 @@ int main(int argc, char** argv) {
   eng::Size screen{static_cast<float>(winW ? winW : 576), static_cast<float>(winH ? winH : 768)};
   replay::GameTarget target(screen);
   target.installAds(ads);
-  std::unique_ptr<replay::Log> log;
-  std::unique_ptr<replay::Player> player;
-  if (autoplay || !script.empty()) {
-    if (script.empty())
-      script = std::string(TC_SOURCE_DIR) + "/tests/levels/leg_palm_walkthrough.tcs";
+  std::unique_ptr<replay::LiveAutoplay> player;
+  if (wholeGame) {
+    player = std::make_unique<replay::LiveAutoplay>(std::move(*wholeGame), target);
+  } else if (!script.empty()) {
     std::ifstream in(script);
     if (!in) return usageError("cannot read script " + script);
     std::stringstream ss;
@@ -174,8 +174,7 @@ int main(int argc, char** argv) {
       std::cerr << "tinyclinic: " << script << ": line " << err.line << ": " << err.message << "\n";
       return 2;
     }
-    log = std::make_unique<replay::Log>(nullptr);
-    player = std::make_unique<replay::Player>(std::move(*cmds), target, *log);
+    player = std::make_unique<replay::LiveAutoplay>(std::move(*cmds), target);
   }
   if (!target.prepare()) {
     std::cerr << "tinyclinic: the game could not be created\n";
@@ -187,22 +186,30 @@ int main(int argc, char** argv) {
   cfg.launch = [&] {
     if (!player) target.start(start, startLevel);
   };
+  cfg.frameDt = [&](double dt) { return player ? player->frameDt(dt) : dt; };
   cfg.beforeTick = [&](double dt) {
-    if (player && !player->done()) {
-      player->beforeFrame();
-      if (player->done() && !player->error().empty()) std::cerr << player->error() << "\n";
+    if (player && player->running()) {
+      player->beforeTick();
+      if (!player->running() && !player->error().empty()) std::cerr << player->error() << "\n";
     }
     target.beforeTick(dt);
   };
-  cfg.afterTick = [&](double) {
-    if (player && !player->done()) player->afterFrame();
+  // The first real touch or key ends the autoplay; the game goes on from where it is.
+  auto handOver = [&] {
+    if (!player || !player->running()) return;
+    player->takeOver();
+    std::cerr << "tinyclinic: autoplay stopped in " << replay::runningSceneName()
+              << "; the game is yours\n";
   };
+  cfg.onKey = handOver;
   cfg.interceptTouch = [&](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
+    if (p == eng::EventDispatcher::TouchPhase::Began) handOver();
     return target.interceptTouch(p, id, px);
   };
   cfg.overlay = [&](eng::DrawList& list, eng::Size px) {
     target.setScreen(px);
     if (target.demoAds()) target.demoAds()->buildOverlay(list, px);
+    if (player) player->drawFinger(list, px);
   };
   int rc = plat::runDesktop(cfg);
   if (rc == 3) {
