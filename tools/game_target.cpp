@@ -1,5 +1,7 @@
 #include "tools/game_target.h"
 
+#include <cmath>
+
 #include "engine/assets/asset_pack.h"
 #include "engine/bridge/registry.h"
 #include "engine/render/draw_list.h"
@@ -39,7 +41,11 @@ void GameTarget::installAds(const std::string& mode) {
     demo_ = std::make_unique<plat::DemoAdSdk>();
     demo_->install(screen_);
   } else if (mode == "loaded") {
-    plat::installLoadedAdStandIn();
+    // 90 px of a 1024 px high screen in this screen's pixels: the game squashes its levels by
+    // the banner's share of the screen, which then is the same on every screen.
+    const eng::View* view = eng::SceneManager::instance().getView();
+    const float high = view ? view->getFrameSize().height : screen_.height;
+    plat::installLoadedAdStandIn(static_cast<int>(std::lround(90.0 * high / 1024)));
   }
 }
 

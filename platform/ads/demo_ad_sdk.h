@@ -46,7 +46,7 @@ class DemoAdSdk {
   std::shared_ptr<State> state_;
 };
 
-/// The replay scripts' `ads loaded`: an icon ad and a 90 px banner reported at once.
-void installLoadedAdStandIn();
+/// The replay scripts' `ads loaded`: an icon ad and a banner (90 px) reported at once.
+void installLoadedAdStandIn(int bannerHeight = 90);
 
 }  // namespace plat

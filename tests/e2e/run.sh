@@ -49,6 +49,7 @@ else
   TC_WEB_URL="$url" node --test "$here/web.test.js"
 fi
 if [ "$mode" = test ]; then
+  TC_WEB_URL="$url" node --test "$here/autoplay.test.js"
   # The replay runner in the browser against the native tool: the same whole-game log.
   (cd "$root" && cmake --build --preset default -j"$(nproc)" --target tinyclinic >/dev/null)
   cmake --build "$root/build/web" -j"$(nproc)" --target tc_replay_web >/dev/null

@@ -22,15 +22,15 @@ namespace {
 
 const std::string kRoot = TC_SOURCE_DIR;
 
-replay::Result playWholeGame(int firstLevel) {
+replay::Result playWholeGame(int firstLevel, eng::Size screen = {768, 1024}) {
   std::string err;
   auto cmds = replay::wholeGame(kRoot, firstLevel, &err);
   EXPECT_TRUE(cmds.has_value()) << err;
   if (!cmds) return {};
   replay::setUpAssetRoots("");
   eng::seedRandom(1);
-  replay::GameTarget target({768, 1024});
-  return replay::runHeadless(std::move(*cmds), target, nullptr);
+  replay::GameTarget target(screen);
+  return replay::runHeadless(std::move(*cmds), target, nullptr, screen);
 }
 
 std::string field(const std::string& line, const std::string& key) {
@@ -102,25 +102,33 @@ std::string clip(const std::string& s) {
   return s.size() > 400 ? s.substr(0, 400) + "..." : s;
 }
 
+// On the test screen, the window's and a phone's: the banner squashes the levels by the same
+// share of the screen on each, so the same moves play the whole game.
 TEST(WholeGame, PlaysFromTheSplashToTheKneesEndWithNoWarning) {
-  replay::Result r = playWholeGame(0);
-  ASSERT_EQ(r.exitCode, 0) << r.error;
-  std::vector<std::string> scenes;
-  for (const std::string& line : r.log) {
-    EXPECT_FALSE(isType(line, "warning")) << line;
-    if (isType(line, "scene")) scenes.push_back(field(line, "name"));
+  for (eng::Size screen : {eng::Size{768, 1024}, eng::Size{576, 768}, eng::Size{1170, 2532}}) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    replay::Result r = playWholeGame(0, screen);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    std::vector<std::string> scenes;
+    for (const std::string& line : r.log) {
+      EXPECT_FALSE(isType(line, "warning")) << line;
+      if (isType(line, "scene")) scenes.push_back(field(line, "name"));
+    }
+    const std::vector<std::string> want = {
+        "\"QuillopLoadingScreen\"", "\"MainScreen\"",           "\"LevelScreen\"",
+        "\"LegPalmDoctorPlay\"",    "\"Loading_AD\"",           "\"LegNailDoctorPlay\"",
+        "\"Loading_AD\"",           "\"FootSurgeryLevelPlay\"", "\"Loading_AD\"",
+        "\"LegDoctorPlay\"",        "\"Loading_AD\"",           "\"ArmDoctorLevelPlay\"",
+        "\"Loading_AD\"",           "\"HandDoctorBackPlay\"",   "\"HandDoctorFrontPlay\"",
+        "\"Loading_AD\"",           "\"KneeSurgeryCharView1\"", "\"KneeSurgeryCharView2\"",
+        "\"KneeSurgeryPlay\""};
+    EXPECT_EQ(scenes, want);
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(field(r.log.back(), "reason"), "\"script\"") << r.log.back();
+    std::vector<std::string> last = dumps(r.log);
+    ASSERT_FALSE(last.empty());
+    EXPECT_NE(last.back().find("\"scene\":\"KneeSurgeryPlay\",\"step\":16"), std::string::npos);
   }
-  const std::vector<std::string> want = {
-      "\"QuillopLoadingScreen\"", "\"MainScreen\"",           "\"LevelScreen\"",
-      "\"LegPalmDoctorPlay\"",    "\"Loading_AD\"",           "\"LegNailDoctorPlay\"",
-      "\"Loading_AD\"",           "\"FootSurgeryLevelPlay\"", "\"Loading_AD\"",
-      "\"LegDoctorPlay\"",        "\"Loading_AD\"",           "\"ArmDoctorLevelPlay\"",
-      "\"Loading_AD\"",           "\"HandDoctorBackPlay\"",   "\"HandDoctorFrontPlay\"",
-      "\"Loading_AD\"",           "\"KneeSurgeryCharView1\"", "\"KneeSurgeryCharView2\"",
-      "\"KneeSurgeryPlay\""};
-  EXPECT_EQ(scenes, want);
-  ASSERT_FALSE(r.log.empty());
-  EXPECT_EQ(field(r.log.back(), "reason"), "\"script\"") << r.log.back();
 }
 
 // Every level, entered through the loading screen after the one before (or started directly),
