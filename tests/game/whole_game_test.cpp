@@ -76,12 +76,66 @@ std::string hex(std::uint64_t h) {
   return buf;
 }
 
-// A golden line: the event as logged, a dump's nodes shortened to their hash.
+std::string unquoted(const std::string& s) {
+  return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : s;
+}
+
+// The objects of a dump's node list, each as logged.
+std::vector<std::string> nodeObjects(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t p = line.find(",\"nodes\":[");
+  if (p == std::string::npos) return out;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = p + 10; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '{') {
+      start = i;
+    } else if (c == '}') {
+      out.push_back(line.substr(start, i + 1 - start));
+    } else if (c == ']') {
+      break;
+    }
+  }
+  return out;
+}
+
+// A golden line: the event as logged, a dump's nodes each shortened to its name and hash.
 std::string goldenLine(const std::string& line) {
   std::size_t p = line.find(",\"nodes\":[");
   if (!isType(line, "dump") || p == std::string::npos) return line;
-  std::string nodes = line.substr(p + 9, line.size() - 1 - (p + 9));
-  return line.substr(0, p) + ",\"nodes\":\"" + hex(fnv1a(nodes)) + "\"}";
+  std::string out = line.substr(0, p) + ",\"nodes\":[";
+  bool first = true;
+  for (const std::string& node : nodeObjects(line)) {
+    out += (first ? "\"" : ",\"") + unquoted(field(node, "name")) + " " +
+           hex(fnv1a(node)).substr(0, 8) + "\"";
+    first = false;
+  }
+  return out + "]}";
+}
+
+// Where a changed dump differs first: the node's name and what it is now.
+std::string firstChangedNode(const std::string& golden, const std::string& now) {
+  std::vector<std::string> nodes = nodeObjects(now);
+  std::vector<std::string> was;
+  std::size_t p = golden.find(",\"nodes\":[");
+  for (std::size_t q = p == std::string::npos ? p : golden.find('"', p + 10);
+       q != std::string::npos && q < golden.size();
+       q = golden.find('"', golden.find('"', q + 1) + 1))
+    was.push_back(golden.substr(q + 1, golden.find('"', q + 1) - q - 1));
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    std::string brief = unquoted(field(nodes[i], "name")) + " " + hex(fnv1a(nodes[i])).substr(0, 8);
+    if (i >= was.size() || was[i] != brief)
+      return "\n  first changed node: " + nodes[i] + (i < was.size() ? "" : " (new)");
+  }
+  return nodes.size() < was.size() ? "\n  node gone: " + was[nodes.size()] : "";
 }
 
 std::string goldenPath(int level) {
@@ -92,10 +146,6 @@ std::string levelHash(const std::vector<std::string>& events) {
   std::string all;
   for (const std::string& e : events) all += e + "\n";
   return hex(fnv1a(all));
-}
-
-std::string unquoted(const std::string& s) {
-  return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : s;
 }
 
 std::string clip(const std::string& s) {
@@ -186,7 +236,11 @@ TEST(WholeGame, MatchesTheGoldenLogs) {
                   << ")"
                   << " changed at event " << i + 1 << " of " << events.size()
                   << ":\n  golden: " << (i < golden.size() ? clip(golden[i]) : "(the end)")
-                  << "\n  now:    " << (i < events.size() ? clip(events[i]) : "(the end)")
+                  << "\n  now:    "
+                  << (i < events.size() ? clip(goldenLine(events[i])) : "(the end)")
+                  << (i < events.size() && i < golden.size() && isType(events[i], "dump")
+                          ? firstChangedNode(golden[i], events[i])
+                          : "")
                   << "\nIf the change is meant, rewrite the golden logs with\n"
                      "  TC_UPDATE_GOLDEN=1 ctest --preset default -R "
                      "WholeGame.MatchesTheGoldenLogs";
