@@ -7,6 +7,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/app/globals.h"
 #include "game/levels/levels.h"
 #include "game/play/treatment_level.h"
 #include "game/screens/level_screen.h"
@@ -41,11 +42,10 @@ void GameTarget::installAds(const std::string& mode) {
     demo_ = std::make_unique<plat::DemoAdSdk>();
     demo_->install(screen_);
   } else if (mode == "loaded") {
-    // 90 px of a 1024 px high screen in this screen's pixels: the game squashes its levels by
-    // the banner's share of the screen, which then is the same on every screen.
-    const eng::View* view = eng::SceneManager::instance().getView();
-    const float high = view ? view->getFrameSize().height : screen_.height;
-    plat::installLoadedAdStandIn(static_cast<int>(std::lround(90.0 * high / 1024)));
+    // 90 px of a 1024 px high screen, in the pixels the game read its screen in at launch: it
+    // squashes its levels by the banner's share of that height, then the same on every screen.
+    plat::installLoadedAdStandIn(
+        [] { return static_cast<int>(std::lround(90.0 * Device_Resosultion_Height / 1024)); });
   }
 }
 

@@ -190,7 +190,10 @@ int main(int argc, char** argv) {
   cfg.beforeTick = [&](double dt) {
     if (player && player->running()) {
       player->beforeTick();
-      if (!player->running() && !player->error().empty()) std::cerr << player->error() << "\n";
+      if (!player->running())
+        std::cerr << "tinyclinic: autoplay "
+                  << (player->error().empty() ? "done" : "stopped: " + player->error()) << " in "
+                  << replay::runningSceneName() << "; the game is yours\n";
     }
     target.beforeTick(dt);
   };

@@ -3,6 +3,7 @@
 // app.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/geometry.h"
@@ -46,7 +47,8 @@ class DemoAdSdk {
   std::shared_ptr<State> state_;
 };
 
-/// The replay scripts' `ads loaded`: an icon ad and a banner (90 px) reported at once.
-void installLoadedAdStandIn(int bannerHeight = 90);
+/// The replay scripts' `ads loaded`: an icon ad and a banner reported at once, the banner's
+/// height in pixels asked of `bannerHeight` at each call (90 when none is given).
+void installLoadedAdStandIn(std::function<int()> bannerHeight = {});
 
 }  // namespace plat

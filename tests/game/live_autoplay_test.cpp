@@ -65,3 +65,31 @@ TEST(LiveAutoplay, HandsTheGameOverInTheMiddleOfADrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// Driven frame by frame as a window drives it, the autoplay plays the whole game to the end.
+TEST(LiveAutoplay, PlaysTheWholeGameFrameByFrame) {
+  for (eng::Size screen : {eng::Size{768, 1024}, eng::Size{576, 768}}) {
+    std::string err;
+    auto cmds = replay::wholeGame(TC_SOURCE_DIR, 0, &err);
+    ASSERT_TRUE(cmds) << err;
+    replay::setUpAssetRoots("");
+    plat::HeadlessHost host(screen);
+    replay::GameTarget target(screen);
+    target.installAds("demo");  // as the window does before the autoplay installs its own
+    target.hostReady();
+    replay::LiveAutoplay autoplay(std::move(*cmds), target);
+    int frames = 0;
+    for (; autoplay.running() && frames < 60 * 700; ++frames) {
+      autoplay.beforeTick();
+      target.beforeTick(1.0 / 60);
+      host.tick();
+    }
+    EXPECT_EQ(autoplay.error(), "");
+    EXPECT_EQ(replay::runningSceneName(), "KneeSurgeryPlay");
+    EXPECT_NE(replay::dumpScene(target).find("\"step\":16"), std::string::npos);
+  }
+}
+
+}  // namespace
