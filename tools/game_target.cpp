@@ -1,10 +1,13 @@
 #include "tools/game_target.h"
 
+#include <cmath>
+
 #include "engine/assets/asset_pack.h"
 #include "engine/bridge/registry.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/app/globals.h"
 #include "game/levels/levels.h"
 #include "game/play/treatment_level.h"
 #include "game/screens/level_screen.h"
@@ -39,7 +42,10 @@ void GameTarget::installAds(const std::string& mode) {
     demo_ = std::make_unique<plat::DemoAdSdk>();
     demo_->install(screen_);
   } else if (mode == "loaded") {
-    plat::installLoadedAdStandIn();
+    // 90 px of a 1024 px high screen, in the pixels the game read its screen in at launch: it
+    // squashes its levels by the banner's share of that height, then the same on every screen.
+    plat::installLoadedAdStandIn(
+        [] { return static_cast<int>(std::lround(90.0 * Device_Resosultion_Height / 1024)); });
   }
 }
 

@@ -2,12 +2,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/scene/scene_manager.h"
+#include "tools/autoplay.h"
 #include "tools/game_target.h"
+#include "tools/live_autoplay.h"
 #include "tools/replay.h"
 #if defined(HAVE_TC_DESKTOP)
 #include "engine/render/draw_list.h"
@@ -27,7 +31,8 @@ const char* kUsage =
     "  --headless          run on the virtual clock, no window (needs --script)\n"
     "  --script FILE       replay script (the grammar is in README.md)\n"
     "  --log FILE          write the JSON-lines log to FILE instead of stdout\n"
-    "  --autoplay          play the leg palm walkthrough in the window (or --script FILE)\n"
+    "  --autoplay [level N]  play the whole game by itself from the splash (or from level N),\n"
+    "                      in the window or --headless; with --script FILE, play that instead\n"
     "  --assets DIR        search DIR before the built-in asset pack\n"
     "  --ads demo|none     the demo ad SDK (default) or no ad SDK at all\n"
     "  --seed N            seed the shared random engine\n"
@@ -56,7 +61,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 int main(int argc, char** argv) {
   std::string assets, ads = "demo", script, logPath, start = "splash";
-  int startLevel = 0, winW = 0, winH = 0;
+  int startLevel = 0, winW = 0, winH = 0, autoLevel = 0;
   bool headless = false, autoplay = false, seeded = false;
   unsigned long seed = 0;
   for (int i = 1; i < argc; ++i) {
@@ -74,6 +79,12 @@ int main(int argc, char** argv) {
       headless = true;
     } else if (a == "--autoplay") {
       autoplay = true;
+      if (i + 1 < argc && std::string(argv[i + 1]) == "level") {
+        ++i;
+        if (!value(v) || v.size() != 1 || v[0] < '1' || v[0] > '7')
+          return usageError("--autoplay level needs a number from 1 to 7");
+        autoLevel = v[0] - '0';
+      }
     } else if (a == "--assets") {
       if (!value(assets)) return usageError("--assets needs a folder");
     } else if (a == "--ads") {
@@ -107,8 +118,19 @@ int main(int argc, char** argv) {
   replay::setUpAssetRoots(assets);
   if (seeded) eng::seedRandom(static_cast<std::uint32_t>(seed));
 
+  // The whole game's moves come from the walkthroughs in the source tree.
+  std::optional<std::vector<replay::Command>> wholeGame;
+  if (autoplay && script.empty()) {
+    std::string err;
+    wholeGame = replay::wholeGame(TC_SOURCE_DIR, autoLevel, &err);
+    if (!wholeGame) {
+      std::cerr << "tinyclinic: " << err << "\n";
+      return 2;
+    }
+  }
+
   if (headless) {
-    if (script.empty()) return usageError("--headless needs --script FILE");
+    if (script.empty() && !wholeGame) return usageError("--headless needs --script FILE");
     std::ofstream logFile;
     std::ostream* out = &std::cout;
     if (!logPath.empty()) {
@@ -119,8 +141,11 @@ int main(int argc, char** argv) {
     eng::Size screen{static_cast<float>(winW ? winW : 768), static_cast<float>(winH ? winH : 1024)};
     replay::GameTarget target(screen);
     target.installAds(ads);
-    auto r = replay::runHeadlessFile(script, target, out, screen, start, startLevel);
-    if (!r.error.empty()) std::cerr << "tinyclinic: " << script << ": " << r.error << "\n";
+    auto r = wholeGame ? replay::runHeadless(std::move(*wholeGame), target, out, screen, start,
+                                             startLevel)
+                       : replay::runHeadlessFile(script, target, out, screen, start, startLevel);
+    if (!r.error.empty())
+      std::cerr << "tinyclinic: " << (wholeGame ? "autoplay" : script) << ": " << r.error << "\n";
     return r.exitCode;
   }
 
@@ -135,11 +160,10 @@ int main(int argc, char** argv) {
   eng::Size screen{static_cast<float>(winW ? winW : 576), static_cast<float>(winH ? winH : 768)};
   replay::GameTarget target(screen);
   target.installAds(ads);
-  std::unique_ptr<replay::Log> log;
-  std::unique_ptr<replay::Player> player;
-  if (autoplay || !script.empty()) {
-    if (script.empty())
-      script = std::string(TC_SOURCE_DIR) + "/tests/levels/leg_palm_walkthrough.tcs";
+  std::unique_ptr<replay::LiveAutoplay> player;
+  if (wholeGame) {
+    player = std::make_unique<replay::LiveAutoplay>(std::move(*wholeGame), target);
+  } else if (!script.empty()) {
     std::ifstream in(script);
     if (!in) return usageError("cannot read script " + script);
     std::stringstream ss;
@@ -150,8 +174,7 @@ int main(int argc, char** argv) {
       std::cerr << "tinyclinic: " << script << ": line " << err.line << ": " << err.message << "\n";
       return 2;
     }
-    log = std::make_unique<replay::Log>(nullptr);
-    player = std::make_unique<replay::Player>(std::move(*cmds), target, *log);
+    player = std::make_unique<replay::LiveAutoplay>(std::move(*cmds), target);
   }
   if (!target.prepare()) {
     std::cerr << "tinyclinic: the game could not be created\n";
@@ -163,22 +186,33 @@ int main(int argc, char** argv) {
   cfg.launch = [&] {
     if (!player) target.start(start, startLevel);
   };
+  cfg.frameDt = [&](double dt) { return player ? player->frameDt(dt) : dt; };
   cfg.beforeTick = [&](double dt) {
-    if (player && !player->done()) {
-      player->beforeFrame();
-      if (player->done() && !player->error().empty()) std::cerr << player->error() << "\n";
+    if (player && player->running()) {
+      player->beforeTick();
+      if (!player->running())
+        std::cerr << "tinyclinic: autoplay "
+                  << (player->error().empty() ? "done" : "stopped: " + player->error()) << " in "
+                  << replay::runningSceneName() << "; the game is yours\n";
     }
     target.beforeTick(dt);
   };
-  cfg.afterTick = [&](double) {
-    if (player && !player->done()) player->afterFrame();
+  // The first real touch or key ends the autoplay; the game goes on from where it is.
+  auto handOver = [&] {
+    if (!player || !player->running()) return;
+    player->takeOver();
+    std::cerr << "tinyclinic: autoplay stopped in " << replay::runningSceneName()
+              << "; the game is yours\n";
   };
+  cfg.onKey = handOver;
   cfg.interceptTouch = [&](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
+    if (p == eng::EventDispatcher::TouchPhase::Began) handOver();
     return target.interceptTouch(p, id, px);
   };
   cfg.overlay = [&](eng::DrawList& list, eng::Size px) {
     target.setScreen(px);
     if (target.demoAds()) target.demoAds()->buildOverlay(list, px);
+    if (player) player->drawFinger(list, px);
   };
   int rc = plat::runDesktop(cfg);
   if (rc == 3) {

@@ -53,6 +53,16 @@ void collectNamed(eng::Node* n, std::vector<eng::Node*>& out) {
   for (; i < kids.size(); ++i) collectNamed(kids[i], out);
 }
 
+eng::Node* findNamed(const std::string& name) {
+  eng::Scene* s = eng::SceneManager::instance().getRunningScene();
+  if (!s) return nullptr;
+  std::vector<eng::Node*> named;
+  collectNamed(s, named);
+  for (eng::Node* n : named)
+    if (n->getName() == name) return n;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string jsonString(const std::string& s) {
@@ -161,6 +171,17 @@ bool Player::beforeFrame() {
     --waitFrames_;
     return true;
   }
+  if (awaitLeft_ > 0) {
+    std::string name = runningSceneName();
+    if (name.empty() || name == awaitFrom_ || name == awaitSkip_) {
+      if (--awaitLeft_ > 0) return true;
+      error_ = "no scene came after " + awaitFrom_;
+      exitCode_ = 1;
+      done_ = true;
+      return false;
+    }
+    awaitLeft_ = 0;
+  }
   while (next_ < cmds_.size()) {
     const Command& c = cmds_[next_++];
     auto needGame = [&] {
@@ -242,6 +263,30 @@ bool Player::beforeFrame() {
         needGame();
         log_.event("dump", dumpScene(target_));
         continue;
+      case K::TapNode: {
+        needGame();
+        eng::Node* node = findNamed(c.text);
+        if (!node || !node->getParent()) {
+          error_ = "no node named " + c.text + " in " + runningSceneName();
+          exitCode_ = 1;
+          done_ = true;
+          return false;
+        }
+        last_ = node->getParent()->convertToWorldSpace(node->getPosition());
+        touch(Phase::Began, last_);
+        upNext_ = true;
+        return true;
+      }
+      case K::AwaitScene:
+        needGame();
+        awaitFrom_ = runningSceneName();
+        awaitSkip_ = c.text;
+        awaitLeft_ = 60 * 60;  // a minute of game time
+        return beforeFrame();
+      case K::Level:
+        log_.event("level", "\"level\":" + std::to_string(static_cast<int>(c.numbers[0])) +
+                                ",\"walkthrough\":" + jsonString(c.text));
+        continue;
       case K::Shot: {
         needGame();
         std::string err;
@@ -261,6 +306,15 @@ bool Player::beforeFrame() {
   return false;
 }
 
+void Player::stop(const std::string& reason) {
+  if (done_) return;
+  if (down_ || upNext_) touch(Phase::Cancelled, last_);
+  down_ = upNext_ = false;
+  moveLeft_ = 0;
+  done_ = true;
+  log_.event("end", "\"reason\":" + jsonString(reason));
+}
+
 void Player::afterFrame() {
   std::string name = runningSceneName();
   if (name != lastScene_) {
@@ -275,14 +329,20 @@ void Player::afterFrame() {
 
 Result runHeadless(const std::string& scriptText, Target& target, std::ostream* out,
                    eng::Size window, const std::string& start, int level) {
-  Result r;
   ParseError perr;
   auto cmds = parseScript(scriptText, &perr);
   if (!cmds) {
+    Result r;
     r.exitCode = 2;
     r.error = "line " + std::to_string(perr.line) + ": " + perr.message;
     return r;
   }
+  return runHeadless(std::move(*cmds), target, out, window, start, level);
+}
+
+Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* out,
+                   eng::Size window, const std::string& start, int level) {
+  Result r;
   plat::HeadlessHost host(window);
   target.hostReady();
   Log log(out);
@@ -341,7 +401,7 @@ Result runHeadless(const std::string& scriptText, Target& target, std::ostream* 
                         ",\"found\":" + (c.found ? "true" : "false"));
   };
 
-  Player player(std::move(*cmds), target, log);
+  Player player(std::move(commands), target, log);
   player.setDefaultStart(start, level);
   while (!player.done()) {
     if (!player.beforeFrame()) break;

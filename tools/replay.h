@@ -84,6 +84,11 @@ class Player {
   bool beforeFrame();
   void afterFrame();
   bool done() const { return done_; }
+  /// Ends the run where it is (a real touch or key took over): a held finger is cancelled.
+  void stop(const std::string& reason);
+  /// Where the scripted finger is (design points) and whether it touches the screen.
+  eng::Vec2 finger() const { return last_; }
+  bool fingerDown() const { return down_ || upNext_; }
   const std::string& error() const { return error_; }
   int exitCode() const { return exitCode_; }
 
@@ -97,6 +102,8 @@ class Player {
   int moveLeft_ = 0, moveTotal_ = 0;
   eng::Vec2 moveFrom_, moveTo_, last_;
   bool down_ = false, upNext_ = false, started_ = false, done_ = false;
+  std::string awaitFrom_, awaitSkip_;
+  long awaitLeft_ = 0;  // frames left to wait for the scene (0: not waiting)
   std::string error_;
   int exitCode_ = 0;
   std::string lastScene_;
@@ -114,6 +121,10 @@ struct Result {
 /// `window` is the host screen in pixels; `start` and `level` open the game when the script
 /// itself has no `start` ("splash", "title", "levels" or "level" with its number).
 Result runHeadless(const std::string& scriptText, Target& target, std::ostream* out,
+                   eng::Size window = {768, 1024}, const std::string& start = "splash",
+                   int level = 0);
+/// The same with commands already parsed (the whole-game autoplay).
+Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* out,
                    eng::Size window = {768, 1024}, const std::string& start = "splash",
                    int level = 0);
 /// Reads the file first; a file that cannot be read is an error (exit code 2).

@@ -23,7 +23,11 @@ struct Command {
     Background,
     Foreground,
     Dump,
-    Shot
+    Shot,
+    // Made by the whole-game autoplay, not by the parser:
+    TapNode,    // tap the named node of the running scene (text: its name)
+    AwaitScene,  // wait for a new scene other than the one named in text (the loading screen)
+    Level        // logs where level numbers[0] begins (text: its walkthrough)
   };
   Kind kind;
   int line = 0;

@@ -15,6 +15,7 @@ AudioEngine::AudioEngine() : device_(std::make_unique<NullAudioDevice>()) {}
 
 void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
   device_ = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+  nextId_ = 1;  // a new device knows none of the old ids
 }
 
 namespace {

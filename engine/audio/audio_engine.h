@@ -1,5 +1,5 @@
 // AudioEngine: background music and sound effects, forwarded to the host's AudioDevice.
-// A missing sound plays nothing; effect ids count up from 1.
+// A missing sound plays nothing; effect ids count up from 1 on each device.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,7 @@ namespace eng {
 class AudioEngine {
  public:
   static AudioEngine& instance();
-  /// The engine keeps the device; null restores the silent device.
+  /// The engine keeps the device; null restores the silent device. Effect ids start again.
   void setDevice(std::unique_ptr<AudioDevice> device);
   AudioDevice& device() { return *device_; }
 

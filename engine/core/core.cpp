@@ -18,8 +18,26 @@ std::mt19937& randomEngine() {
 void seedRandom(std::uint32_t seed) { randomEngine().seed(seed); }
 
 int randomInt(int lo, int hi) {
-  std::uniform_int_distribution<int> dist(lo, hi);
-  return dist(randomEngine());
+  // Lemire's multiply-and-reject on 32-bit draws, written out because the standard leaves the
+  // distributions to each library (libc++ and libstdc++ draw differently from the same engine).
+  // These are the numbers libstdc++'s uniform_int_distribution gives for this engine.
+  if (hi < lo) return lo;
+  auto draw = [] { return static_cast<std::uint32_t>(randomEngine()()); };
+  // The number of values; 0 stands for all 2^32 of them.
+  const std::uint32_t range =
+      static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo) + 1u;
+  if (range == 0) return static_cast<int>(static_cast<std::uint32_t>(lo) + draw());
+  std::uint64_t product = std::uint64_t{draw()} * range;
+  auto low = static_cast<std::uint32_t>(product);
+  if (low < range) {
+    const std::uint32_t threshold = (0u - range) % range;
+    while (low < threshold) {
+      product = std::uint64_t{draw()} * range;
+      low = static_cast<std::uint32_t>(product);
+    }
+  }
+  return static_cast<int>(static_cast<std::uint32_t>(lo) +
+                          static_cast<std::uint32_t>(product >> 32));
 }
 
 std::string format(const char* fmt, ...) {

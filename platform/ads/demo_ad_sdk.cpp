@@ -382,12 +382,14 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
   p.text("X", c.size.height * 0.6f, c.midX(), c.midY(), kWhite);
 }
 
-void installLoadedAdStandIn() {
+void installLoadedAdStandIn(std::function<int()> bannerHeight) {
   auto& reg = eng::bridge::Registry::instance();
   auto answer = [](std::string text) { return [text](const std::vector<int>&) { return text; }; };
   reg.add(kClass, "isIconLoaded", kString, answer("YES"));
   reg.add(kClass, "isAlertLoaded", kString, answer("YES"));
-  reg.add(kClass, "bannerHeight", kString, answer("90"));
+  reg.add(kClass, "bannerHeight", kString, [bannerHeight](const std::vector<int>&) {
+    return std::to_string(bannerHeight ? bannerHeight() : 90);
+  });
   for (const char* name : {"ShowAlertAD", "moreApps", "RewardVideoAD", "bannerAdTop",
                            "bannerAdBottom", "hideBanner", "interstitialAd", "rectangleBannerHide"})
     reg.add(kClass, name, kVoid, answer(""));

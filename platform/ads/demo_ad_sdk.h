@@ -3,6 +3,7 @@
 // app.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,7 +63,8 @@ class DemoAdSdk {
   std::shared_ptr<State> state_;
 };
 
-/// The replay scripts' `ads loaded`: an icon ad and a 90 px banner reported at once.
-void installLoadedAdStandIn();
+/// The replay scripts' `ads loaded`: an icon ad and a banner reported at once, the banner's
+/// height in pixels asked of `bannerHeight` at each call (90 when none is given).
+void installLoadedAdStandIn(std::function<int()> bannerHeight = {});
 
 }  // namespace plat

@@ -271,6 +271,7 @@ int runDesktop(const DesktopConfig& config) {
           case SDL_KEYDOWN:
           case SDL_KEYUP: {
             if (e.key.repeat) break;
+            if (config.onKey) config.onKey();
             const SDL_Keycode k = e.key.keysym.sym;
             const bool down = e.type == SDL_KEYDOWN;
             if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
@@ -286,9 +287,10 @@ int runDesktop(const DesktopConfig& config) {
       if (quit) break;
 
       const Uint64 now = SDL_GetPerformanceCounter();
-      const double dt =
+      double dt =
           std::clamp(static_cast<double>(now - last) / static_cast<double>(freq), 0.0, kMaxDt);
       last = now;
+      if (config.frameDt) dt = config.frameDt(dt);
       if (config.beforeTick) config.beforeTick(dt);
       sm.tick(static_cast<float>(dt));
 

@@ -24,6 +24,10 @@ struct DesktopConfig {
   std::function<bool(eng::EventDispatcher::TouchPhase, int id, eng::Vec2 px)> interceptTouch;
   /// Drawn in pixels (origin bottom left) over the game each frame.
   std::function<void(eng::DrawList&, eng::Size px)> overlay;
+  /// Sees each key the window gets (pressed or released) before the game.
+  std::function<void()> onKey;
+  /// The dt each tick advances the game by, from the measured one (autoplay: whole frames).
+  std::function<double(double dt)> frameDt;
   /// After each frame is shown.
   std::function<void(double dt)> afterTick;
   /// For tests: quit after this many frames (-1: run until closed).

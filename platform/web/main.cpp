@@ -1,5 +1,6 @@
 // tinyclinic for the browser: the same start-up as the desktop window, on the web host. The page
-// passes its query string as arguments (?start=level&level=1&ads=none&seed=7).
+// passes its query string as arguments (?start=level&level=1&ads=none&seed=7; ?autoplay plays the
+// whole game by itself, ?autoplay=N from level N).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -15,12 +16,15 @@
 #include "platform/ads/demo_ad_sdk.h"
 #include "platform/web/web_groups.h"
 #include "platform/web/web_host.h"
+#include "tools/autoplay.h"
 #include "tools/game_target.h"
+#include "tools/live_autoplay.h"
 #include "tools/replay.h"
 
 namespace {
 
 replay::GameTarget* target = nullptr;
+replay::LiveAutoplay* autoplay = nullptr;  // while the game plays itself
 std::string reply;
 
 const char* pageName(plat::DemoAdSdk::Page p) {
@@ -80,11 +84,13 @@ EMSCRIPTEN_KEEPALIVE const char* tc_web_dump() {
   reply = target ? "{" + replay::dumpScene(*target) + "}" : "{}";
   return reply.c_str();
 }
+/// 1 while the game plays itself.
+EMSCRIPTEN_KEEPALIVE int tc_web_autoplay() { return autoplay && autoplay->running() ? 1 : 0; }
 }
 
 int main(int argc, char** argv) {
   std::string ads = "demo", start = "splash";
-  int level = 0;
+  int level = 0, autoplayFrom = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
     if (key == "--ads" && (value == "demo" || value == "none")) {
@@ -94,6 +100,8 @@ int main(int argc, char** argv) {
       start = value;
     } else if (key == "--level") {
       level = std::atoi(value.c_str());
+    } else if (key == "--autoplay") {
+      autoplayFrom = value.size() == 1 && value[0] >= '1' && value[0] <= '7' ? value[0] - '0' : 0;
     } else if (key == "--seed") {
       eng::seedRandom(static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10)));
     } else {
@@ -111,22 +119,41 @@ int main(int argc, char** argv) {
   const eng::Size screen{static_cast<float>(w > 0 ? w : 576), static_cast<float>(h > 0 ? h : 768)};
   target = new replay::GameTarget(screen);  // lives as long as the page
   target->installAds(ads);
+  if (autoplayFrom >= 0) {
+    // The walkthroughs are built into the program under /src.
+    std::string err;
+    auto cmds = replay::wholeGame("/src", autoplayFrom, &err);
+    if (cmds)
+      autoplay = new replay::LiveAutoplay(std::move(*cmds), *target);  // lives with the page
+    else
+      std::fprintf(stderr, "tinyclinic: no autoplay: %s\n", err.c_str());
+  }
   if (!target->prepare()) {
     std::fprintf(stderr, "tinyclinic: the game could not be created\n");
     return 1;
   }
   plat::WebConfig cfg;
-  cfg.launch = [start, level] { target->start(start, level); };
+  cfg.launch = [start, level] {
+    if (!autoplay) target->start(start, level);
+  };
+  cfg.frameDt = [](double dt) { return autoplay ? autoplay->frameDt(dt) : dt; };
   cfg.beforeTick = [](double dt) {
     plat::reportHeldGroups();
+    if (autoplay) autoplay->beforeTick();
     target->beforeTick(dt);
   };
+  // The first real touch or key ends the autoplay; the game goes on from where it is.
+  cfg.onKey = [] {
+    if (autoplay) autoplay->takeOver();
+  };
   cfg.interceptTouch = [](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
+    if (autoplay && p == eng::EventDispatcher::TouchPhase::Began) autoplay->takeOver();
     return target->interceptTouch(p, id, px);
   };
   cfg.overlay = [](eng::DrawList& list, eng::Size px) {
     target->setScreen(px);
     if (target->demoAds()) target->demoAds()->buildOverlay(list, px);
+    if (autoplay) autoplay->drawFinger(list, px);
   };
   cfg.hostState = adState;
   return plat::runWeb(cfg);

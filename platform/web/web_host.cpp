@@ -188,8 +188,9 @@ EM_BOOL contextRestored(int, const void*, void*) {
 void frame() {
   auto& sm = eng::SceneManager::instance();
   const double now = emscripten_get_now();
-  const double dt = std::clamp((now - host->last) / 1000.0, 0.0, kMaxDt);
+  double dt = std::clamp((now - host->last) / 1000.0, 0.0, kMaxDt);
   host->last = now;
+  if (host->config.frameDt) dt = host->config.frameDt(dt);
 
   const eng::Size px = canvasSize();
   if (px.width != sm.getView()->getFrameSize().width ||
@@ -287,6 +288,7 @@ EMSCRIPTEN_KEEPALIVE void tc_web_cancel_touches() {
 /// key 0 back, 1 menu; down 1 pressed, 0 released.
 EMSCRIPTEN_KEEPALIVE void tc_web_key(int key, int down) {
   if (!plat::host) return;
+  if (plat::host->config.onKey) plat::host->config.onKey();
   eng::SceneManager::instance().queueKey(key == 1 ? eng::KeyCode::Menu : eng::KeyCode::Back,
                                          down != 0);
 }

@@ -24,6 +24,10 @@ struct WebConfig {
   std::function<bool(eng::EventDispatcher::TouchPhase, int id, eng::Vec2 px)> interceptTouch;
   /// Drawn in canvas pixels (origin bottom left) over the game each frame.
   std::function<void(eng::DrawList&, eng::Size px)> overlay;
+  /// Sees each key the page passes on (pressed or released) before the game.
+  std::function<void()> onKey;
+  /// The dt each tick advances the game by, from the measured one (autoplay: whole frames).
+  std::function<double(double dt)> frameDt;
   /// For the page's test hook: a JSON object describing the host's extra state (ads).
   std::function<std::string()> hostState;
 };

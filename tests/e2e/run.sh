@@ -49,3 +49,11 @@ else
   TC_WEB_URL="$url" node --test "$here/web.test.js" "$here/phone.test.js" "$here/loading.test.js" \
     "$here/offline.test.js"
 fi
+if [ "$mode" = test ]; then
+  TC_WEB_URL="$url" node --test "$here/autoplay.test.js"
+  # The replay runner in the browser against the native tool: the same whole-game log.
+  (cd "$root" && cmake --build --preset default -j"$(nproc)" --target tinyclinic >/dev/null)
+  cmake --build "$root/build/web" -j"$(nproc)" --target tc_replay_web >/dev/null
+  TC_REPLAY_DIR="$root/build/web/platform/web_replay" TC_NATIVE="$root/build/default/tools/tinyclinic" \
+    node --test "$here/replay_log.test.js"
+fi

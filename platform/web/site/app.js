@@ -342,7 +342,7 @@
   }
   function argumentsFromQuery() {
     var q = new URLSearchParams(location.search), out = [];
-    ['start', 'level', 'ads', 'seed'].forEach(function (k) {
+    ['start', 'level', 'ads', 'seed', 'autoplay'].forEach(function (k) {
       if (q.has(k)) out.push('--' + k, q.get(k));
     });
     return out;

@@ -1,0 +1,38 @@
+// The game playing itself in a window or a page: the replay player stepped once a host frame on
+// whole frames of 1/60 s, a pointing hand drawn where its finger is, and the first real touch or
+// key handing the game to the player where it stands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/render/draw_list.h"
+#include "tools/replay.h"
+
+namespace replay {
+
+class LiveAutoplay {
+ public:
+  LiveAutoplay(std::vector<Command> commands, Target& target);
+  /// Before each tick: this frame's scripted input (and the scene check of the last frame).
+  void beforeTick();
+  /// The dt the game ticks with: one frame of the virtual clock while the autoplay runs, so
+  /// that the moves meet the game as they do headless; the host's own dt after it.
+  double frameDt(double hostDt) const { return running() ? 1.0 / 60 : hostDt; }
+  /// A real touch or key: the autoplay stops and lets go of its finger.
+  void takeOver();
+  bool running() const { return !player_.done(); }
+  bool fingerDown() const { return running() && player_.fingerDown(); }
+  /// A script error, once the autoplay stopped on one.
+  const std::string& error() const { return player_.error(); }
+  /// The pointing hand with its fingertip on the finger, in overlay pixels (origin bottom left).
+  void drawFinger(eng::DrawList& list, eng::Size px) const;
+
+ private:
+  Log log_{nullptr};
+  Player player_;
+  bool ticked_ = false;
+};
+
+}  // namespace replay
