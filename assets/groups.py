@@ -7,7 +7,8 @@ needs them. One grouping serves the atlas pages, the browser's bundles and decod
 
 Groups, in load order: splash (what the splash shows), shell (title, level selection, loading
 screen, popup, panel, hints, celebrations, and whatever several levels share), level1 .. level7
-(one per patient, all of its scenes), music (the background music, streamed apart).
+(one per patient, all of its scenes), music (the background music, streamed apart). Atlas pages
+"atlas-<group>[-<scene>]-<n>.png" are in their own group, the atlas index "atlas.tsv" in the splash.
 """
 import os
 import sys
@@ -53,6 +54,17 @@ def picture_groups(table):
     return out
 
 
+def page_group(name):
+    """The group of an atlas page "atlas-<group>[-<scene>]-<n>.png"; the atlas index comes
+    first."""
+    if name == 'atlas.tsv':
+        return 'splash'
+    parts = name.split('-')
+    if len(parts) in (3, 4) and parts[0] == 'atlas' and parts[1] in ORDER:
+        return parts[1]
+    return None
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__.strip())
@@ -62,7 +74,7 @@ def main():
     for name in os.listdir(pack):
         if name.startswith('.') or name == 'groups.tsv' or not os.path.isfile(os.path.join(pack, name)):
             continue
-        group = pictures.get(name) or OTHER_GROUP.get(name, 'shell')
+        group = pictures.get(name) or OTHER_GROUP.get(name) or page_group(name) or 'shell'
         rows.append((ORDER.index(group), name, group))
     rows.sort()
     text = ''.join(f'{name}\t{group}\n' for _, name, group in rows)

@@ -1,6 +1,8 @@
 #include "engine/assets/texture.h"
 
 #include <atomic>
+#include <filesystem>
+#include <sstream>
 
 #include "engine/assets/asset_pack.h"
 #include "engine/core/log.h"
@@ -35,7 +37,19 @@ Image placeholderImage() {
 Texture::Texture(std::string name, Image image, bool placeholder)
     : name_(std::move(name)),
       image_(std::move(image)),
+      width_(image_.width),
+      height_(image_.height),
       placeholder_(placeholder),
+      id_(nextTextureId()) {}
+
+Texture::Texture(std::string name, std::shared_ptr<Texture> page, Rect part, Vec2 offset, Size size)
+    : name_(std::move(name)),
+      page_(std::move(page)),
+      part_(part),
+      offset_(offset),
+      width_(static_cast<int>(size.width)),
+      height_(static_cast<int>(size.height)),
+      placeholder_(false),
       id_(nextTextureId()) {}
 
 TextureCache& TextureCache::instance() {
@@ -43,9 +57,92 @@ TextureCache& TextureCache::instance() {
   return cache;
 }
 
+void TextureCache::refreshAtlas() {
+  const AssetPack& pack = AssetPack::instance();
+  if (pack.roots() == atlasRoots_) return;
+  atlasRoots_ = pack.roots();
+  textures_.clear();  // names may resolve elsewhere now
+  atlas_.clear();
+  pages_.clear();
+  std::error_code ec;
+  for (std::size_t i = 0; i < atlasRoots_.size(); ++i) {
+    const std::filesystem::path index = std::filesystem::path(atlasRoots_[i]) / "atlas.tsv";
+    if (!std::filesystem::is_regular_file(index, ec)) continue;
+    atlasRoot_ = i;
+    auto bytes = pack.read("atlas.tsv");
+    std::istringstream in(bytes.value_or(""));
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+      std::istringstream row(line);
+      std::string name, page;
+      float x, y, w, h, left, top, width, height;
+      if (std::getline(row, name, '\t') && std::getline(row, page, '\t') &&
+          row >> x >> y >> w >> h >> left >> top >> width >> height && w > 0 && h > 0 &&
+          AssetPack::isSafeName(page)) {
+        const std::size_t dash = page.rfind('-');
+        std::string set = dash > 6 ? page.substr(6, dash - 6) : std::string();  // "atlas-"
+        auto& entries = atlas_[name];
+        entries.push_back({set, page, {x, y, w, h}, {left, top}, {width, height}});
+        // The shell's entry is the one scenes without a copy of their own use.
+        if (set == "shell") std::swap(entries.front(), entries.back());
+      } else if (!line.empty())
+        logWarning("atlas.tsv: unreadable line \"" + line + "\"");
+    }
+    return;
+  }
+}
+
+std::shared_ptr<Texture> TextureCache::fromAtlas(const std::string& picture,
+                                                 const AtlasEntry& entry) {
+  std::shared_ptr<Texture> page = pages_[entry.page].lock();
+  if (!page) {
+    auto bytes = AssetPack::instance().read(entry.page);
+    std::optional<Image> image = bytes ? decodeImage(*bytes) : std::nullopt;
+    if (!image || entry.part.maxX() > image->width || entry.part.maxY() > image->height) {
+      logWarning("atlas page \"" + entry.page + "\" is missing or unreadable");
+      return nullptr;
+    }
+    page = std::make_shared<Texture>(entry.page, std::move(*image), false);
+    pages_[entry.page] = page;
+  }
+  return std::make_shared<Texture>(picture, page, entry.part, entry.offset, entry.size);
+}
+
 std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
-  auto found = textures_.find(picture);
+  refreshAtlas();
+  std::string key = picture;
+  const AtlasEntry* entry = nullptr;
+  if (auto entries = atlas_.find(picture); entries != atlas_.end()) {
+    // A loose file in a root in front of the atlas wins (an original asset folder).
+    bool overridden = false;
+    std::error_code ec;
+    for (std::size_t i = 0; i < atlasRoot_ && !overridden && AssetPack::isSafeName(picture); ++i)
+      overridden =
+          std::filesystem::is_regular_file(std::filesystem::path(atlasRoots_[i]) / picture, ec);
+    if (!overridden) {
+      // The scene's own set, else its group's ("level7" for "level7-kneeview2"), else the home.
+      const std::string group = set_.substr(0, set_.find('-'));
+      entry = &entries->second.front();
+      for (const AtlasEntry& e : entries->second) {
+        if (e.set == set_) {
+          entry = &e;
+          break;
+        }
+        if (e.set == group) entry = &e;
+      }
+      // A copy is cached under its set, so each scene keeps drawing from its own page.
+      if (entry != &entries->second.front()) key = entry->set + "/" + picture;
+    }
+  }
+  auto found = textures_.find(key);
   if (found != textures_.end()) return found->second;
+  if (entry) {
+    if (auto texture = fromAtlas(picture, *entry)) {
+      textures_.emplace(key, texture);
+      return texture;
+    }
+  }
 
   AssetPack& pack = AssetPack::instance();
   std::optional<Image> image;
@@ -85,11 +182,16 @@ void TextureCache::purgeUnused() {
 
 void TextureCache::clear() {
   textures_.clear();
+  pages_.clear();
+  atlas_.clear();
+  atlasRoots_.clear();
 }
 
 std::size_t TextureCache::residentBytes() const {
   std::size_t total = 0;
   for (const auto& [name, texture] : textures_) total += texture->bytes();
+  for (const auto& [name, page] : pages_)
+    if (auto p = page.lock()) total += p->bytes();
   return total;
 }
 

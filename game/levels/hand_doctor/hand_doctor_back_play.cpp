@@ -95,7 +95,7 @@ eng::Scene* HandDoctorBackPlay::createScene() {
 HandDoctorBackPlay* HandDoctorBackPlay::create() {
   auto* level = new (std::nothrow) HandDoctorBackPlay();
   if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
+  if (!level->initLevel({.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "handback"})) {
     delete level;
     return nullptr;
   }

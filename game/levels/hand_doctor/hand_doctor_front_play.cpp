@@ -123,7 +123,7 @@ eng::Scene* HandDoctorFrontPlay::createScene() {
 HandDoctorFrontPlay* HandDoctorFrontPlay::create() {
   auto* level = new (std::nothrow) HandDoctorFrontPlay();
   if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
+  if (!level->initLevel({.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "handfront"})) {
     delete level;
     return nullptr;
   }

@@ -50,7 +50,7 @@ eng::Scene* KneeSurgeryCharView1::createScene() {
 KneeSurgeryCharView1* KneeSurgeryCharView1::create() {
   auto* view = new (std::nothrow) KneeSurgeryCharView1();
   if (!view) return nullptr;
-  if (!view->initLevel({kLevelNumber, kAdPoint})) {
+  if (!view->initLevel({.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "kneeview1"})) {
     delete view;
     return nullptr;
   }

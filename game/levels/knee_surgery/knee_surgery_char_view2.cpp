@@ -40,7 +40,7 @@ eng::Scene* KneeSurgeryCharView2::createScene() {
 KneeSurgeryCharView2* KneeSurgeryCharView2::create() {
   auto* view = new (std::nothrow) KneeSurgeryCharView2();
   if (!view) return nullptr;
-  if (!view->initLevel({kKeepLevel, kAdPoint})) {
+  if (!view->initLevel({.levelNumber = kKeepLevel, .adPoint = kAdPoint, .scene = "kneeview2"})) {
     delete view;
     return nullptr;
   }

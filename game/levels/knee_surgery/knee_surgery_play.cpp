@@ -76,7 +76,8 @@ eng::Scene* KneeSurgeryPlay::createScene() {
 KneeSurgeryPlay* KneeSurgeryPlay::create() {
   auto* level = new (std::nothrow) KneeSurgeryPlay();
   if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
+  if (!level->initLevel(
+          {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "kneesurgery"})) {
     delete level;
     return nullptr;
   }
