@@ -12,11 +12,13 @@ SRCDIR holds the rendered pictures (one PNG per name). Writes into PACKDIR:
                           origin) and where that part sits in the whole picture (left, top;
                           full size width x height). A shared picture has a row on the shell
                           page and one on each level page that copies it.
-Large opaque pictures (backgrounds) stay single files, written without an alpha channel so the
-engine can keep them in a 24-bit texture. Every picture is trimmed to its visible part plus one
+Large opaque pictures (backgrounds) stay single files, written without an alpha channel (the
+engine keeps them in a 24-bit texture), and are quantised on their own. Every picture is trimmed to its visible part plus one
 transparent pixel and extruded by EXTRUDE pixels (edge pixels repeated) so that linear filtering
-never samples a neighbour. Pages are quantised with pngquant unless a picture on the page would
-fall below PSNR_FLOOR (dB, over grey and over its alpha). A group is rebuilt only when one of its
+never samples a neighbour. Pages and single files are quantised with pngquant (one palette per
+file) unless a picture on them would fall below PSNR_FLOOR (dB, over grey and over its alpha):
+a soft gradient shows speckles below about 32 dB; a page's 256 colours rarely serve all of its
+pictures that well, so most pages stay lossless. A group is rebuilt only when one of its
 pictures, the table or this script changed.
 """
 import hashlib
@@ -35,8 +37,10 @@ import groups  # noqa: E402
 PAGE = 2048
 EXTRUDE = 2
 OPAQUE_MIN_AREA = 512 * 512
-PSNR_FLOOR = 36.0
-QUALITY = ['70-90', '85-98']  # tried in turn; a page that fails both stays lossless
+PSNR_FLOOR = 34.0
+# pngquant settings tried in turn (dithered, then plain); a page that fails all stays lossless
+QUANTISERS = [['--quality', '0-100', '--speed', '3'],
+              ['--quality', '0-100', '--speed', '3', '--nofs']]
 
 
 def read_scenes(table):
@@ -135,23 +139,27 @@ def psnr(a, b):
 
 
 def quantise(path, rects):
-    """Replaces the page at path by a pngquant copy when every rect keeps PSNR_FLOOR.
-    Returns the quality used, or None when the page stays lossless."""
+    """Replaces the page at path by the smallest pngquant copy that keeps every rect at
+    PSNR_FLOOR or better. Returns (what was used, worst PSNR of the pictures)."""
     original = Image.open(path).convert('RGBA')
-    for quality in QUALITY:
-        with tempfile.TemporaryDirectory() as tmp:
-            out = os.path.join(tmp, 'q.png')
-            r = subprocess.run(['pngquant', '--quality', quality, '--speed', '3', '--strip',
-                                '--output', out, '--', path], capture_output=True)
+    best, best_size, best_worst = None, os.path.getsize(path), None
+    with tempfile.TemporaryDirectory() as tmp:
+        for n, args in enumerate(QUANTISERS):
+            out = os.path.join(tmp, f'q{n}.png')
+            r = subprocess.run(['pngquant', *args, '--strip', '--output', out, '--', path],
+                               capture_output=True)
             if r.returncode != 0:
                 continue
             q = Image.open(out).convert('RGBA')
-            if all(psnr(original.crop(box), q.crop(box)) >= PSNR_FLOOR for box in rects):
-                if os.path.getsize(out) < os.path.getsize(path):
-                    os.replace(out, path)
-                    return quality
-                return None
-    return None
+            worst = min((psnr(original.crop(box), q.crop(box)) for box in rects), default=99.0)
+            if best_worst is None or worst > best_worst:
+                best_worst = worst
+            if worst >= PSNR_FLOOR and os.path.getsize(out) < best_size:
+                best, best_size = out, os.path.getsize(out)
+        if best:
+            os.replace(best, path)
+            return ' '.join(QUANTISERS[int(os.path.basename(best)[1:-4])][4:]) or 'dithered', best_worst
+    return None, best_worst
 
 
 def page_set(group, scenes, cut):
@@ -169,7 +177,7 @@ def page_set(group, scenes, cut):
 
 def build_group(group, scenes, home, src, pack):
     """Writes the group's pages and single files; returns (index rows, files, report)."""
-    rows, singles, cut = [], [], {}
+    rows, singles, cut, jobs = [], [], {}, []
     for name in sorted(scenes):
         with Image.open(os.path.join(src, name)) as im:
             rgba = im.convert('RGBA')
@@ -177,10 +185,10 @@ def build_group(group, scenes, home, src, pack):
             if home[name] == group:  # a single file lives in its own group only
                 singles.append(name)
                 rgba.convert('RGB').save(os.path.join(pack, name), optimize=True)
+                jobs.append((os.path.join(pack, name), [(0, 0, rgba.width, rgba.height)], rgba.size))
             continue
         box = trimmed(rgba)
         cut[name] = (rgba.crop(box), box, rgba.size)
-    jobs = []
     for set_name, names in page_set(group, scenes, {n: cut[n] for n in cut}):
         placed, sizes = pack_shelves(
             [(n, cut[n][0].width + 2 * EXTRUDE, cut[n][0].height + 2 * EXTRUDE) for n in names])
@@ -199,10 +207,12 @@ def build_group(group, scenes, home, src, pack):
             jobs.append((path, rects[n], page.size))
     report = []
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for (path, _, size), quality in zip(jobs, pool.map(lambda j: quantise(j[0], j[1]), jobs)):
+        for (path, _, size), (used, worst) in zip(jobs, pool.map(lambda j: quantise(j[0], j[1]), jobs)):
+            worst = f'{worst:.1f}' if worst is not None else '-'
             report.append(f'{os.path.basename(path)} {size[0]}x{size[1]} '
                           f'{os.path.getsize(path) // 1024} KB '
-                          f'{"pngquant " + quality if quality else "lossless"}')
+                          + (f'pngquant {used} (worst picture {worst} dB)' if used else
+                             f'lossless (quantised, its worst picture would be {worst} dB)'))
     files = sorted({r[1] for r in rows} | set(singles))
     return rows, files, report
 
