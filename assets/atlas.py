@@ -1,29 +1,29 @@
 #!/usr/bin/env python3
-"""Atlas pages of the asset pack: the pictures of each scene group packed onto shared pages, so
-that a scene draws from a few textures instead of one per picture.
+"""Atlas layout and pictures of the asset pack: where each picture of a scene group sits on the
+group's atlas pages, so that a scene draws from a few textures instead of one per picture. The
+engine composes the pages from the pictures when a scene first needs them.
 
   atlas.py PICTURES_TSV SRCDIR PACKDIR
 
 SRCDIR holds the rendered pictures (one PNG per name). Writes into PACKDIR:
-  atlas-<set>-<n>.png     pages of at most 2048 x 2048 pixels, RGBA; the set is the scene group,
-                          or "<group>-<scene>" for a level whose scenes need a page each
-  atlas.tsv               name, page, x, y, w, h, left, top, width, height per picture and
-                          page: the picture's visible part (x, y, w, h on the page, top-left
-                          origin) and where that part sits in the whole picture (left, top;
-                          full size width x height). A shared picture has a row on the shell
-                          page and one on each level page that copies it.
-Large opaque pictures (backgrounds) stay single files, written without an alpha channel (the
-engine keeps them in a 24-bit texture), and are quantised on their own. Every picture is trimmed to its visible part plus one
-transparent pixel and extruded by EXTRUDE pixels (edge pixels repeated) so that linear filtering
-never samples a neighbour. Pages and single files are quantised with pngquant (one palette per
-file) unless a picture on them would fall below PSNR_FLOOR (dB, over grey and over its alpha):
-a soft gradient shows speckles below about 32 dB; a page's 256 colours rarely serve all of its
-pictures that well, so most pages stay lossless. A group is rebuilt only when one of its
-pictures, the table or this script changed.
+  <name>.png   every picture, quantised with pngquant (one palette per picture) unless that
+               brings it below PSNR_FLOOR (dB, over grey and over its alpha: a soft gradient
+               shows speckles below about 32 dB); large opaque pictures (backdrops) without
+               an alpha channel, and not on a page (the engine keeps them in 24 bits)
+  atlas.tsv    name, page, x, y, w, h, left, top, width, height, page width, page height per
+               picture and page: the picture's visible part (x, y, w, h on the page, top-left
+               origin; its box plus one transparent pixel) and where that part sits in the whole
+               picture (left, top; full size width x height). Pages are "atlas-<set>-<n>.png",
+               at most 2048 x 2048, the set being the scene group or "<group>-<scene>" for a
+               level whose scenes need a page each. A shared picture has a row on the shell's
+               page and one on each level page that copies it (the copy costs no bytes: the
+               engine draws the same file onto both). Parts lie EXTRUDE pixels apart from each
+               other and the page edge, room for the engine to repeat their edge pixels so that
+               linear filtering never samples a neighbour.
+Outputs newer than their source and this script are kept.
 """
-import hashlib
-import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -38,9 +38,9 @@ PAGE = 2048
 EXTRUDE = 2
 OPAQUE_MIN_AREA = 512 * 512
 PSNR_FLOOR = 34.0
-# pngquant settings tried in turn (dithered, then plain); a page that fails all stays lossless
-QUANTISERS = [['--quality', '0-100', '--speed', '3'],
-              ['--quality', '0-100', '--speed', '3', '--nofs']]
+# pngquant settings tried in turn (plain, then dithered) until one keeps the floor
+QUANTISERS = [['--quality', '0-100', '--speed', '3', '--nofs'],
+              ['--quality', '0-100', '--speed', '3']]
 
 
 def read_scenes(table):
@@ -108,19 +108,6 @@ def pack_shelves(items):
     return placed, sizes
 
 
-def extrude(page, im, x, y):
-    """Pastes im at (x, y) and repeats its edge pixels EXTRUDE times around it."""
-    w, h = im.size
-    page.paste(im, (x, y))
-    for i in range(1, EXTRUDE + 1):
-        page.paste(im.crop((0, 0, w, 1)), (x, y - i))
-        page.paste(im.crop((0, h - 1, w, h)), (x, y + h - 1 + i))
-    for i in range(1, EXTRUDE + 1):
-        page.paste(page.crop((x, y - EXTRUDE, x + 1, y + h + EXTRUDE)), (x - i, y - EXTRUDE))
-        page.paste(page.crop((x + w - 1, y - EXTRUDE, x + w, y + h + EXTRUDE)),
-                   (x + w - 1 + i, y - EXTRUDE))
-
-
 def psnr(a, b):
     """Worst of the colour over grey and the alpha channel, in dB (99 when equal)."""
     worst = 99.0
@@ -138,36 +125,12 @@ def psnr(a, b):
     return worst
 
 
-def quantise(path, rects):
-    """Replaces the page at path by the smallest pngquant copy that keeps every rect at
-    PSNR_FLOOR or better. Returns (what was used, worst PSNR of the pictures)."""
-    original = Image.open(path).convert('RGBA')
-    best, best_size, best_worst = None, os.path.getsize(path), None
-    with tempfile.TemporaryDirectory() as tmp:
-        for n, args in enumerate(QUANTISERS):
-            out = os.path.join(tmp, f'q{n}.png')
-            r = subprocess.run(['pngquant', *args, '--strip', '--output', out, '--', path],
-                               capture_output=True)
-            if r.returncode != 0:
-                continue
-            q = Image.open(out).convert('RGBA')
-            worst = min((psnr(original.crop(box), q.crop(box)) for box in rects), default=99.0)
-            if best_worst is None or worst > best_worst:
-                best_worst = worst
-            if worst >= PSNR_FLOOR and os.path.getsize(out) < best_size:
-                best, best_size = out, os.path.getsize(out)
-        if best:
-            os.replace(best, path)
-            return ' '.join(QUANTISERS[int(os.path.basename(best)[1:-4])][4:]) or 'dithered', best_worst
-    return None, best_worst
-
-
 def page_set(group, scenes, cut):
     """The page sets of a group: the whole group when it fits one page, else one set per scene
     (each with its own copy of what it shares), so that every scene draws from one page.
     Returns [(set name, pictures)]."""
-    items = sorted(cut, key=lambda n: -cut[n][0].height)
-    _, pages = pack_shelves([(n, cut[n][0].width + 2 * EXTRUDE, cut[n][0].height + 2 * EXTRUDE)
+    items = sorted(cut, key=lambda n: (-part_h(cut[n]), n))
+    _, pages = pack_shelves([(n, part_w(cut[n]) + 2 * EXTRUDE, part_h(cut[n]) + 2 * EXTRUDE)
                              for n in items])
     order = list(dict.fromkeys(s for n in sorted(scenes) for s in sorted(scenes[n])))
     if len(pages) == 1 or group in ('splash', 'shell') or len(order) == 1:
@@ -175,113 +138,108 @@ def page_set(group, scenes, cut):
     return [(f'{group}-{scene}', [n for n in items if scene in scenes[n]]) for scene in order]
 
 
-def build_group(group, scenes, home, src, pack):
-    """Writes the group's pages and single files; returns (index rows, files, report)."""
-    rows, singles, cut, jobs = [], [], {}, []
-    for name in sorted(scenes):
-        with Image.open(os.path.join(src, name)) as im:
-            rgba = im.convert('RGBA')
-        if rgba.getchannel('A').getextrema()[0] == 255 and rgba.width * rgba.height >= OPAQUE_MIN_AREA:
-            if home[name] == group:  # a single file lives in its own group only
-                singles.append(name)
-                rgba.convert('RGB').save(os.path.join(pack, name), optimize=True)
-                jobs.append((os.path.join(pack, name), [(0, 0, rgba.width, rgba.height)], rgba.size))
-            continue
-        box = trimmed(rgba)
-        cut[name] = (rgba.crop(box), box, rgba.size)
-    for set_name, names in page_set(group, scenes, {n: cut[n] for n in cut}):
-        placed, sizes = pack_shelves(
-            [(n, cut[n][0].width + 2 * EXTRUDE, cut[n][0].height + 2 * EXTRUDE) for n in names])
-        pages = [Image.new('RGBA', size, (0, 0, 0, 0)) for size in sizes]
-        rects = [[] for _ in sizes]
-        for page, x, y, name in placed:
-            im, box, full = cut[name]
-            px, py = x + EXTRUDE, y + EXTRUDE
-            extrude(pages[page], im, px, py)
-            rects[page].append((px, py, px + im.width, py + im.height))
-            rows.append((name, f'atlas-{set_name}-{page}.png', px, py, im.width, im.height,
-                         box[0], box[1], full[0], full[1]))
-        for n, page in enumerate(pages):
-            path = os.path.join(pack, f'atlas-{set_name}-{n}.png')
-            page.save(path, compress_level=6)
-            jobs.append((path, rects[n], page.size))
-    report = []
-    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for (path, _, size), (used, worst) in zip(jobs, pool.map(lambda j: quantise(j[0], j[1]), jobs)):
-            worst = f'{worst:.1f}' if worst is not None else '-'
-            report.append(f'{os.path.basename(path)} {size[0]}x{size[1]} '
-                          f'{os.path.getsize(path) // 1024} KB '
-                          + (f'pngquant {used} (worst picture {worst} dB)' if used else
-                             f'lossless (quantised, its worst picture would be {worst} dB)'))
-    files = sorted({r[1] for r in rows} | set(singles))
-    return rows, files, report
+def picture_file(src, dest):
+    """Writes the pack's copy of a picture: quantised when it keeps the floor; a backdrop
+    without alpha. Returns (bytes before, bytes after, what was done)."""
+    with Image.open(src) as im:
+        rgba = im.convert('RGBA')
+    with tempfile.TemporaryDirectory() as tmp:
+        base = src
+        if backdrop(rgba):
+            base = os.path.join(tmp, 'rgb.png')
+            rgba.convert('RGB').save(base, optimize=True)
+        best, best_size, worst = base, os.path.getsize(base), None
+        for n, args in enumerate(QUANTISERS):
+            out = os.path.join(tmp, f'q{n}.png')
+            r = subprocess.run(['pngquant', *args, '--strip', '--output', out, '--', base],
+                               capture_output=True)
+            if r.returncode != 0:
+                continue
+            with Image.open(out) as q:
+                quality = psnr(rgba, q.convert('RGBA'))
+            worst = quality if worst is None else max(worst, quality)
+            if quality >= PSNR_FLOOR:
+                if os.path.getsize(out) < best_size:
+                    best, best_size = out, os.path.getsize(out)
+                break
+        shutil.copyfile(best, dest + '.part')
+        os.replace(dest + '.part', dest)
+    done = 'lossless' if best == base else 'quantised'
+    return os.path.getsize(src), best_size, done, worst
 
 
-def signature(paths):
-    h = hashlib.sha1()
-    for p in paths:
-        st = os.stat(p)
-        h.update(f'{os.path.basename(p)} {st.st_size} {st.st_mtime_ns}\n'.encode())
-    return h.hexdigest()
+def backdrop(rgba):
+    return rgba.getchannel('A').getextrema()[0] == 255 and rgba.width * rgba.height >= OPAQUE_MIN_AREA
 
 
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__.strip())
     table, src, pack = sys.argv[1:]
-    sizes = {}
-    for name in groups.picture_groups(table):
-        with Image.open(os.path.join(src, name)) as im:
-            sizes[name] = im.width * im.height
-    by_group = members(table, sizes)
     home = groups.picture_groups(table)
-    state_path = os.path.join(src, '.atlas-state.json')
-    try:
-        state = json.load(open(state_path, encoding='utf-8'))
-    except (OSError, ValueError):
-        state = {}
-    script = [os.path.abspath(__file__), os.path.abspath(table)]
-    rows, built = [], []
-    for group in groups.ORDER:
-        names = by_group.get(group, {})
-        if not names:
-            continue
-        sig = signature(script + [os.path.join(src, n) for n in sorted(names)])
-        old = state.get(group)
-        outputs_there = old and all(os.path.exists(os.path.join(pack, f)) for f in old['files'])
-        if old and old['sig'] == sig and outputs_there:
-            rows += [tuple(r) for r in old['rows']]
-            continue
-        group_rows, files, report = build_group(group, names, home, src, pack)
-        # Pages of this group that the new packing no longer needs.
-        for stale in (old or {}).get('files', []):
-            if stale not in files and stale.startswith('atlas-'):
-                try:
-                    os.remove(os.path.join(pack, stale))
-                except OSError:
-                    pass
-        state[group] = {'sig': sig, 'rows': group_rows, 'files': files}
-        rows += group_rows
-        built += report
-    # Loose copies of atlas pictures left by an older pack would be bundled twice.
-    for r in rows:
-        loose = os.path.join(pack, r[0])
-        if os.path.exists(loose):
-            os.remove(loose)
-    text = 'name\tpage\tx\ty\tw\th\tleft\ttop\twidth\theight\n' + ''.join(
-        '\t'.join(str(f) for f in r) + '\n' for r in sorted(rows))
+    names = sorted(home)
+    script = os.path.getmtime(os.path.abspath(__file__))
+
+    # The pack's copy of every picture, made again when its source or this script is newer.
+    def stale(name):
+        dest = os.path.join(pack, name)
+        return not os.path.exists(dest) or os.path.getmtime(dest) < max(
+            os.path.getmtime(os.path.join(src, name)), script)
+    todo = [n for n in names if stale(n)]
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        done = list(pool.map(lambda n: picture_file(os.path.join(src, n), os.path.join(pack, n)),
+                             todo))
+    if todo:
+        before = sum(d[0] for d in done)
+        after = sum(d[1] for d in done)
+        kept = [f'{n} ({d[3]:.1f} dB)' if d[3] else n
+                for n, d in zip(todo, done) if d[2] == 'lossless']
+        print(f'atlas: {len(todo)} picture(s), {before // 1024} KB -> {after // 1024} KB; '
+              f'{len(kept)} kept lossless under {PSNR_FLOOR:.0f} dB' +
+              (': ' + ', '.join(kept) if kept else ''))
+
+    # The layout, from the sources' visible boxes (cheap enough to make every time).
+    cut, sizes = {}, {}
+    for name in names:
+        with Image.open(os.path.join(src, name)) as im:
+            rgba = im.convert('RGBA')
+        sizes[name] = rgba.width * rgba.height
+        if not backdrop(rgba):
+            box = trimmed(rgba)
+            cut[name] = (box, rgba.size)
+    rows = []
+    for group, scenes in members(table, sizes).items():
+        parts = {n: cut[n] for n in scenes if n in cut}
+        for set_name, items in page_set(group, scenes, parts):
+            placed, page_sizes = pack_shelves([(n, part_w(parts[n]) + 2 * EXTRUDE,
+                                                part_h(parts[n]) + 2 * EXTRUDE) for n in items])
+            for page, x, y, name in placed:
+                box, full = parts[name]
+                pw, ph = page_sizes[page]
+                rows.append((name, f'atlas-{set_name}-{page}.png', x + EXTRUDE, y + EXTRUDE,
+                             part_w(parts[name]), part_h(parts[name]), box[0], box[1], full[0],
+                             full[1], pw, ph))
+    # Page files of an older pack would be bundled for nothing.
+    for old in os.listdir(pack):
+        if old.startswith('atlas-') and old.endswith('.png'):
+            os.remove(os.path.join(pack, old))
+    text = 'name\tpage\tx\ty\tw\th\tleft\ttop\twidth\theight\tpagewidth\tpageheight\n' + \
+        ''.join('\t'.join(str(f) for f in r) + '\n' for r in sorted(rows))
     dest = os.path.join(pack, 'atlas.tsv')
     if not (os.path.exists(dest) and open(dest, encoding='utf-8').read() == text):
         with open(dest + '.tmp', 'w', encoding='utf-8') as f:
             f.write(text)
         os.replace(dest + '.tmp', dest)
-    with open(state_path + '.tmp', 'w', encoding='utf-8') as f:
-        json.dump(state, f)
-    os.replace(state_path + '.tmp', state_path)
-    if built:
-        print('atlas: ' + '\n       '.join(built))
-    else:
-        print('atlas: up to date')
+        pages = sorted({(r[1], r[10], r[11]) for r in rows})
+        print(f'atlas: {len(pages)} pages: ' + ', '.join(f'{p} {w}x{h}' for p, w, h in pages))
+
+
+def part_w(part):
+    return part[0][2] - part[0][0]
+
+
+def part_h(part):
+    return part[0][3] - part[0][1]
 
 
 if __name__ == '__main__':

@@ -7,8 +7,8 @@ needs them. One grouping serves the atlas pages, the browser's bundles and decod
 
 Groups, in load order: splash (what the splash shows), shell (title, level selection, loading
 screen, popup, panel, hints, celebrations, and whatever several levels share), level1 .. level7
-(one per patient, all of its scenes), music (the background music, streamed apart). Atlas pages
-"atlas-<group>[-<scene>]-<n>.png" are in their own group, the atlas index "atlas.tsv" in the splash.
+(one per patient, all of its scenes), music (the background music, streamed apart). The atlas layout
+"atlas.tsv" is in the splash; a level's pages are drawn from its own pictures and the shell's.
 """
 import os
 import sys
@@ -32,6 +32,8 @@ OTHER_GROUP = {
     # sounds that one level alone plays
     'A_Breathing.mp3': 'level7', 'A_heart_beat.mp3': 'level7', 'liquid_pour.mp3': 'level7',
     'put_sfx.mp3': 'level7',
+    # where each picture sits on its group's atlas pages: needed from the first picture on
+    'atlas.tsv': 'splash',
 }
 
 
@@ -54,17 +56,6 @@ def picture_groups(table):
     return out
 
 
-def page_group(name):
-    """The group of an atlas page "atlas-<group>[-<scene>]-<n>.png"; the atlas index comes
-    first."""
-    if name == 'atlas.tsv':
-        return 'splash'
-    parts = name.split('-')
-    if len(parts) in (3, 4) and parts[0] == 'atlas' and parts[1] in ORDER:
-        return parts[1]
-    return None
-
-
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__.strip())
@@ -74,7 +65,7 @@ def main():
     for name in os.listdir(pack):
         if name.startswith('.') or name == 'groups.tsv' or not os.path.isfile(os.path.join(pack, name)):
             continue
-        group = pictures.get(name) or OTHER_GROUP.get(name) or page_group(name) or 'shell'
+        group = pictures.get(name) or OTHER_GROUP.get(name, 'shell')
         rows.append((ORDER.index(group), name, group))
     rows.sort()
     text = ''.join(f'{name}\t{group}\n' for _, name, group in rows)

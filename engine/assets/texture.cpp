@@ -1,7 +1,10 @@
 #include "engine/assets/texture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/assets/asset_pack.h"
@@ -12,6 +15,7 @@ namespace eng {
 namespace {
 
 constexpr int kPlaceholderSide = 64;
+constexpr int kExtrude = 2;  // pixels between a part and its neighbours, filled by its edge
 
 std::uint64_t nextTextureId() {
   static std::atomic<std::uint64_t> counter{0};
@@ -63,7 +67,9 @@ void TextureCache::refreshAtlas() {
   atlasRoots_ = pack.roots();
   textures_.clear();  // names may resolve elsewhere now
   atlas_.clear();
+  pageParts_.clear();
   pages_.clear();
+  unusable_.clear();
   std::error_code ec;
   for (std::size_t i = 0; i < atlasRoots_.size(); ++i) {
     const std::filesystem::path index = std::filesystem::path(atlasRoots_[i]) / "atlas.tsv";
@@ -76,36 +82,78 @@ void TextureCache::refreshAtlas() {
     while (std::getline(in, line)) {
       std::istringstream row(line);
       std::string name, page;
-      float x, y, w, h, left, top, width, height;
-      if (std::getline(row, name, '\t') && std::getline(row, page, '\t') &&
-          row >> x >> y >> w >> h >> left >> top >> width >> height && w > 0 && h > 0 &&
-          AssetPack::isSafeName(page)) {
+      float x, y, w, h, left, top, width, height, pageW, pageH;
+      const bool read = std::getline(row, name, '\t') && std::getline(row, page, '\t') &&
+                        row >> x >> y >> w >> h >> left >> top >> width >> height >> pageW >> pageH;
+      // Every part must lie inside its picture and, with its extruded edge, inside its page.
+      if (read && AssetPack::isSafeName(name) && AssetPack::isSafeName(page) && w > 0 && h > 0 &&
+          left >= 0 && top >= 0 && left + w <= width && top + h <= height && x >= kExtrude &&
+          y >= kExtrude && x + w + kExtrude <= pageW && y + h + kExtrude <= pageH &&
+          pageW <= kMaxImageSide && pageH <= kMaxImageSide) {
         const std::size_t dash = page.rfind('-');
         std::string set = dash > 6 ? page.substr(6, dash - 6) : std::string();  // "atlas-"
+        AtlasEntry entry{set, page, {x, y, w, h}, {left, top}, {width, height}, {pageW, pageH}};
+        pageParts_[page].emplace_back(name, entry);
         auto& entries = atlas_[name];
-        entries.push_back({set, page, {x, y, w, h}, {left, top}, {width, height}});
+        entries.push_back(std::move(entry));
         // The shell's entry is the one scenes without a copy of their own use.
         if (set == "shell") std::swap(entries.front(), entries.back());
-      } else if (!line.empty())
+      } else if (!line.empty()) {
         logWarning("atlas.tsv: unreadable line \"" + line + "\"");
+      }
     }
     return;
   }
+}
+
+Image TextureCache::composePage(const std::string& page) {
+  Image out;
+  const auto& parts = pageParts_[page];
+  if (parts.empty()) return out;
+  out.width = static_cast<int>(parts.front().second.pageSize.width);
+  out.height = static_cast<int>(parts.front().second.pageSize.height);
+  out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+  const std::filesystem::path root(atlasRoots_[atlasRoot_]);
+  for (const auto& [name, e] : parts) {
+    // The pack's own file, even where a root in front has one of that name.
+    std::ifstream in(root / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::optional<Image> picture = decodeImage(bytes.str());
+    if (!picture || picture->width != static_cast<int>(e.size.width) ||
+        picture->height != static_cast<int>(e.size.height)) {
+      unusable_.insert(name);
+      logWarning("atlas page \"" + page + "\": picture \"" + name + "\" is missing or not " +
+                 std::to_string(static_cast<int>(e.size.width)) + " x " +
+                 std::to_string(static_cast<int>(e.size.height)));
+      continue;
+    }
+    const int x = static_cast<int>(e.part.minX()), y = static_cast<int>(e.part.minY());
+    const int w = static_cast<int>(e.part.size.width), h = static_cast<int>(e.part.size.height);
+    const int left = static_cast<int>(e.offset.x), top = static_cast<int>(e.offset.y);
+    if (x + w + kExtrude > out.width || y + h + kExtrude > out.height) continue;  // other size
+    // The part and a ring of kExtrude pixels repeating its edge: linear filtering at the
+    // part's border then samples the picture's own edge, as it would on a texture of its own.
+    for (int py = y - kExtrude; py < y + h + kExtrude; ++py) {
+      const int sy = top + std::clamp(py - y, 0, h - 1);
+      for (int px = x - kExtrude; px < x + w + kExtrude; ++px) {
+        const int sx = left + std::clamp(px - x, 0, w - 1);
+        std::memcpy(&out.rgba[(static_cast<std::size_t>(py) * out.width + px) * 4],
+                    &picture->rgba[(static_cast<std::size_t>(sy) * picture->width + sx) * 4], 4);
+      }
+    }
+  }
+  return out;
 }
 
 std::shared_ptr<Texture> TextureCache::fromAtlas(const std::string& picture,
                                                  const AtlasEntry& entry) {
   std::shared_ptr<Texture> page = pages_[entry.page].lock();
   if (!page) {
-    auto bytes = AssetPack::instance().read(entry.page);
-    std::optional<Image> image = bytes ? decodeImage(*bytes) : std::nullopt;
-    if (!image || entry.part.maxX() > image->width || entry.part.maxY() > image->height) {
-      logWarning("atlas page \"" + entry.page + "\" is missing or unreadable");
-      return nullptr;
-    }
-    page = std::make_shared<Texture>(entry.page, std::move(*image), false);
+    page = std::make_shared<Texture>(entry.page, composePage(entry.page), false);
     pages_[entry.page] = page;
   }
+  if (unusable_.count(picture)) return nullptr;  // shown as a loose file or the placeholder
   return std::make_shared<Texture>(picture, page, entry.part, entry.offset, entry.size);
 }
 
@@ -182,6 +230,8 @@ void TextureCache::purgeUnused() {
 
 void TextureCache::clear() {
   textures_.clear();
+  pageParts_.clear();
+  unusable_.clear();
   pages_.clear();
   atlas_.clear();
   atlasRoots_.clear();

@@ -1,13 +1,14 @@
 // Texture: a decoded picture shared by every node that shows it, or a picture's part of an atlas
-// page; TextureCache: one texture per picture name, from the pack's atlas (atlas.tsv) unless a
-// loose file in a root in front of it overrides it; placeholder (magenta 64 x 64, one warning)
-// for missing or corrupt pictures.
+// page; TextureCache: one texture per picture name, drawn from a page that it composes from the
+// pack's pictures as the pack's atlas.tsv lays them out, unless a file in a root in front of
+// the pack overrides the name; placeholder (magenta 64 x 64, one warning) for missing pictures.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets/image.h"
@@ -74,13 +75,18 @@ class TextureCache {
     Rect part;
     Vec2 offset;
     Size size;
+    Size pageSize;
   };
   /// Reads the atlas index of the pack's roots again when they changed.
   void refreshAtlas();
   std::shared_ptr<Texture> fromAtlas(const std::string& picture, const AtlasEntry& entry);
+  /// Draws the page's pictures (the pack's files) onto it, each with its edge extruded.
+  Image composePage(const std::string& page);
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::vector<AtlasEntry>> atlas_;  // home entry first
+  std::unordered_map<std::string, std::vector<std::pair<std::string, AtlasEntry>>> pageParts_;
   std::unordered_map<std::string, std::weak_ptr<Texture>> pages_;
+  std::unordered_set<std::string> unusable_;  // pictures a page could not be drawn with
   std::vector<std::string> atlasRoots_;  // the roots the index was read for
   std::size_t atlasRoot_ = 0;            // index of the root holding atlas.tsv
   std::string set_;

@@ -74,10 +74,7 @@ function main() {
   const bundle = makeBundle(o.pack);
   files['tinyclinic.pack'] = bundle.bytes;
 
-  // Pictures on atlas pages are rendered beside the pack, in <pack>-pictures.
-  const iconSource = ['Level1.png', 'Title.png']
-    .flatMap((n) => [path.join(o.pack, n), path.join(o.pack.replace(/\/+$/, '') + '-pictures', n)])
-    .find(fs.existsSync);
+  const iconSource = ['Level1.png', 'Title.png'].map((n) => path.join(o.pack, n)).find(fs.existsSync);
   if (!iconSource) throw new Error('no picture for the icons (Level1.png) in the pack');
   for (const size of [192, 512]) {
     const dest = path.join(o.out, `icon-${size}.png`);

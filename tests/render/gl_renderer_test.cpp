@@ -227,12 +227,12 @@ TEST_F(GlTest, AtlasPicturesDrawFromTheirPageWithoutTheirNeighbours) {
   ASSERT_TRUE(ctx) << error;
   eng::Renderer& r = ctx->renderer();
   // A 16 x 8 page: a red 4 x 4 picture at (2, 2) and a green one at (10, 2), each extruded by 2.
-  addPicture("atlas-shell-0.png", rtest::makeImage(16, 8, [](int x, int) {
-               return x < 8 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
-             }));
-  std::ofstream(path("atlas.tsv")) << "name\tpage\tx\ty\tw\th\tleft\ttop\twidth\theight\n"
-                                      "red.png\tatlas-shell-0.png\t2\t2\t4\t4\t0\t0\t4\t4\n"
-                                      "green.png\tatlas-shell-0.png\t10\t2\t4\t4\t0\t0\t4\t4\n";
+  addPicture("red.png", rtest::solid(4, 4, {255, 0, 0, 255}));
+  addPicture("green.png", rtest::solid(4, 4, {0, 255, 0, 255}));
+  std::ofstream(path("atlas.tsv"))
+      << "name\tpage\tx\ty\tw\th\tleft\ttop\twidth\theight\tpagewidth\tpageheight\n"
+         "red.png\tatlas-shell-0.png\t2\t2\t4\t4\t0\t0\t4\t4\t16\t8\n"
+         "green.png\tatlas-shell-0.png\t10\t2\t4\t4\t0\t0\t4\t4\t16\t8\n";
   eng::TextureCache::instance().clear();
   Sprite* red = Sprite::create("red.png");
   Sprite* green = Sprite::create("green.png");
