@@ -1,6 +1,7 @@
 // Draw calls per frame over the seven level walkthroughs: the runs of quads sharing a texture and
 // blend in each frame's draw list, which is what the renderer issues. Counted per level scene;
-// the median and the worst frame must stay under the goals that atlas pages make possible.
+// the median and the worst frame must stay under the goals that atlas pages make possible. It
+// also prints the peak of decoded picture bytes per scene.
 #include <gtest/gtest.h>
 
 #if defined(HAVE_TC_GAME_TARGET)
@@ -12,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene/scene_manager.h"
 #include "game/play/treatment_level.h"
@@ -32,8 +34,11 @@ class CountingTarget : public replay::GameTarget {
     eng::Node* layer = scene->getChildren().front();
     if (!dynamic_cast<TreatmentLevel*>(layer)) return;
     calls[typeid(*layer).name()].push_back(eng::buildFrame(sm).batchCount());
+    std::size_t& peak = bytes[typeid(*layer).name()];
+    peak = std::max(peak, eng::TextureCache::instance().residentBytes());
   }
   std::map<std::string, std::vector<int>> calls;
+  std::map<std::string, std::size_t> bytes;  // decoded pictures and pages held, at the peak
 };
 
 struct Figures {
@@ -60,8 +65,9 @@ TEST(DrawCalls, EveryLevelSceneStaysUnderTheGoal) {
     ASSERT_FALSE(target.calls.empty()) << file << " shows no level scene";
     for (const auto& [scene, counts] : target.calls) {
       Figures f = figures(counts);
-      std::printf("%-30s %-24s frames %5zu  median %2d  worst %2d\n", file, scene.c_str(),
-                  counts.size(), f.median, f.worst);
+      std::printf("%-30s %-24s frames %5zu  median %2d  worst %2d  pictures %5.1f MB\n", file,
+                  scene.c_str(), counts.size(), f.median, f.worst,
+                  static_cast<double>(target.bytes[scene]) / (1024 * 1024));
       EXPECT_LE(f.median, 4) << file << " " << scene;
       EXPECT_LE(f.worst, 8) << file << " " << scene;
       ++scenes;
