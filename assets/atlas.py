@@ -192,10 +192,10 @@ def main():
     if todo:
         before = sum(d[0] for d in done)
         after = sum(d[1] for d in done)
-        kept = [f'{n} ({d[3]:.1f} dB)' if d[3] else n
+        kept = [f'{n} ({f"{d[3]:.1f} dB" if d[3] and d[3] < PSNR_FLOOR else "no smaller"})'
                 for n, d in zip(todo, done) if d[2] == 'lossless']
         print(f'atlas: {len(todo)} picture(s), {before // 1024} KB -> {after // 1024} KB; '
-              f'{len(kept)} kept lossless under {PSNR_FLOOR:.0f} dB' +
+              f'{len(kept)} kept lossless (floor {PSNR_FLOOR:.0f} dB)' +
               (': ' + ', '.join(kept) if kept else ''))
 
     # The layout, from the sources' visible boxes (cheap enough to make every time).

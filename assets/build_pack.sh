@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the asset pack into $1: pictures, sounds, particles, fonts. Each step is incremental.
-# The pictures are rendered into $1-pictures first and go into the pack as atlas pages.
+# The pictures are rendered into $1-pictures first; atlas.py writes their quantised copies into
+# the pack with atlas.tsv, the layout of the atlas pages the engine composes from them.
 set -euo pipefail
 out=${1:?usage: build_pack.sh OUTDIR}
 here=$(cd "$(dirname "$0")" && pwd)
