@@ -136,10 +136,13 @@ Image TextureCache::composePage(const std::string& page) {
     // part's border then samples the picture's own edge, as it would on a texture of its own.
     for (int py = y - kExtrude; py < y + h + kExtrude; ++py) {
       const int sy = top + std::clamp(py - y, 0, h - 1);
-      for (int px = x - kExtrude; px < x + w + kExtrude; ++px) {
-        const int sx = left + std::clamp(px - x, 0, w - 1);
-        std::memcpy(&out.rgba[(static_cast<std::size_t>(py) * out.width + px) * 4],
-                    &picture->rgba[(static_cast<std::size_t>(sy) * picture->width + sx) * 4], 4);
+      const std::uint8_t* from =
+          &picture->rgba[(static_cast<std::size_t>(sy) * picture->width + left) * 4];
+      std::uint8_t* to = &out.rgba[(static_cast<std::size_t>(py) * out.width + x) * 4];
+      std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
+      for (int i = 1; i <= kExtrude; ++i) {
+        std::memcpy(to - i * 4, from, 4);
+        std::memcpy(to + (w - 1 + i) * 4, from + (w - 1) * 4, 4);
       }
     }
   }
