@@ -9,7 +9,8 @@ SRCDIR holds the rendered pictures (one PNG per name). Writes into PACKDIR:
   <name>.png   every picture, quantised with pngquant (one palette per picture) unless that
                brings it below PSNR_FLOOR (dB, over grey and over its alpha: a soft gradient
                shows speckles below about 32 dB); large opaque pictures (backdrops) without
-               an alpha channel, and not on a page (the engine keeps them in 24 bits)
+               an alpha channel, and not on a page (the engine keeps them in 24 bits); nor is
+               the exit popup's screen-sized dimmer
   atlas.tsv    name, page, x, y, w, h, left, top, width, height, page width, page height per
                picture and page: the picture's visible part (x, y, w, h on the page, top-left
                origin; its box plus one transparent pixel) and where that part sits in the whole
@@ -172,6 +173,15 @@ def backdrop(rgba):
     return rgba.getchannel('A').getextrema()[0] == 255 and rgba.width * rgba.height >= OPAQUE_MIN_AREA
 
 
+def overlay(rgba):
+    """A screen-sized picture of one translucency all over (a dimmer). The shell's (the exit
+    popup's, over any scene) stays off the pages: it would fill half the shell's page and make
+    a level that opens the popup hold that whole page; a level's own stays on its page, between
+    the pictures it dims."""
+    low, high = rgba.getchannel('A').getextrema()
+    return rgba.width * rgba.height >= OPAQUE_MIN_AREA and low == high < 255
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__.strip())
@@ -204,7 +214,7 @@ def main():
         with Image.open(os.path.join(src, name)) as im:
             rgba = im.convert('RGBA')
         sizes[name] = rgba.width * rgba.height
-        if not backdrop(rgba):
+        if not backdrop(rgba) and not (overlay(rgba) and home[name] == 'shell'):
             box = trimmed(rgba)
             cut[name] = (box, rgba.size)
     rows = []
