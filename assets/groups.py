@@ -7,7 +7,8 @@ needs them. One grouping serves the atlas pages, the browser's bundles and decod
 
 Groups, in load order: splash (what the splash shows), shell (title, level selection, loading
 screen, popup, panel, hints, celebrations, and whatever several levels share), level1 .. level7
-(one per patient, all of its scenes), music (the background music, streamed apart).
+(one per patient, all of its scenes), music (the background music, streamed apart). The atlas layout
+"atlas.tsv" is in the splash; a level's pages are drawn from its own pictures and the shell's.
 """
 import os
 import sys
@@ -32,6 +33,8 @@ OTHER_GROUP = {
     # sounds that one level alone plays
     'A_Breathing.mp3': 'level7', 'A_heart_beat.mp3': 'level7', 'liquid_pour.mp3': 'level7',
     'put_sfx.mp3': 'level7',
+    # where each picture sits on its group's atlas pages: needed from the first picture on
+    'atlas.tsv': 'splash',
 }
 
 

@@ -9,7 +9,7 @@ for group in "$@"; do
                   libsdl2-dev libmpg123-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
                   librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame fonts-liberation2 fonts-comic-neue
                   openjdk-17-jdk-headless
-                  imagemagick) ;;
+                  imagemagick python3-pil pngquant) ;;
     window) pkgs+=(xvfb xdotool) ;;
     web)
       pkgs+=(emscripten chromium)

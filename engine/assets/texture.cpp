@@ -1,6 +1,11 @@
 #include "engine/assets/texture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/assets/asset_pack.h"
 #include "engine/core/log.h"
@@ -10,6 +15,7 @@ namespace eng {
 namespace {
 
 constexpr int kPlaceholderSide = 64;
+constexpr int kExtrude = 2;  // pixels between a part and its neighbours, filled by its edge
 
 std::uint64_t nextTextureId() {
   static std::atomic<std::uint64_t> counter{0};
@@ -35,7 +41,19 @@ Image placeholderImage() {
 Texture::Texture(std::string name, Image image, bool placeholder)
     : name_(std::move(name)),
       image_(std::move(image)),
+      width_(image_.width),
+      height_(image_.height),
       placeholder_(placeholder),
+      id_(nextTextureId()) {}
+
+Texture::Texture(std::string name, std::shared_ptr<Texture> page, Rect part, Vec2 offset, Size size)
+    : name_(std::move(name)),
+      page_(std::move(page)),
+      part_(part),
+      offset_(offset),
+      width_(static_cast<int>(size.width)),
+      height_(static_cast<int>(size.height)),
+      placeholder_(false),
       id_(nextTextureId()) {}
 
 TextureCache& TextureCache::instance() {
@@ -43,9 +61,139 @@ TextureCache& TextureCache::instance() {
   return cache;
 }
 
+void TextureCache::refreshAtlas() {
+  const AssetPack& pack = AssetPack::instance();
+  if (pack.roots() == atlasRoots_) return;
+  atlasRoots_ = pack.roots();
+  textures_.clear();  // names may resolve elsewhere now
+  atlas_.clear();
+  pageParts_.clear();
+  pages_.clear();
+  unusable_.clear();
+  std::error_code ec;
+  for (std::size_t i = 0; i < atlasRoots_.size(); ++i) {
+    const std::filesystem::path index = std::filesystem::path(atlasRoots_[i]) / "atlas.tsv";
+    if (!std::filesystem::is_regular_file(index, ec)) continue;
+    atlasRoot_ = i;
+    auto bytes = pack.read("atlas.tsv");
+    std::istringstream in(bytes.value_or(""));
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+      std::istringstream row(line);
+      std::string name, page;
+      float x, y, w, h, left, top, width, height, pageW, pageH;
+      const bool read = std::getline(row, name, '\t') && std::getline(row, page, '\t') &&
+                        row >> x >> y >> w >> h >> left >> top >> width >> height >> pageW >> pageH;
+      // Every part must lie inside its picture and, with its extruded edge, inside its page.
+      if (read && AssetPack::isSafeName(name) && AssetPack::isSafeName(page) && w > 0 && h > 0 &&
+          left >= 0 && top >= 0 && left + w <= width && top + h <= height && x >= kExtrude &&
+          y >= kExtrude && x + w + kExtrude <= pageW && y + h + kExtrude <= pageH &&
+          pageW <= kMaxImageSide && pageH <= kMaxImageSide) {
+        const std::size_t dash = page.rfind('-');
+        std::string set = dash > 6 ? page.substr(6, dash - 6) : std::string();  // "atlas-"
+        AtlasEntry entry{set, page, {x, y, w, h}, {left, top}, {width, height}, {pageW, pageH}};
+        pageParts_[page].emplace_back(name, entry);
+        auto& entries = atlas_[name];
+        entries.push_back(std::move(entry));
+        // The shell's entry is the one scenes without a copy of their own use.
+        if (set == "shell") std::swap(entries.front(), entries.back());
+      } else if (!line.empty()) {
+        logWarning("atlas.tsv: unreadable line \"" + line + "\"");
+      }
+    }
+    return;
+  }
+}
+
+Image TextureCache::composePage(const std::string& page) {
+  Image out;
+  const auto& parts = pageParts_[page];
+  if (parts.empty()) return out;
+  out.width = static_cast<int>(parts.front().second.pageSize.width);
+  out.height = static_cast<int>(parts.front().second.pageSize.height);
+  out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+  const std::filesystem::path root(atlasRoots_[atlasRoot_]);
+  for (const auto& [name, e] : parts) {
+    // The pack's own file, even where a root in front has one of that name.
+    std::ifstream in(root / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::optional<Image> picture = decodeImage(bytes.str());
+    if (!picture || picture->width != static_cast<int>(e.size.width) ||
+        picture->height != static_cast<int>(e.size.height)) {
+      unusable_.insert(name);
+      logWarning("atlas page \"" + page + "\": picture \"" + name + "\" is missing or not " +
+                 std::to_string(static_cast<int>(e.size.width)) + " x " +
+                 std::to_string(static_cast<int>(e.size.height)));
+      continue;
+    }
+    const int x = static_cast<int>(e.part.minX()), y = static_cast<int>(e.part.minY());
+    const int w = static_cast<int>(e.part.size.width), h = static_cast<int>(e.part.size.height);
+    const int left = static_cast<int>(e.offset.x), top = static_cast<int>(e.offset.y);
+    if (x + w + kExtrude > out.width || y + h + kExtrude > out.height) continue;  // other size
+    // The part and a ring of kExtrude pixels repeating its edge: linear filtering at the
+    // part's border then samples the picture's own edge, as it would on a texture of its own.
+    for (int py = y - kExtrude; py < y + h + kExtrude; ++py) {
+      const int sy = top + std::clamp(py - y, 0, h - 1);
+      const std::uint8_t* from =
+          &picture->rgba[(static_cast<std::size_t>(sy) * picture->width + left) * 4];
+      std::uint8_t* to = &out.rgba[(static_cast<std::size_t>(py) * out.width + x) * 4];
+      std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
+      for (int i = 1; i <= kExtrude; ++i) {
+        std::memcpy(to - i * 4, from, 4);
+        std::memcpy(to + (w - 1 + i) * 4, from + (w - 1) * 4, 4);
+      }
+    }
+  }
+  return out;
+}
+
+std::shared_ptr<Texture> TextureCache::fromAtlas(const std::string& picture,
+                                                 const AtlasEntry& entry) {
+  std::shared_ptr<Texture> page = pages_[entry.page].lock();
+  if (!page) {
+    page = std::make_shared<Texture>(entry.page, composePage(entry.page), false);
+    pages_[entry.page] = page;
+  }
+  if (unusable_.count(picture)) return nullptr;  // shown as a loose file or the placeholder
+  return std::make_shared<Texture>(picture, page, entry.part, entry.offset, entry.size);
+}
+
 std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
-  auto found = textures_.find(picture);
+  refreshAtlas();
+  std::string key = picture;
+  const AtlasEntry* entry = nullptr;
+  if (auto entries = atlas_.find(picture); entries != atlas_.end()) {
+    // A loose file in a root in front of the atlas wins (an original asset folder).
+    bool overridden = false;
+    std::error_code ec;
+    for (std::size_t i = 0; i < atlasRoot_ && !overridden && AssetPack::isSafeName(picture); ++i)
+      overridden =
+          std::filesystem::is_regular_file(std::filesystem::path(atlasRoots_[i]) / picture, ec);
+    if (!overridden) {
+      // The scene's own set, else its group's ("level7" for "level7-kneeview2"), else the home.
+      const std::string group = set_.substr(0, set_.find('-'));
+      entry = &entries->second.front();
+      for (const AtlasEntry& e : entries->second) {
+        if (e.set == set_) {
+          entry = &e;
+          break;
+        }
+        if (e.set == group) entry = &e;
+      }
+      // A copy is cached under its set, so each scene keeps drawing from its own page.
+      if (entry != &entries->second.front()) key = entry->set + "/" + picture;
+    }
+  }
+  auto found = textures_.find(key);
   if (found != textures_.end()) return found->second;
+  if (entry) {
+    if (auto texture = fromAtlas(picture, *entry)) {
+      textures_.emplace(key, texture);
+      return texture;
+    }
+  }
 
   AssetPack& pack = AssetPack::instance();
   std::optional<Image> image;
@@ -85,11 +233,18 @@ void TextureCache::purgeUnused() {
 
 void TextureCache::clear() {
   textures_.clear();
+  pageParts_.clear();
+  unusable_.clear();
+  pages_.clear();
+  atlas_.clear();
+  atlasRoots_.clear();
 }
 
 std::size_t TextureCache::residentBytes() const {
   std::size_t total = 0;
   for (const auto& [name, texture] : textures_) total += texture->bytes();
+  for (const auto& [name, page] : pages_)
+    if (auto p = page.lock()) total += p->bytes();
   return total;
 }
 

@@ -1,23 +1,38 @@
-// Texture: a decoded picture shared by every node that shows it; TextureCache: one texture per
-// picture name, placeholder (magenta 64 x 64, one warning) for missing or corrupt pictures.
+// Texture: a decoded picture shared by every node that shows it, or a picture's part of an atlas
+// page; TextureCache: one texture per picture name, drawn from a page that it composes from the
+// pack's pictures as the pack's atlas.tsv lays them out, unless a file in a root in front of
+// the pack overrides the name; placeholder (magenta 64 x 64, one warning) for missing pictures.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/assets/image.h"
+#include "engine/core/geometry.h"
 
 namespace eng {
 
 class Texture {
  public:
   Texture(std::string name, Image image, bool placeholder);
+  /// A picture of `size` pixels on an atlas page: its visible part `part` (page pixels, top-left
+  /// origin) starts at `offset` in the picture; the rest of the picture is transparent.
+  Texture(std::string name, std::shared_ptr<Texture> page, Rect part, Vec2 offset, Size size);
   const std::string& name() const { return name_; }
-  int width() const { return image_.width; }
-  int height() const { return image_.height; }
+  /// The picture's size in pixels (for an atlas picture too: its whole size, not its part's).
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// The decoded pixels; empty for an atlas picture (its page holds them).
   const Image& image() const { return image_; }
+  /// The page an atlas picture is drawn from; null for a picture of its own.
+  const std::shared_ptr<Texture>& page() const { return page_; }
+  /// The visible part on the page (page pixels) and where it starts in the picture.
+  Rect pagePart() const { return part_; }
+  Vec2 pageOffset() const { return offset_; }
   bool isPlaceholder() const { return placeholder_; }
   /// Unique per texture object; the renderer keys its GPU copies on it.
   std::uint64_t id() const { return id_; }
@@ -27,6 +42,10 @@ class Texture {
  private:
   std::string name_;
   Image image_;
+  std::shared_ptr<Texture> page_;
+  Rect part_;
+  Vec2 offset_;
+  int width_ = 0, height_ = 0;
   bool placeholder_;
   std::uint64_t id_;
 };
@@ -38,15 +57,39 @@ class TextureCache {
   std::shared_ptr<Texture> get(const std::string& picture);
   /// A texture made from pixels (labels); not cached by name.
   static std::shared_ptr<Texture> fromImage(const std::string& name, Image image);
+  /// The page set of the scene being built: its group ("shell", "level3"), or "level7-kneeview2"
+  /// for a scene of a level with several (falling back to the group's pages). A picture that
+  /// the atlas copies onto those pages is taken from there, so a scene draws from its own pages.
+  void setGroup(const std::string& set) { set_ = set; }
   /// Drops pictures no node holds any more.
   void purgeUnused();
   void clear();
   std::size_t size() const { return textures_.size(); }
-  /// Bytes of all cached pictures.
+  /// Bytes of all cached pictures and atlas pages.
   std::size_t residentBytes() const;
 
  private:
+  struct AtlasEntry {
+    std::string set;  // from the page name "atlas-<set>-<n>.png"
+    std::string page;
+    Rect part;
+    Vec2 offset;
+    Size size;
+    Size pageSize;
+  };
+  /// Reads the atlas index of the pack's roots again when they changed.
+  void refreshAtlas();
+  std::shared_ptr<Texture> fromAtlas(const std::string& picture, const AtlasEntry& entry);
+  /// Draws the page's pictures (the pack's files) onto it, each with its edge extruded.
+  Image composePage(const std::string& page);
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+  std::unordered_map<std::string, std::vector<AtlasEntry>> atlas_;  // home entry first
+  std::unordered_map<std::string, std::vector<std::pair<std::string, AtlasEntry>>> pageParts_;
+  std::unordered_map<std::string, std::weak_ptr<Texture>> pages_;
+  std::unordered_set<std::string> unusable_;  // pictures a page could not be drawn with
+  std::vector<std::string> atlasRoots_;  // the roots the index was read for
+  std::size_t atlasRoot_ = 0;            // index of the root holding atlas.tsv
+  std::string set_;
   std::unordered_map<std::string, bool> warned_;
 };
 

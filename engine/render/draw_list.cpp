@@ -12,6 +12,33 @@ namespace eng {
 void DrawList::addRect(const std::shared_ptr<Texture>& tex, const Rect& local, const Rect& uv,
                        const Affine& toWorld, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                        std::uint8_t a, bool flipX, Blend blend) {
+  if (tex && tex->page()) {
+    // An atlas picture: draw only the part of `uv` that has pixels, from its page.
+    const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+    const Rect part = tex->pagePart();
+    const Vec2 off = tex->pageOffset();
+    const float lu = std::max(uv.minX(), off.x / w),
+                hu = std::min(uv.maxX(), (off.x + part.size.width) / w);
+    const float lv = std::max(uv.minY(), off.y / h),
+                hv = std::min(uv.maxY(), (off.y + part.size.height) / h);
+    if (lu >= hu || lv >= hv || uv.size.width <= 0 || uv.size.height <= 0) return;
+    // Fractions of the requested uv rectangle: u runs with local x (mirrored when flipped),
+    // v runs down while local y runs up.
+    const float fu0 = (lu - uv.minX()) / uv.size.width, fu1 = (hu - uv.minX()) / uv.size.width;
+    const float fv0 = (lv - uv.minY()) / uv.size.height, fv1 = (hv - uv.minY()) / uv.size.height;
+    const float x0 =
+        flipX ? local.maxX() - fu1 * local.size.width : local.minX() + fu0 * local.size.width;
+    const float x1 =
+        flipX ? local.maxX() - fu0 * local.size.width : local.minX() + fu1 * local.size.width;
+    const float y0 = local.maxY() - fv1 * local.size.height,
+                y1 = local.maxY() - fv0 * local.size.height;
+    const auto& page = tex->page();
+    const float pw = static_cast<float>(page->width()), ph = static_cast<float>(page->height());
+    const Rect pageUv{(part.minX() + lu * w - off.x) / pw, (part.minY() + lv * h - off.y) / ph,
+                      (hu - lu) * w / pw, (hv - lv) * h / ph};
+    addRect(page, {x0, y0, x1 - x0, y1 - y0}, pageUv, toWorld, r, g, b, a, flipX, blend);
+    return;
+  }
   float u0 = uv.minX(), u1 = uv.maxX();
   if (flipX) std::swap(u0, u1);
   // v grows downwards in the picture: the top edge of the rectangle samples uv.minY.

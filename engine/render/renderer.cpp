@@ -83,7 +83,26 @@ void setBlend(Blend blend) {
   }
 }
 
-GLuint makeTexture(int width, int height, const std::uint8_t* rgba) {
+// Backdrops: opaque pictures of at least 512 x 512 pixels (small ones save little).
+bool isBackdrop(const Image& image) {
+  constexpr std::size_t kMinPixels = 512 * 512;
+  const std::size_t n = static_cast<std::size_t>(image.width) * image.height * 4;
+  if (n < kMinPixels * 4) return false;
+  for (std::size_t i = 3; i < n; i += 4)
+    if (image.rgba[i] != 255) return false;
+  return true;
+}
+
+// An opaque picture (a backdrop) without its alpha bytes.
+std::vector<std::uint8_t> toRgb(const Image& image) {
+  const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
+  std::vector<std::uint8_t> out(n * 3);
+  for (std::size_t i = 0; i < n; ++i) std::memcpy(&out[i * 3], &image.rgba[i * 4], 3);
+  return out;
+}
+
+// `format` is GL_RGBA or GL_RGB, one byte per channel.
+GLuint makeTexture(int width, int height, GLenum format, const void* pixels) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
@@ -93,7 +112,8 @@ GLuint makeTexture(int width, int height, const std::uint8_t* rgba) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
+               GL_UNSIGNED_BYTE, pixels);
   return name;
 }
 
@@ -172,7 +192,7 @@ bool Renderer::init() {
                nullptr, GL_STREAM_DRAW);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
-  white_ = makeTexture(1, 1, white);
+  white_ = makeTexture(1, 1, GL_RGBA, white);
   return glGetError() == GL_NO_ERROR;
 }
 
@@ -183,9 +203,17 @@ unsigned Renderer::textureFor(const std::shared_ptr<Texture>& tex) {
   const Image& image = tex->image();
   if (image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return white_;
   auto gpu = std::make_unique<GpuTexture>();
-  gpu->name = makeTexture(image.width, image.height, image.rgba.data());
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+  if (isBackdrop(image)) {
+    // Backdrops need no alpha: 24 bits, the same pixels (16-bit 565 bands their gradients).
+    const std::vector<std::uint8_t> rgb = toRgb(image);
+    gpu->name = makeTexture(image.width, image.height, GL_RGB, rgb.data());
+    gpu->bytes = pixels * 3;
+  } else {
+    gpu->name = makeTexture(image.width, image.height, GL_RGBA, image.rgba.data());
+    gpu->bytes = pixels * 4;
+  }
   gpu->owner = tex;
-  gpu->bytes = static_cast<std::size_t>(image.width) * image.height * 4;
   const GLuint name = gpu->name;
   textures_.emplace(tex->id(), std::move(gpu));
   return name;

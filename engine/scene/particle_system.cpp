@@ -262,6 +262,14 @@ void ParticleSystem::draw(DrawList& list, const Affine& toWorld, float opacity) 
     auto corner = [&](float x, float y) {
       return parent.apply({p.pos.x + x * c + y * s, p.pos.y - x * s + y * c});
     };
+    if (texture_ && texture_->page()) {
+      // A picture on an atlas page: addRect finds its part of the page.
+      const Affine spin{c, -s, s, c, p.pos.x, p.pos.y};
+      list.addRect(texture_, {-h, -h, 2 * h, 2 * h}, {0, 0, 1, 1}, parent * spin,
+                   channel(p.color.r), channel(p.color.g), channel(p.color.b),
+                   channel(p.color.a * fade), false, blend);
+      continue;
+    }
     Quad q;
     Vec2 bl = corner(-h, -h), br = corner(h, -h), tl = corner(-h, h), tr = corner(h, h);
     q.v[0] = {bl.x, bl.y, 0, 1};

@@ -1,6 +1,9 @@
 #include "game/play/treatment_level.h"
 
+#include <string>
+
 #include "engine/actions/action.h"
+#include "engine/assets/texture.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ads/velmora.h"
@@ -32,6 +35,10 @@ bool TreatmentLevel::initLevel(const Config& config) {
   layoutScaleY = f.y;
   layoutScale = f.uniform;
   if (config.levelNumber != 0) whichLevel = config.levelNumber;
+  // The level's pictures, shared ones included, come from its own atlas pages.
+  std::string pages = "level" + std::to_string(whichLevel);
+  if (config.scene) pages += std::string("-") + config.scene;
+  eng::TextureCache::instance().setGroup(pages);
 
   gamePanel = setting_penal::create();
   if (!gamePanel) return false;

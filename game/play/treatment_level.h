@@ -103,6 +103,8 @@ class TreatmentLevel : public eng::Layer {
     eng::Vec2 adPoint;                 // icon-ad point in design points
     bool bannerAfterOverlays = false;  // the banner refresh starts after the overlay layers
     float firstPlayDelay = 1.0f;       // seconds before the first PlayFunc
+    const char* scene = nullptr;       // the scene's name in the picture table, when the level
+                                       // has several (its atlas pages may be its own)
   };
 
   /// The creation sequence: banner refresh, keys, layout factors, whichLevel, panel, icon ad,

@@ -1,5 +1,6 @@
 #include "game/screens/level_screen.h"
 
+#include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/format.h"
 #include "engine/input/event_dispatcher.h"
@@ -29,6 +30,7 @@ void playButtonSound() {
 }  // namespace
 
 eng::Scene* LevelScreen::createScene() {
+  eng::TextureCache::instance().setGroup("shell");
   eng::Scene* scene = eng::Scene::create();
   auto* layer = new LevelScreen();
   if (!layer->init()) {

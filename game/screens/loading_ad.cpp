@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/actions/action.h"
+#include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/scene_manager.h"
@@ -15,6 +16,7 @@ constexpr auto kLoadingBanner = static_cast<Velmora::rectangleBannerPostion>(1);
 }  // namespace
 
 eng::Scene* Loading_AD::createScene() {
+  eng::TextureCache::instance().setGroup("shell");
   auto* scene = eng::Scene::create();
   auto* layer = new (std::nothrow) Loading_AD();
   if (!layer) return scene;

@@ -1,5 +1,6 @@
 #include "game/screens/main_screen.h"
 
+#include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/scene_manager.h"
@@ -34,6 +35,7 @@ constexpr eng::Vec2 kAdPoint{85, 107};
 }  // namespace
 
 eng::Scene* MainScreen::createScene() {
+  eng::TextureCache::instance().setGroup("shell");
   eng::Scene* scene = eng::Scene::create();
   auto* layer = new MainScreen();
   if (!layer->init()) {

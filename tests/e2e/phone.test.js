@@ -256,7 +256,13 @@ async function pickTweezers(page, cdp) {
 test('a lost WebGL context comes back with its pictures and the level goes on', async () => {
   const { context, page } = await open('phone', '?start=level&level=1&ads=none');
   await page.waitForFunction(() => tinyclinic.scene() === 'LegPalmDoctorPlay', null, { timeout: 10000 });
-  await page.waitForTimeout(1500);
+  // The level has settled once its first hint shows (the hand on the tweezers): from then on
+  // nothing changes until a finger comes.
+  await page.waitForFunction(() => {
+    const hand = tinyclinic.dump().nodes.find((n) => n.name === 'handHint');
+    return hand && hand.actions > 0;
+  }, null, { timeout: 15000 });
+  await page.waitForTimeout(300);
   const r = await canvasRect(page);
   const g = { x: r.x, y: r.y, width: r.w, height: r.h };
   const before = await page.screenshot({ clip: g });

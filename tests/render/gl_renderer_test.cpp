@@ -219,4 +219,62 @@ TEST_F(GlTest, TexturesAreUploadedOnceAndReleasedWithTheirLastSprite) {
   EXPECT_EQ(r.residentTextureBytes(), 0u);
 }
 
+TEST_F(GlTest, BackdropsAreKeptInTwentyFourBitsAndLookTheSame) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(512, 512, &error);
+  ASSERT_TRUE(ctx) << error;
+  eng::Renderer& r = ctx->renderer();
+  // A smooth gradient: 16-bit colour would band it, 24-bit keeps every level.
+  addPicture(
+      "backdrop.png", rtest::makeImage(512, 512, [](int x, int y) {
+        return Rgba{static_cast<std::uint8_t>(x / 2), static_cast<std::uint8_t>(y / 2), 77, 255};
+      }));
+  Sprite* s = Sprite::create("backdrop.png");
+  s->setPosition(256, 256);
+  auto* scene = eng::Scene::create();
+  scene->addChild(s);
+  auto& sm = eng::SceneManager::instance();
+  sm.runWithScene(scene);
+  sm.tick(1 / 60.0f);
+  r.draw(eng::buildFrame(sm), {512, 512}, 512, 512);
+  EXPECT_EQ(r.residentTextureBytes(), 512u * 512 * 3);
+  const eng::Image img = r.readPixels(512, 512);
+  for (int x : {1, 101, 303, 509}) expectColor(img, x, 301, {uint8_t(x / 2), 150, 77, 255}, 1);
+}
+
+TEST_F(GlTest, AtlasPicturesDrawFromTheirPageWithoutTheirNeighbours) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(64, 64, &error);
+  ASSERT_TRUE(ctx) << error;
+  eng::Renderer& r = ctx->renderer();
+  // A 16 x 8 page: a red 4 x 4 picture at (2, 2) and a green one at (10, 2), each extruded by 2.
+  addPicture("red.png", rtest::solid(4, 4, {255, 0, 0, 255}));
+  addPicture("green.png", rtest::solid(4, 4, {0, 255, 0, 255}));
+  std::ofstream(path("atlas.tsv"))
+      << "name\tpage\tx\ty\tw\th\tleft\ttop\twidth\theight\tpagewidth\tpageheight\n"
+         "red.png\tatlas-shell-0.png\t2\t2\t4\t4\t0\t0\t4\t4\t16\t8\n"
+         "green.png\tatlas-shell-0.png\t10\t2\t4\t4\t0\t0\t4\t4\t16\t8\n";
+  eng::TextureCache::instance().clear();
+  Sprite* red = Sprite::create("red.png");
+  Sprite* green = Sprite::create("green.png");
+  red->setPosition(16, 32);
+  red->setScale(6);  // 24 x 24 on screen: x 4..28
+  green->setPosition(48, 32);
+  green->setScale(0.75f);
+  auto* scene = eng::Scene::create();
+  scene->addChild(red);
+  scene->addChild(green);
+  auto& sm = eng::SceneManager::instance();
+  sm.runWithScene(scene);
+  sm.tick(1 / 60.0f);
+  r.draw(eng::buildFrame(sm), {64, 64}, 64, 64);
+  EXPECT_EQ(r.lastDrawCalls(), 1) << "one page, one draw call";
+  const eng::Image img = r.readPixels(64, 64);
+  for (int x : {4, 16, 27}) expectColor(img, x, 31, {255, 0, 0, 255});
+  expectColor(img, 48, 31, {0, 255, 0, 255});
+  expectColor(img, 2, 31, {0, 0, 0, 255});
+}
+
 }  // namespace

@@ -94,7 +94,8 @@ eng::Scene* HandDoctorBackPlay::createScene() {
 }
 
 HandDoctorBackPlay* HandDoctorBackPlay::create() {
-  return made<HandDoctorBackPlay>({kLevelNumber, kAdPoint});
+  return made<HandDoctorBackPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "handback"});
 }
 
 // ---------------------------------------------------------------------------------------------

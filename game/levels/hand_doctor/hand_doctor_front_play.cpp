@@ -134,7 +134,8 @@ eng::Scene* HandDoctorFrontPlay::createScene() {
 }
 
 HandDoctorFrontPlay* HandDoctorFrontPlay::create() {
-  return made<HandDoctorFrontPlay>({kLevelNumber, kAdPoint});
+  return made<HandDoctorFrontPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "handfront"});
 }
 
 // ---------------------------------------------------------------------------------------------

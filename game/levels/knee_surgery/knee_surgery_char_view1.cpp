@@ -73,7 +73,8 @@ eng::Scene* KneeSurgeryCharView1::createScene() {
 }
 
 KneeSurgeryCharView1* KneeSurgeryCharView1::create() {
-  KneeSurgeryCharView1* view = made<KneeSurgeryCharView1>({kLevelNumber, kAdPoint});
+  KneeSurgeryCharView1* view = made<KneeSurgeryCharView1>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "kneeview1"});
   if (view) {
     view->keyIndex = 1;
   }

@@ -64,7 +64,8 @@ eng::Scene* KneeSurgeryCharView2::createScene() {
 }
 
 KneeSurgeryCharView2* KneeSurgeryCharView2::create() {
-  return made<KneeSurgeryCharView2>({kKeepLevel, kAdPoint});
+  return made<KneeSurgeryCharView2>(
+      {.levelNumber = kKeepLevel, .adPoint = kAdPoint, .scene = "kneeview2"});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -136,7 +136,8 @@ eng::Scene* KneeSurgeryPlay::createScene() {
 }
 
 KneeSurgeryPlay* KneeSurgeryPlay::create() {
-  KneeSurgeryPlay* level = made<KneeSurgeryPlay>({kLevelNumber, kAdPoint});
+  KneeSurgeryPlay* level = made<KneeSurgeryPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "kneesurgery"});
   if (level) {
     level->selectedPart = 0;
   }
