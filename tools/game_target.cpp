@@ -79,7 +79,28 @@ bool GameTarget::interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, 
 }
 
 void GameTarget::beforeTick(double dt) {
+  frameStart_ = std::chrono::steady_clock::now();
   if (demo_) demo_->update(dt);
+}
+
+void GameTarget::afterTick() {
+#if defined(HAVE_TC_HEADLESS_GL)
+  if (!stats_) return;
+  const int w = static_cast<int>(screen_.width), h = static_cast<int>(screen_.height);
+  eng::Renderer* renderer = plat::headlessRenderer(w, h);
+  if (!renderer) {
+    stats_ = nullptr;
+    return;
+  }
+  eng::OverlayFn overlay = [this](eng::DrawList& list, eng::Size px) {
+    if (demo_) demo_->buildOverlay(list, px);
+  };
+  const bool drew =
+      eng::drawFrameIfChanged(*renderer, gate_, eng::SceneManager::instance(), w, h, overlay);
+  if (drew) renderer->finish();
+  const std::chrono::duration<double> work = std::chrono::steady_clock::now() - frameStart_;
+  stats_->frame(*renderer, drew, work.count());
+#endif
 }
 
 std::optional<int> GameTarget::levelStep(eng::Node* layer) {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -32,7 +33,10 @@ const char* kUsage =
     "  --ads demo|none     the demo ad SDK (default) or no ad SDK at all\n"
     "  --seed N            seed the shared random engine\n"
     "  --start splash|title|levels|level N\n"
-    "  --window WxH        screen size in pixels (default 576x768, headless 768x1024)\n";
+    "  --window WxH        screen size in pixels (default 576x768, headless 768x1024)\n"
+    "  --stats FILE        write draw calls, texture binds and bytes and the work time of every\n"
+    "                      frame to FILE (headless: frames are drawn through headless GL); a\n"
+    "                      summary per scene goes to stderr at the end\n";
 
 int usageError(const std::string& msg) {
   std::cerr << "tinyclinic: " << msg << "\n" << kUsage;
@@ -55,7 +59,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets, ads = "demo", script, logPath, start = "splash";
+  std::string assets, ads = "demo", script, logPath, statsPath, start = "splash";
   int startLevel = 0, winW = 0, winH = 0;
   bool headless = false, autoplay = false, seeded = false;
   unsigned long seed = 0;
@@ -89,6 +93,8 @@ int main(int argc, char** argv) {
       if (!value(script)) return usageError("--script needs a file");
     } else if (a == "--log") {
       if (!value(logPath)) return usageError("--log needs a file");
+    } else if (a == "--stats") {
+      if (!value(statsPath)) return usageError("--stats needs a file");
     } else if (a == "--window") {
       if (!value(v) || !parseSize(v, winW, winH))
         return usageError("--window takes WxH, e.g. 576x768");
@@ -106,6 +112,10 @@ int main(int argc, char** argv) {
   }
   replay::setUpAssetRoots(assets);
   if (seeded) eng::seedRandom(static_cast<std::uint32_t>(seed));
+  replay::FrameStats stats;
+  if (!statsPath.empty() && !stats.open(statsPath))
+    return usageError("cannot write the stats file " + statsPath);
+  const bool recording = !statsPath.empty();
 
   if (headless) {
     if (script.empty()) return usageError("--headless needs --script FILE");
@@ -119,8 +129,10 @@ int main(int argc, char** argv) {
     eng::Size screen{static_cast<float>(winW ? winW : 768), static_cast<float>(winH ? winH : 1024)};
     replay::GameTarget target(screen);
     target.installAds(ads);
+    if (recording) target.recordStats(&stats);
     auto r = replay::runHeadlessFile(script, target, out, screen, start, startLevel);
     if (!r.error.empty()) std::cerr << "tinyclinic: " << script << ": " << r.error << "\n";
+    if (recording) stats.summary(std::cerr);
     return r.exitCode;
   }
 
@@ -173,6 +185,17 @@ int main(int argc, char** argv) {
   cfg.afterTick = [&](double) {
     if (player && !player->done()) player->afterFrame();
   };
+  cfg.hostWorkIn = [&] {
+    if (player && !player->done()) return 0.0;  // the script moves on every frame
+    return target.demoAds() ? target.demoAds()->secondsUntilChange()
+                            : std::numeric_limits<double>::infinity();
+  };
+  if (recording) {
+    cfg.finishFrames = true;
+    cfg.frameDone = [&](const eng::Renderer& r, bool drew, double work) {
+      stats.frame(r, drew, work);
+    };
+  }
   cfg.interceptTouch = [&](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
     return target.interceptTouch(p, id, px);
   };
@@ -181,6 +204,7 @@ int main(int argc, char** argv) {
     if (target.demoAds()) target.demoAds()->buildOverlay(list, px);
   };
   int rc = plat::runDesktop(cfg);
+  if (recording) stats.summary(std::cerr);
   if (rc == 3) {
     std::cerr << "tinyclinic: no display to open a window on. Run headless instead, e.g.\n"
                  "  tinyclinic --headless --script tests/levels/leg_palm_walkthrough.tcs\n";

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/assets/texture.h"
 #include "engine/core/ref.h"
@@ -198,6 +199,14 @@ void SceneManager::dispatchInput() {
     touches_.erase(it);
     if (!inTransition()) dispatcher_.dispatchTouches(running_, ev.phase, {gone.get()});
   }
+}
+
+double SceneManager::secondsUntilWork() const {
+  if (!animating_) return std::numeric_limits<double>::infinity();
+  if (!input_.empty() || inTransition()) return 0;
+  if (paused_) return std::numeric_limits<double>::infinity();
+  if (actions_.total() > 0) return 0;
+  return scheduler_.secondsUntilDue();
 }
 
 bool SceneManager::tick(float dt) {

@@ -99,6 +99,10 @@ class SceneManager {
   bool tick(float dt);
   /// Game time in seconds (frames ticked while animating, paused or not).
   double time() const { return time_; }
+  /// Seconds of game time until a tick could change anything without new input: 0 while
+  /// actions run, a fade goes on, input waits or an every-frame timer is set; the time to the
+  /// next timer otherwise; infinity when only input can. Hosts sleep this long on a still screen.
+  double secondsUntilWork() const;
   std::uint64_t frames() const { return frames_; }
 
   EventDispatcher& dispatcher() { return dispatcher_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -147,6 +148,13 @@ void DemoAdSdk::update(double dt) {
     s.held += dt;
     if (s.held >= kGateSeconds - 1e-9) s.open(Page::MoreGames, "More games (demo)");
   }
+}
+
+double DemoAdSdk::secondsUntilChange() const {
+  const State& s = *state_;
+  if (!s.loaded) return std::max(0.0, kLoadSeconds - s.elapsed);
+  if (s.page == Page::Gate && s.holdFinger >= 0) return std::max(0.0, kGateSeconds - s.held);
+  return std::numeric_limits<double>::infinity();
 }
 
 bool DemoAdSdk::handleTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px) {

@@ -8,6 +8,7 @@
 #include "engine/core/geometry.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
 
 namespace plat {
 
@@ -26,6 +27,15 @@ struct DesktopConfig {
   std::function<void(eng::DrawList&, eng::Size px)> overlay;
   /// After each frame is shown.
   std::function<void(double dt)> afterTick;
+  /// Seconds until the host itself needs a frame without new input (the ad stand-in loading,
+  /// a held button; infinity: never). A still screen sleeps until then or the game's next
+  /// work. Unset: the host's hooks want every frame, so the loop ticks on (without drawing).
+  std::function<double()> hostWorkIn;
+  /// After each frame's work, before the swap: whether it drew and the seconds the frame's
+  /// work took (tick, draw list, GPU finished when `finishFrames`).
+  std::function<void(const eng::Renderer&, bool drew, double workSeconds)> frameDone;
+  /// Waits for the GPU before frameDone (measuring); off for play.
+  bool finishFrames = false;
   /// For tests: quit after this many frames (-1: run until closed).
   int maxFrames = -1;
 };

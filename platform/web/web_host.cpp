@@ -73,6 +73,7 @@ struct Host {
   std::unique_ptr<eng::Renderer> renderer;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
   TouchRouter touches;
+  eng::FrameGate gate;  // what the canvas shows
   double last = 0;
   bool background = false, firstFrame = true;
   std::string reply;  // keeps strings handed to the page alive until the next call
@@ -122,8 +123,10 @@ void frame() {
   sm.tick(static_cast<float>(dt));
   eng::OverlayFn overlay;
   if (host->config.overlay) overlay = host->config.overlay;
-  eng::drawFrame(*host->renderer, sm, static_cast<int>(px.width), static_cast<int>(px.height),
-                 overlay);
+  // The game clock ticks every animation frame; the canvas is drawn only when the frame would
+  // look different (an undrawn WebGL canvas keeps showing its last picture).
+  eng::drawFrameIfChanged(*host->renderer, host->gate, sm, static_cast<int>(px.width),
+                          static_cast<int>(px.height), overlay);
   if (host->firstFrame) {
     host->firstFrame = false;
     EM_ASM({
