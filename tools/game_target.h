@@ -34,7 +34,7 @@ class GameTarget : public Target {
   /// records it.
   void afterTick() override;
   /// Records every frame into `stats` from now on (headless: frames are then drawn).
-  void recordStats(FrameStats* stats) { stats_ = stats; }
+  void recordStats(FrameStats* stats);
   std::optional<int> levelStep(eng::Node* layer) override;
   bool screenshot(const std::string& path, std::string* error) override;
   void background() override;

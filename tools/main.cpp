@@ -191,7 +191,6 @@ int main(int argc, char** argv) {
                             : std::numeric_limits<double>::infinity();
   };
   if (recording) {
-    cfg.finishFrames = true;
     cfg.frameDone = [&](const eng::Renderer& r, bool drew, double work) {
       stats.frame(r, drew, work);
     };

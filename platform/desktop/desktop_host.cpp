@@ -1,6 +1,5 @@
 #include "platform/desktop/desktop_host.h"
 
-#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -308,7 +307,6 @@ int runDesktop(const DesktopConfig& config) {
         // A frame that would look like the one on screen costs no GPU work and no swap.
         drew = eng::drawFrameIfChanged(*renderer, gate, sm, static_cast<int>(px.width),
                                        static_cast<int>(px.height), overlay);
-        if (drew && config.finishFrames) glFinish();
       }
       if (config.frameDone)
         config.frameDone(

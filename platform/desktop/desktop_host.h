@@ -32,10 +32,8 @@ struct DesktopConfig {
   /// work. Unset: the host's hooks want every frame, so the loop ticks on (without drawing).
   std::function<double()> hostWorkIn;
   /// After each frame's work, before the swap: whether it drew and the seconds the frame's
-  /// work took (tick, draw list, GPU finished when `finishFrames`).
+  /// work took on this thread (tick, draw list, GL calls; the GPU may still be drawing).
   std::function<void(const eng::Renderer&, bool drew, double workSeconds)> frameDone;
-  /// Waits for the GPU before frameDone (measuring); off for play.
-  bool finishFrames = false;
   /// For tests: quit after this many frames (-1: run until closed).
   int maxFrames = -1;
 };
