@@ -72,6 +72,7 @@ void SceneManager::reset() {
   view_.reset();
   fadeTotal_ = fadeElapsed_ = 0;
   paused_ = ended_ = stats_ = false;
+  retiredThisFrame_ = false;
   animating_ = true;
   interval_ = 1.0 / 60;
   time_ = 0;
@@ -93,6 +94,7 @@ void SceneManager::retire(Scene* old) {
   old->setRunningRecursive(false);
   old->cleanup();
   old->autorelease();
+  retiredThisFrame_ = true;
 }
 
 void SceneManager::runWithScene(Scene* scene) {
@@ -234,6 +236,10 @@ bool SceneManager::tick(float dt) {
     if (fadeElapsed_ >= fadeTotal_) fadeTotal_ = fadeElapsed_ = 0;
   }
   drainAutoreleasePool();
+  // Pictures only a scene that is gone showed are freed with it (the renderer drops their GPU
+  // copies when it next draws).
+  if (retiredThisFrame_) TextureCache::instance().purgeUnused();
+  retiredThisFrame_ = false;
   return true;
 }
 

@@ -127,6 +127,7 @@ class SceneManager {
   Scene* outgoing_ = nullptr;
   float fadeTotal_ = 0, fadeElapsed_ = 0;
   bool paused_ = false, ended_ = false, animating_ = true, stats_ = false;
+  bool retiredThisFrame_ = false;
   double interval_ = 1.0 / 60;
   double time_ = 0;
   std::uint64_t frames_ = 0;
