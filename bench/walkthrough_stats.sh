@@ -16,6 +16,8 @@ for script in tests/levels/*_walkthrough.tcs; do
   echo "== $name"
   column -t -s $'\t' "$out/$name.summary"
   awk -F'\t' 'NR > 1 && $10 > worst { worst = $10; at = $1; scene = $3 }
-    END { printf "worst frame %.2f ms (frame %d, %s)\n", worst, at, scene }' "$out/$name.tsv"
+    NR > 1 && $11 > cpu { cpu = $11; cat = $1; cscene = $3 }
+    END { printf "worst frame %.2f ms (frame %d, %s); most main-thread CPU %.2f ms (frame %d, %s)\n",
+          worst, at, scene, cpu, cat, cscene }' "$out/$name.tsv"
 done
 echo "per-frame figures in $out"

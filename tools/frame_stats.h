@@ -18,11 +18,14 @@ class FrameStats {
  public:
   /// Opens `path` and writes the header line; false if it cannot be written.
   bool open(const std::string& path);
+  /// Call at the start of each frame's work: the main thread's CPU time is counted from here.
+  void beginFrame();
   /// One frame: `drew` false when the screen already showed it; `workSeconds` is the frame's
   /// tick, draw list and GPU work.
   void frame(const eng::Renderer& renderer, bool drew, double workSeconds);
   /// Per visit of a scene: frames, frames drawn, median and worst draw calls of the frames
-  /// drawn, the entry frame's and the worst frame's work in ms, peak texture MB.
+  /// drawn, the entry frame's and the worst frame's work in ms (wall clock, and the main
+  /// thread's CPU time, which other processes on a busy machine do not inflate), peak texture MB.
   void summary(std::ostream& out) const;
 
  private:
@@ -30,11 +33,12 @@ class FrameStats {
     std::string scene;
     int frames = 0, drawn = 0;
     std::vector<int> drawCalls;
-    double entryMs = 0, worstMs = 0;
+    double entryMs = 0, worstMs = 0, entryCpuMs = 0, worstCpuMs = 0;
     std::size_t peakTextureBytes = 0;
   };
   std::ofstream out_;
   std::uint64_t frame_ = 0;
+  double cpuStart_ = 0;
   std::vector<Visit> visits_;
 };
 

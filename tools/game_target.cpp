@@ -80,6 +80,7 @@ bool GameTarget::interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, 
 
 void GameTarget::beforeTick(double dt) {
   frameStart_ = std::chrono::steady_clock::now();
+  if (stats_) stats_->beginFrame();
   if (demo_) demo_->update(dt);
 }
 

@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
       if (player->done() && !player->error().empty()) std::cerr << player->error() << "\n";
     }
     target.beforeTick(dt);
+    if (recording) stats.beginFrame();
   };
   cfg.afterTick = [&](double) {
     if (player && !player->done()) player->afterFrame();
