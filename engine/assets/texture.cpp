@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/assets/asset_pack.h"
+#include "engine/assets/preloader.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -48,11 +49,16 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
   if (found != textures_.end()) return found->second;
 
   AssetPack& pack = AssetPack::instance();
-  std::optional<Image> image;
+  // Decoded ahead if its scene group was (and the rest of its group starts now if not).
+  Preloader& ahead = Preloader::instance();
+  ahead.sawPicture(picture);
+  std::optional<Image> image = ahead.take(picture);
   std::string problem = "missing";
-  if (auto bytes = pack.read(picture)) {
-    image = decodeImage(*bytes);
-    problem = "unreadable";
+  if (!image) {
+    if (auto bytes = pack.read(picture)) {
+      image = decodeImage(*bytes);
+      problem = "unreadable";
+    }
   }
   std::shared_ptr<Texture> texture;
   if (image) {
@@ -85,6 +91,7 @@ void TextureCache::purgeUnused() {
 
 void TextureCache::clear() {
   textures_.clear();
+  Preloader::instance().clear();
 }
 
 std::size_t TextureCache::residentBytes() const {
