@@ -56,6 +56,7 @@ void FrameStats::frame(const eng::Renderer& renderer, bool drew, double workSeco
   Visit& v = visits_.back();
   ++v.frames;
   if (drew) {
+    ++drawn_;
     ++v.drawn;
     v.drawCalls.push_back(c.drawCalls);
   }

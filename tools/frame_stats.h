@@ -27,6 +27,8 @@ class FrameStats {
   /// drawn, the entry frame's and the worst frame's work in ms (wall clock, and the main
   /// thread's CPU time, which other processes on a busy machine do not inflate), peak texture MB.
   void summary(std::ostream& out) const;
+  /// Frames recorded that drew.
+  std::uint64_t framesDrawn() const { return drawn_; }
 
  private:
   struct Visit {
@@ -39,6 +41,7 @@ class FrameStats {
   std::ofstream out_;
   std::uint64_t frame_ = 0;
   double cpuStart_ = 0;
+  std::uint64_t drawn_ = 0;
   std::vector<Visit> visits_;
 };
 

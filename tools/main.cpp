@@ -1,4 +1,6 @@
 // tinyclinic: plays the game in a window, or runs a replay script headless on the virtual clock.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -6,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/assets/preloader.h"
 #include "engine/core/random.h"
 #include "engine/scene/scene_manager.h"
 #include "tools/game_target.h"
@@ -59,6 +62,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   std::string assets, ads = "demo", script, logPath, statsPath, start = "splash";
   int startLevel = 0, winW = 0, winH = 0;
   bool headless = false, autoplay = false, seeded = false;
@@ -169,6 +173,8 @@ int main(int argc, char** argv) {
     std::cerr << "tinyclinic: the game could not be created\n";
     return 1;
   }
+  // The splash's pictures decode on the preloader's workers while the window and GL start.
+  if (!player && start == "splash") eng::Preloader::instance().preloadGroup("splash");
   plat::DesktopConfig cfg;
   cfg.width = static_cast<int>(screen.width);
   cfg.height = static_cast<int>(screen.height);
@@ -183,8 +189,15 @@ int main(int argc, char** argv) {
     target.beforeTick(dt);
     if (recording) stats.beginFrame();
   };
+  bool shown = false;
   cfg.afterTick = [&](double) {
     if (player && !player->done()) player->afterFrame();
+    if (recording && !shown && stats.framesDrawn() > 0) {
+      shown = true;
+      const std::chrono::duration<double, std::milli> ms =
+          std::chrono::steady_clock::now() - started;
+      std::fprintf(stderr, "first frame %.1f ms after start\n", ms.count());
+    }
   };
   cfg.hostWorkIn = [&] {
     if (player && !player->done()) return 0.0;  // the script moves on every frame

@@ -1,5 +1,6 @@
 #include "engine/assets/preloader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -40,7 +41,7 @@ Preloader::~Preloader() {
     stopping_ = true;
   }
   wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  for (std::thread& t : workers_) t.join();
 }
 
 void Preloader::loadGroups() {
@@ -106,9 +107,15 @@ void Preloader::preload(const std::vector<std::string>& names) {
       jobs_[name].path = path;
       queue_.push_back(name);
     }
-    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    if (workers_.empty()) {
+      // A few, leaving a core to the main thread: a scene entered at once (no fade to hide
+      // behind) has its group decoded in parallel with the pictures it asks for first.
+      const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+      for (unsigned i = 0; i < std::min(3u, cores - 1); ++i)
+        workers_.emplace_back([this] { run(); });
+    }
   }
-  wake_.notify_one();
+  wake_.notify_all();
 }
 
 void Preloader::run() {

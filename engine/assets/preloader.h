@@ -1,4 +1,4 @@
-// Preloader: decodes pictures ahead of the scene that needs them, on a worker thread, by scene
+// Preloader: decodes pictures ahead of the scene that needs them, on worker threads, by scene
 // group (the pack's "groups.tsv": file, tab, group) or by name. The texture cache takes them.
 #pragma once
 
@@ -59,7 +59,7 @@ class Preloader {
   std::unordered_map<std::string, std::vector<std::string>> members_;
   std::string currentGroup_;
   bool groupsLoaded_ = false, stopping_ = false;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace eng
