@@ -80,7 +80,9 @@ bool GameTarget::interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, 
 
 void GameTarget::beforeTick(double dt) {
   frameStart_ = std::chrono::steady_clock::now();
+#if defined(HAVE_TC_HEADLESS_GL)
   if (stats_) stats_->beginFrame();
+#endif
   if (demo_) demo_->update(dt);
 }
 

@@ -32,9 +32,8 @@ void drawFrame(Renderer& renderer, SceneManager& manager, int width, int height,
 
 void FrameGate::mark(const DrawList& list, std::vector<Mark>& out) {
   for (const Quad& q : list.quads()) {
-    Mark m{{q.v[0], q.v[1], q.v[2], q.v[3]}, q.r,    q.g, q.b, q.a,
-           q.texture ? q.texture->id() : 0,  q.blend};
-    out.push_back(m);
+    const std::uint64_t texture = q.texture ? q.texture->id() : 0;
+    out.push_back(Mark{{q.v[0], q.v[1], q.v[2], q.v[3]}, q.r, q.g, q.b, q.a, texture, q.blend});
   }
 }
 
