@@ -28,6 +28,7 @@ OTHER_GROUP = {
     'arial.ttf': 'splash', 'LICENSE-LiberationSans.txt': 'splash',
     'Marker Felt.ttf': 'level7', 'LICENSE-ComicNeue.txt': 'level7',
     'bgsound.mp3': 'music',
+    'button_sound.mp3': 'splash',  # the splash's own buttons
     # sounds that one level alone plays
     'A_Breathing.mp3': 'level7', 'A_heart_beat.mp3': 'level7', 'liquid_pour.mp3': 'level7',
     'put_sfx.mp3': 'level7',

@@ -60,16 +60,21 @@ bool GameTarget::prepare() {
 bool GameTarget::start(const std::string& what, int level) {
   if (!prepare()) return false;
   auto* app = eng::Application::getInstance();
+  // The game reads the view's pixels as the device screen at launch; the banner the ads report
+  // must be in the same pixels, whatever size the host was first told.
+  if (auto* view = eng::SceneManager::instance().getView()) {
+    screen_ = view->getFrameSize();
+    if (demo_) demo_->setDeviceScreen(screen_);
+  }
   if (!app->applicationDidFinishLaunching()) return false;
   auto& sm = eng::SceneManager::instance();
+  // A host that streams the assets makes these once their groups are in.
   if (what == "title") {
-    sm.replaceScene(MainScreen::createScene());
+    sm.replaceSceneWhenReady(shellGroups(), &MainScreen::createScene);
   } else if (what == "levels") {
-    sm.replaceScene(LevelScreen::createScene());
+    sm.replaceSceneWhenReady(shellGroups(), &LevelScreen::createScene);
   } else if (what == "level") {
-    eng::Scene* s = createLevelScene(level);
-    if (!s) return false;
-    sm.replaceScene(s);
+    if (!openLevel(level)) return false;
   }
   return true;
 }
@@ -83,7 +88,9 @@ void GameTarget::beforeTick(double dt) {
 #if defined(HAVE_TC_HEADLESS_GL)
   if (stats_) stats_->beginFrame();
 #endif
-  if (demo_) demo_->update(dt);
+  if (!demo_) return;
+  if (auto* view = eng::SceneManager::instance().getView()) demo_->setScreen(view->getFrameSize());
+  demo_->update(dt);
 }
 
 void GameTarget::recordStats(FrameStats* stats) {

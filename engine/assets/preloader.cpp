@@ -45,7 +45,15 @@ Preloader::~Preloader() {
 }
 
 void Preloader::loadGroups() {
-  if (groupsLoaded_) return;
+  const std::vector<std::string>& roots = AssetPack::instance().roots();
+  if (groupsLoaded_ && roots == roots_) return;
+  // Other roots: what was resolved against the old ones no longer holds.
+  jobs_.clear();
+  queue_.clear();
+  groupOf_.clear();
+  members_.clear();
+  currentGroup_.clear();
+  roots_ = roots;
   groupsLoaded_ = true;
   auto text = AssetPack::instance().read("groups.tsv");
   if (!text) return;
@@ -102,6 +110,7 @@ void Preloader::preload(const std::vector<std::string>& names) {
   if (queued.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    loadGroups();  // the roots the paths were resolved against
     for (auto& [name, path] : queued) {
       if (jobs_.count(name)) continue;
       jobs_[name].path = path;
@@ -144,6 +153,8 @@ void Preloader::run() {
 
 std::optional<Image> Preloader::take(const std::string& name) {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (jobs_.empty()) return std::nullopt;
+  loadGroups();
   auto found = jobs_.find(name);
   if (found == jobs_.end()) return std::nullopt;
   if (found->second.state == State::Queued) {

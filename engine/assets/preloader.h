@@ -49,6 +49,7 @@ class Preloader {
     State state = State::Queued;
     std::optional<Image> image;
   };
+  /// Reads groups.tsv once per set of asset roots; new roots drop everything queued before.
   void loadGroups();
   void run();
   mutable std::mutex mutex_;
@@ -58,6 +59,7 @@ class Preloader {
   std::unordered_map<std::string, std::string> groupOf_;
   std::unordered_map<std::string, std::vector<std::string>> members_;
   std::string currentGroup_;
+  std::vector<std::string> roots_;  // the asset roots groups and paths were resolved against
   bool groupsLoaded_ = false, stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -112,6 +112,8 @@ Renderer::~Renderer() {
   for (auto& [id, tex] : textures_) glDeleteTextures(1, &tex->name);
   textures_.clear();
   if (white_) glDeleteTextures(1, &white_);
+  if (offscreenTexture_) glDeleteTextures(1, &offscreenTexture_);
+  if (offscreen_) glDeleteFramebuffers(1, &offscreen_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (program_) glDeleteProgram(program_);
@@ -315,6 +317,33 @@ Image Renderer::readPixels(int width, int height) const {
     std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row],
                 &bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row);
   return image;
+}
+
+Image Renderer::drawOffscreen(int width, int height, const std::function<void()>& draws) {
+  if (width <= 0 || height <= 0) return {};
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  if (!offscreen_) glGenFramebuffers(1, &offscreen_);
+  if (!offscreenTexture_ || offscreenW_ != width || offscreenH_ != height) {
+    if (!offscreenTexture_) glGenTextures(1, &offscreenTexture_);
+    glBindTexture(GL_TEXTURE_2D, offscreenTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    offscreenW_ = width;
+    offscreenH_ = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreenTexture_, 0);
+  Image out;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    draws();
+    out = readPixels(width, height);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  return out;
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -46,12 +47,18 @@ class Renderer {
   void finish() const;
   /// Reads the current framebuffer (rows top to bottom).
   Image readPixels(int width, int height) const;
+  /// Runs `draws` (draw() calls with a `width` x `height` viewport) into an offscreen picture
+  /// and reads it back, rows top to bottom; e.g. 36 x 48 for a small copy of the frame. The
+  /// framebuffer bound before is bound again. Empty if the GPU cannot draw offscreen.
+  Image drawOffscreen(int width, int height, const std::function<void()>& draws);
 
  private:
   struct GpuTexture;
   unsigned textureFor(const std::shared_ptr<Texture>& tex);
   std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
   unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+  unsigned offscreen_ = 0, offscreenTexture_ = 0;  // framebuffer and its colour picture
+  int offscreenW_ = 0, offscreenH_ = 0;
   int drawCalls_ = 0;
   unsigned bound_ = 0;
   FrameCounters frame_;

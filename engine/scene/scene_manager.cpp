@@ -80,6 +80,8 @@ void SceneManager::reset() {
   input_.clear();
   touches_.clear();
   dispatcher_.setEnabled(true);
+  held_ = {};
+  groupIsIn_ = nullptr;
   TextureCache::instance().purgeUnused();
 }
 
@@ -98,6 +100,7 @@ void SceneManager::retire(Scene* old) {
 }
 
 void SceneManager::runWithScene(Scene* scene) {
+  if (scene) held_ = {};
   if (!scene || running_) {
     if (scene) replaceScene(scene);
     return;
@@ -109,6 +112,7 @@ void SceneManager::runWithScene(Scene* scene) {
 
 void SceneManager::replaceScene(Scene* scene) {
   if (!scene || scene == running_) return;
+  held_ = {};
   if (!running_) {
     runWithScene(scene);
     return;
@@ -127,6 +131,7 @@ void SceneManager::replaceScene(Scene* scene) {
 
 void SceneManager::replaceSceneWithFade(float seconds, Scene* scene) {
   if (!scene || scene == running_) return;
+  held_ = {};
   Scene* old = running_;
   if (old) {
     // The old tree stops at once but stays visible while it fades out.
@@ -147,6 +152,28 @@ void SceneManager::replaceSceneWithFade(float seconds, Scene* scene) {
     retire(outgoing_);
     outgoing_ = nullptr;
   }
+}
+
+bool SceneManager::groupsIn(const std::vector<std::string>& groups) const {
+  if (!groupIsIn_) return true;
+  return std::all_of(groups.begin(), groups.end(), [this](const auto& g) { return groupIsIn_(g); });
+}
+
+void SceneManager::replaceSceneWhenReady(std::vector<std::string> groups,
+                                         std::function<Scene*()> make, float fadeSeconds) {
+  if (!make) return;
+  held_ = {std::move(groups), std::move(make), fadeSeconds};
+  if (groupsIn(held_.groups)) makeHeldChange();
+}
+
+void SceneManager::makeHeldChange() {
+  HeldChange change = std::move(held_);
+  held_ = {};
+  Scene* scene = change.make();
+  if (change.fade > 0)
+    replaceSceneWithFade(change.fade, scene);
+  else
+    replaceScene(scene);
 }
 
 float SceneManager::fadeOverlay() const {
@@ -183,7 +210,7 @@ void SceneManager::dispatchInput() {
     if (ev.phase == P::Began) {
       if (it != touches_.end()) continue;  // a finger cannot go down twice
       touches_.push_back(std::make_unique<Touch>(ev.id, design, ev.view));
-      if (inTransition()) continue;
+      if (touchesWait()) continue;
       Touches one{touches_.back().get()};
       dispatcher_.dispatchTouches(running_, P::Began, one);
       continue;
@@ -194,12 +221,12 @@ void SceneManager::dispatchInput() {
       // A move reports every finger down, first finger first.
       Touches all;
       for (auto& t : touches_) all.push_back(t.get());
-      if (!inTransition()) dispatcher_.dispatchTouches(running_, P::Moved, all);
+      if (!touchesWait()) dispatcher_.dispatchTouches(running_, P::Moved, all);
       continue;
     }
     std::unique_ptr<Touch> gone = std::move(*it);
     touches_.erase(it);
-    if (!inTransition()) dispatcher_.dispatchTouches(running_, ev.phase, {gone.get()});
+    if (!touchesWait()) dispatcher_.dispatchTouches(running_, ev.phase, {gone.get()});
   }
 }
 
@@ -213,6 +240,7 @@ double SceneManager::secondsUntilWork() const {
 
 bool SceneManager::tick(float dt) {
   if (!animating_) return false;
+  if (held_.make && groupsIn(held_.groups)) makeHeldChange();
   ++frames_;
   time_ += dt;
   // The frame's clock moves on first, so that what input starts (actions, one-shot timers)

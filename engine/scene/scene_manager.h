@@ -4,8 +4,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/actions/action_manager.h"
 #include "engine/core/geometry.h"
@@ -75,6 +77,19 @@ class SceneManager {
   float fadeOverlay() const;
   bool inTransition() const { return fadeTotal_ > 0; }
 
+  /// A scene change that needs asset groups (the pack's groups.tsv) a host may still be
+  /// fetching: `make` creates the scene and it replaces the running one (with a fade when
+  /// `fadeSeconds` > 0) now when every group is in, else at the start of the first tick after
+  /// they are. A later scene change replaces a held one; touches wait meanwhile.
+  void replaceSceneWhenReady(std::vector<std::string> groups, std::function<Scene*()> make,
+                             float fadeSeconds = 0);
+  /// The host's answer to "is this group in?"; without one every group is.
+  void setGroupCheck(std::function<bool(const std::string& group)> isIn) {
+    groupIsIn_ = std::move(isIn);
+  }
+  /// The groups the held scene change waits for; empty while none is held.
+  const std::vector<std::string>& heldGroups() const { return held_.groups; }
+
   /// Actions and timers stop; input and drawing go on.
   void pause() { paused_ = true; }
   void resume() { paused_ = false; }
@@ -113,6 +128,9 @@ class SceneManager {
   SceneManager() = default;
   void retire(Scene* old);
   void dispatchInput();
+  bool groupsIn(const std::vector<std::string>& groups) const;
+  bool touchesWait() const { return inTransition() || !held_.groups.empty(); }
+  void makeHeldChange();
 
   struct InputEvent {
     bool isKey;
@@ -133,6 +151,13 @@ class SceneManager {
   std::uint64_t frames_ = 0;
   std::deque<InputEvent> input_;
   std::vector<std::unique_ptr<Touch>> touches_;  // active touches, first finger first
+  struct HeldChange {
+    std::vector<std::string> groups;
+    std::function<Scene*()> make;
+    float fade = 0;
+  };
+  HeldChange held_;
+  std::function<bool(const std::string&)> groupIsIn_;
   EventDispatcher dispatcher_;
   ActionManager actions_;
   Scheduler scheduler_;

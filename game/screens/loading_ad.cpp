@@ -146,6 +146,7 @@ void Loading_AD::progress_done(float) {
   Velmora::hideRectangleBanner();
   Velmora::showBannerAdsTop();
   Velmora::showInterstitialAds();
-  if (eng::Scene* next = nextLevelScene(whichLevel))
-    eng::SceneManager::instance().replaceSceneWithFade(0.5f, next);
+  const int finished = whichLevel;
+  eng::SceneManager::instance().replaceSceneWhenReady(
+      levelGroups(finished + 1), [finished] { return nextLevelScene(finished); }, 0.5f);
 }

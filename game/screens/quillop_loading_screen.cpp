@@ -7,6 +7,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 #include "game/screens/main_screen.h"
 
 namespace {
@@ -155,7 +156,7 @@ bool QuillopLoadingScreen::onTouchBegan(eng::Touch* touch) {
   eng::Vec2 p = convertToNodeSpace(sm.convertToGL(touch->getLocationInView()));
   if (playButton->getBoundingBox().containsPoint(p)) {
     playButtonSound();
-    sm.replaceScene(MainScreen::createScene());
+    sm.replaceSceneWhenReady(shellGroups(), &MainScreen::createScene);
     Velmora::ShowOverlayAD();
   }
   if (moreButton->getBoundingBox().containsPoint(p)) {

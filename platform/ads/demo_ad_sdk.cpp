@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,12 +22,16 @@ constexpr const char* kVoid = "()V";
 constexpr const char* kString = "()Ljava/lang/String;";
 constexpr const char* kFont = "arial.ttf";
 constexpr double kLoadSeconds = 1.0;
-constexpr double kGateSeconds = 3.0;
 constexpr float kBannerShare = 0.08f;  // banner height over screen height
 
 // Names on the demo more-games list; none of them is a real product.
 constexpr const char* kMadeUpGames[] = {"Bibble Bakery", "Moonbeam Garden", "Pebble Parade",
                                         "Snorkel Sam"};
+
+constexpr const char* kNumberWords[] = {"zero", "one",   "two",   "three", "four", "five",
+                                        "six",  "seven", "eight", "nine",  "ten"};
+// The gate draws from a generator of its own, so the game's random sequence stays untouched.
+constexpr unsigned kGateSeed = 20261224;
 
 struct Rgba {
   std::uint8_t r, g, b, a = 255;
@@ -35,42 +40,68 @@ struct Rgba {
 }  // namespace
 
 struct DemoAdSdk::State {
-  eng::Size screen{768, 1024};
+  eng::Size device{768, 1024};  // the screen at launch: banner heights are in its pixels
+  eng::Size screen{768, 1024};  // the view now
   double elapsed = 0;
   bool loaded = false;
   enum class Banner { Hidden, Top, Bottom } banner = Banner::Hidden;
   bool rectangle = false;
   int rectanglePosition = 1;
-  eng::Rect icon;  // view pixels, origin top left; empty: hidden
+  eng::Rect icon;    // view pixels, origin top left; empty: hidden
+  eng::Size iconOn;  // the view it was placed on
   Page page = Page::None;
   std::string pageTitle;
   std::set<int> taken;  // fingers whose touch began on a page
-  int holdFinger = -1;  // finger holding the gate's button
-  double held = 0;
+  GateQuestion gate;
+  std::minstd_rand gateRandom{kGateSeed};
   std::map<std::string, std::shared_ptr<eng::Texture>> texts;
 
-  int bannerHeight() const { return static_cast<int>(screen.height * kBannerShare); }
+  int bannerHeight() const { return static_cast<int>(device.height * kBannerShare); }
+  /// The reported height on today's screen: the game squashes its layer by exactly this share.
+  float bannerPixels() const {
+    return device.height > 0 ? static_cast<float>(bannerHeight()) * screen.height / device.height
+                             : 0;
+  }
   float unit() const { return std::min(screen.width, screen.height); }
   eng::Rect closeRect() const {
-    float s = unit() * 0.12f, m = unit() * 0.03f;
+    // 13 % of the short side: 50 px on a 390 px wide phone, above the 48 px a finger needs.
+    float s = unit() * 0.13f, m = unit() * 0.03f;
     return {screen.width - s - m, m, s, s};
   }
-  eng::Rect holdRect() const {
-    float w = screen.width * 0.5f, h = unit() * 0.14f;
-    return {(screen.width - w) / 2, screen.height * 0.55f, w, h};
+  /// The gate's four choices in a two by two grid below its question.
+  eng::Rect choiceRect(int i) const {
+    float w = unit() * 0.26f, h = unit() * 0.15f, gap = unit() * 0.05f;
+    float x = screen.width / 2 + (i % 2 == 0 ? -gap / 2 - w : gap / 2);
+    float y = screen.height * 0.52f + static_cast<float>(i / 2) * (h + gap);
+    return {x, y, w, h};
   }
+  /// A 300 x 250 shape as large as fits in 70 % of the width and half the height. Position 1
+  /// centres it in the band from 5 % to 58 % of the height: the screens that show it keep their
+  /// progress bar, texts and buttons in the lower 37 % (the layout stretches with the screen).
   eng::Rect rectangleRect() const {
-    float w = screen.width * 0.7f, h = w * 250 / 300;
-    float top = rectanglePosition == 0   ? static_cast<float>(bannerHeight())
+    float w = std::min(screen.width * 0.7f, screen.height * 0.5f * 300 / 250), h = w * 250 / 300;
+    float top = rectanglePosition == 0   ? bannerPixels()
                 : rectanglePosition == 2 ? screen.height - h
-                                         : (screen.height - h) / 2;
+                                         : screen.height * (0.05f + 0.58f) / 2 - h / 2;
     return {(screen.width - w) / 2, top, w, h};
   }
   void open(Page p, std::string title) {
     page = p;
     pageTitle = std::move(title);
-    holdFinger = -1;
-    held = 0;
+    if (p == Page::Gate) askNewQuestion();
+  }
+  /// a + b with a, b from 3 to 9, the answer among three neighbours, all in a new order.
+  void askNewQuestion() {
+    std::uniform_int_distribution<int> term(3, 9);
+    gate.a = term(gateRandom);
+    gate.b = term(gateRandom);
+    int answer = gate.a + gate.b;
+    std::vector<int> near;
+    for (int d = -3; d <= 3; ++d)
+      if (d != 0) near.push_back(answer + d);
+    std::shuffle(near.begin(), near.end(), gateRandom);
+    gate.choices = {answer, near[0], near[1], near[2]};
+    std::shuffle(gate.choices.begin(), gate.choices.end(), gateRandom);
   }
 };
 
@@ -79,7 +110,7 @@ DemoAdSdk::~DemoAdSdk() = default;
 
 void DemoAdSdk::install(eng::Size screenPixels) {
   state_ = std::make_shared<State>();
-  state_->screen = screenPixels;
+  state_->device = state_->screen = screenPixels;
   auto& reg = eng::bridge::Registry::instance();
   // The methods hold the state weakly: once this SDK is gone they answer like an empty SDK.
   std::weak_ptr<State> weak = state_;
@@ -101,6 +132,8 @@ void DemoAdSdk::install(eng::Size screenPixels) {
   };
   add("isIconLoaded", kString, yesWhenLoaded);
   add("isAlertLoaded", kString, yesWhenLoaded);
+  // In the pixels of the screen the game read at launch, like its Device_Resosultion_Height,
+  // however the view has changed since.
   add("bannerHeight", kString, [](State& s, const std::vector<int>&) {
     return std::to_string(s.loaded ? s.bannerHeight() : 0);
   });
@@ -133,27 +166,36 @@ void DemoAdSdk::install(eng::Size screenPixels) {
     return std::string();
   });
   add("showIconAd", "(IIII)V", [](State& s, const std::vector<int>& a) {
-    if (a.size() == 4)
+    if (a.size() == 4) {
       s.icon = {static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
                 static_cast<float>(a[3])};
+      s.iconOn = s.screen;
+    }
     return std::string();
   });
+}
+
+void DemoAdSdk::setDeviceScreen(eng::Size px) {
+  state_->device = state_->screen = px;
+}
+
+void DemoAdSdk::setScreen(eng::Size px) {
+  state_->screen = px;
+}
+
+int DemoAdSdk::bannerHeight() const {
+  return state_->loaded ? state_->bannerHeight() : 0;
 }
 
 void DemoAdSdk::update(double dt) {
   State& s = *state_;
   s.elapsed += dt;
   if (s.elapsed >= kLoadSeconds - 1e-9) s.loaded = true;
-  if (s.page == Page::Gate && s.holdFinger >= 0) {
-    s.held += dt;
-    if (s.held >= kGateSeconds - 1e-9) s.open(Page::MoreGames, "More games (demo)");
-  }
 }
 
 double DemoAdSdk::secondsUntilChange() const {
   const State& s = *state_;
   if (!s.loaded) return std::max(0.0, kLoadSeconds - s.elapsed);
-  if (s.page == Page::Gate && s.holdFinger >= 0) return std::max(0.0, kGateSeconds - s.held);
   return std::numeric_limits<double>::infinity();
 }
 
@@ -166,17 +208,22 @@ bool DemoAdSdk::handleTouch(eng::EventDispatcher::TouchPhase phase, int id, eng:
     s.taken.insert(id);
     if (s.closeRect().containsPoint(px)) {
       s.open(Page::None, "");
-    } else if (s.page == Page::Gate && s.holdRect().containsPoint(px) && s.holdFinger < 0) {
-      s.holdFinger = id;
-      s.held = 0;
+    } else if (s.page == Page::Gate) {
+      for (int i = 0; i < static_cast<int>(s.gate.choices.size()); ++i) {
+        if (!s.choiceRect(i).containsPoint(px)) continue;
+        bool right = s.gate.choices[static_cast<std::size_t>(i)] == s.gate.a + s.gate.b;
+        // A wrong answer closes the gate: guessing again means opening it again.
+        if (right) {
+          s.open(Page::MoreGames, "More games (demo)");
+        } else {
+          s.open(Page::None, "");
+        }
+        break;
+      }
     }
     return true;
   }
   if (mine) {
-    if (id == s.holdFinger && (phase != P::Moved || !s.holdRect().containsPoint(px))) {
-      s.holdFinger = -1;  // let go or slid off: start again
-      s.held = 0;
-    }
     if (phase != P::Moved) s.taken.erase(id);
     return true;
   }
@@ -194,14 +241,17 @@ DemoAdSdk::Page DemoAdSdk::page() const {
 bool DemoAdSdk::loaded() const {
   return state_->loaded;
 }
-double DemoAdSdk::gateHeld() const {
-  return state_->held;
+const DemoAdSdk::GateQuestion& DemoAdSdk::gateQuestion() const {
+  return state_->gate;
+}
+eng::Rect DemoAdSdk::choiceButton(int i) const {
+  return state_->choiceRect(i);
 }
 eng::Rect DemoAdSdk::closeButton() const {
   return state_->closeRect();
 }
-eng::Rect DemoAdSdk::holdButton() const {
-  return state_->holdRect();
+eng::Rect DemoAdSdk::rectangleBanner() const {
+  return state_->rectangle ? state_->rectangleRect() : eng::Rect{};
 }
 
 namespace {
@@ -275,7 +325,7 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
   const float W = s.screen.width, H = s.screen.height, u = s.unit();
 
   if (s.loaded && s.banner != State::Banner::Hidden) {
-    float h = static_cast<float>(s.bannerHeight());
+    float h = s.bannerPixels();
     float top = s.banner == State::Banner::Top ? 0 : H - h;
     p.box({0, top, W, h}, {250, 240, 200});
     p.frame({0, top, W, h}, std::max(2.0f, h * 0.04f), kAdBadge);
@@ -283,9 +333,14 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
     p.text("Demo banner", h * 0.4f, W / 2, top + h / 2, kInk);
   }
   if (s.loaded && s.icon.size.width > 0 && s.icon.size.height > 0) {
-    p.box(s.icon, {120, 200, 255});
-    p.frame(s.icon, std::max(2.0f, s.icon.size.width * 0.05f), kAdBadge);
-    p.text("AD", s.icon.size.height * 0.35f, s.icon.midX(), s.icon.midY(), kInk);
+    // Placed on an earlier view: it keeps its place on the screen.
+    const float ix = s.iconOn.width > 0 ? W / s.iconOn.width : 1;
+    const float iy = s.iconOn.height > 0 ? H / s.iconOn.height : 1;
+    const eng::Rect icon{s.icon.origin.x * ix, s.icon.origin.y * iy, s.icon.size.width * ix,
+                         s.icon.size.height * iy};
+    p.box(icon, {120, 200, 255});
+    p.frame(icon, std::max(2.0f, icon.size.width * 0.05f), kAdBadge);
+    p.text("AD", icon.size.height * 0.35f, icon.midX(), icon.midY(), kInk);
   }
   if (s.rectangle) {
     eng::Rect r = s.rectangleRect();
@@ -306,14 +361,18 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
     p.text("This is a demo ad", u * 0.05f, card.midX(), card.midY(), kInk);
     p.text("Tap X to close", u * 0.04f, W / 2, H * 0.75f, kWhite);
   } else if (s.page == Page::Gate) {
-    p.text("Ask a grown-up to hold", u * 0.045f, W / 2, H * 0.38f, kWhite);
-    p.text("the button for 3 seconds", u * 0.045f, W / 2, H * 0.44f, kWhite);
-    eng::Rect b = s.holdRect();
-    p.box(b, {90, 100, 130});
-    float share = static_cast<float>(std::clamp(s.held / kGateSeconds, 0.0, 1.0));
-    p.box({b.minX(), b.minY(), b.size.width * share, b.size.height}, {90, 190, 120});
-    p.frame(b, u * 0.008f, kWhite);
-    p.text("Hold", u * 0.06f, b.midX(), b.midY(), kWhite);
+    // Written words only: a child who cannot read yet cannot tell which number is asked for.
+    p.text("This page is for grown-ups.", u * 0.045f, W / 2, H * 0.33f, kWhite);
+    p.text("Tap the answer to", u * 0.05f, W / 2, H * 0.39f, kWhite);
+    p.text(std::string(kNumberWords[s.gate.a]) + " plus " + kNumberWords[s.gate.b], u * 0.06f,
+           W / 2, H * 0.45f, kAdBadge);
+    for (int i = 0; i < static_cast<int>(s.gate.choices.size()); ++i) {
+      eng::Rect b = s.choiceRect(i);
+      p.box(b, {250, 240, 200});
+      p.frame(b, u * 0.008f, kAdBadge);
+      p.text(std::to_string(s.gate.choices[static_cast<std::size_t>(i)]), u * 0.07f, b.midX(),
+             b.midY(), kInk);
+    }
   } else {
     float y = H * 0.36f;
     for (const char* name : kMadeUpGames) {

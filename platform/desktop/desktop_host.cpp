@@ -202,11 +202,13 @@ int runDesktop(const DesktopConfig& config) {
     auto& sm = eng::SceneManager::instance();
     if (!sm.getView()) sm.setView(eng::View::create(config.title, drawableSize(w.window)));
     sm.getView()->setFrameSize(drawableSize(w.window));
+    eng::AudioEngine::instance().setDevice(std::make_unique<SdlAudioDevice>());
+    // The launch reads the view's size as the screen in pixels before it sets the design
+    // resolution; a program that sets none gets the game's.
+    if (config.launch) config.launch();
     if (!sm.getView()->hasDesignResolution())
       sm.getView()->setDesignResolutionSize(kDesign.width, kDesign.height,
                                             eng::ResolutionPolicy::ExactFit);
-    eng::AudioEngine::instance().setDevice(std::make_unique<SdlAudioDevice>());
-    if (config.launch) config.launch();
 
     TouchRouter touches(config);
     eng::FrameGate gate;

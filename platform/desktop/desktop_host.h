@@ -27,8 +27,8 @@ struct DesktopConfig {
   std::function<void(eng::DrawList&, eng::Size px)> overlay;
   /// After each frame is shown.
   std::function<void(double dt)> afterTick;
-  /// Seconds until the host itself needs a frame without new input (the ad stand-in loading,
-  /// a held button; infinity: never). A still screen sleeps until then or the game's next
+  /// Seconds until the host itself needs a frame without new input (the ad stand-in loading;
+  /// infinity: never). A still screen sleeps until then or the game's next
   /// work. Unset: the host's hooks want every frame, so the loop ticks on (without drawing).
   std::function<double()> hostWorkIn;
   /// After each frame's work, before the swap: whether it drew and the seconds the frame's

@@ -9,8 +9,11 @@
 
 #include "engine/core/random.h"
 #include "engine/render/draw_list.h"
+#include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/app/globals.h"
 #include "platform/ads/demo_ad_sdk.h"
+#include "platform/web/web_groups.h"
 #include "platform/web/web_host.h"
 #include "tools/game_target.h"
 #include "tools/replay.h"
@@ -40,13 +43,28 @@ std::string rectJson(const eng::Rect& r) {
   return buf;
 }
 
+/// The banner squash for the page's test hook: the screen height the game read at launch, the
+/// view now, and the running layer's vertical scale.
+std::string layoutState() {
+  auto& sm = eng::SceneManager::instance();
+  const eng::Size frame = sm.getView() ? sm.getView()->getFrameSize() : eng::Size{};
+  float scaleY = 1;
+  if (eng::Scene* s = sm.getRunningScene(); s && !s->getChildren().empty())
+    scaleY = s->getChildren().front()->getScaleY();
+  char buf[160];
+  std::snprintf(buf, sizeof buf,
+                "\"layout\":{\"deviceHeight\":%.1f,\"frame\":[%.1f,%.1f],\"layerScaleY\":%.6f}",
+                Device_Resosultion_Height, frame.width, frame.height, scaleY);
+  return buf;
+}
+
 /// The demo ads' state for the page's test hook (view pixels, origin top left).
 std::string adState() {
   const plat::DemoAdSdk* ads = target ? target->demoAds() : nullptr;
-  if (!ads) return "{\"ads\":null}";
+  if (!ads) return "{\"ads\":null," + layoutState() + "}";
   return std::string("{\"ads\":{\"loaded\":") + (ads->loaded() ? "true" : "false") +
          ",\"page\":\"" + pageName(ads->page()) + "\",\"close\":" + rectJson(ads->closeButton()) +
-         "}}";
+         ",\"banner\":" + std::to_string(ads->bannerHeight()) + "}," + layoutState() + "}";
 }
 
 }  // namespace
@@ -84,8 +102,10 @@ int main(int argc, char** argv) {
   }
   if (start == "level" && (level < 1 || level > 7)) level = 1;
 
-  // The page wrote the asset bundle to /pack before main runs.
+  // The page wrote the splash's bundle to /pack before main runs and told which bundles are
+  // still on their way; it writes each into /pack as it arrives.
   replay::setUpAssetRoots("");
+  plat::installGroupCheck();
   int w = 0, h = 0;
   emscripten_get_canvas_element_size("#canvas", &w, &h);
   const eng::Size screen{static_cast<float>(w > 0 ? w : 576), static_cast<float>(h > 0 ? h : 768)};
@@ -97,7 +117,10 @@ int main(int argc, char** argv) {
   }
   plat::WebConfig cfg;
   cfg.launch = [start, level] { target->start(start, level); };
-  cfg.beforeTick = [](double dt) { target->beforeTick(dt); };
+  cfg.beforeTick = [](double dt) {
+    plat::reportHeldGroups();
+    target->beforeTick(dt);
+  };
   cfg.interceptTouch = [](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
     return target->interceptTouch(p, id, px);
   };

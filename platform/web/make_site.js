@@ -1,9 +1,14 @@
 #!/usr/bin/env node
-// Writes the browser build's site: the page, the program (tinyclinic.js + .wasm), the asset
-// bundle (the whole pack in one file), icons, the web app manifest and the service worker,
-// each big file also gzipped, plus build.json (build hash and sizes) for the loader.
+// Writes the browser build's site: the page, the program (tinyclinic.js + .wasm), one asset
+// bundle per scene group of the pack (groups.tsv: splash, shell, level1..level7, music), icons,
+// the web app manifest and the service worker, each big file also gzipped and in brotli, plus
+// build.json (the build hash, the program's files and the bundles in load order) for the loader.
 //
 //   node make_site.js --program DIR --pack DIR --site DIR --out DIR
+//
+// The program and the bundles are named by their content (tinyclinic.0123456789.wasm,
+// level1.0123456789.pack): a page of one build can never load a file of another, and a file a
+// new build did not change is not downloaded again. Files of earlier builds are removed.
 //
 // Bundle format (little endian): "TCPK", u32 version (1), u32 index length, the index as UTF-8
 // JSON [[name, offset, size], ...] with offsets counted from the end of the index, then the files'
@@ -28,13 +33,38 @@ function args() {
   return out;
 }
 
-/// The pack's files as one buffer; only plain files with plain names go in.
-function makeBundle(packDir) {
-  const names = fs.readdirSync(packDir).filter((n) => {
-    if (n.startsWith('.') || /[\\/]/.test(n)) return false;
-    return fs.statSync(path.join(packDir, n)).isFile();
-  }).sort();
-  if (names.length === 0) throw new Error(`the asset pack ${packDir} is empty: build it first (tc_pack)`);
+/// The pack's groups in load order: [{group, names}], from its groups.tsv. Every plain file of
+/// the pack must be listed there, and every listed file must exist.
+function readGroups(packDir) {
+  const table = path.join(packDir, 'groups.tsv');
+  if (!fs.existsSync(table)) throw new Error(`${table} is missing: build the asset pack first (tc_pack)`);
+  const groups = [];
+  const byName = new Map();
+  const lines = fs.readFileSync(table, 'utf8').split('\n');
+  lines.forEach((line, i) => {
+    if (!line) return;
+    const [name, group, extra] = line.split('\t');
+    if (!name || !group || extra !== undefined || !/^[a-z0-9]+$/.test(group) || /[\\/]/.test(name) ||
+        name.startsWith('.')) {
+      throw new Error(`${table}:${i + 1}: expected "file<TAB>group"`);
+    }
+    if (byName.has(name)) throw new Error(`${table}:${i + 1}: ${name} is listed twice`);
+    if (!fs.existsSync(path.join(packDir, name))) throw new Error(`${table}:${i + 1}: ${name} is not in the pack`);
+    let g = groups.find((x) => x.group === group);
+    if (!g) groups.push(g = { group, names: [] });
+    else if (groups[groups.length - 1] !== g) throw new Error(`${table}:${i + 1}: group ${group} is not in one run`);
+    g.names.push(name);
+    byName.set(name, group);
+  });
+  const unlisted = fs.readdirSync(packDir).filter((n) => !n.startsWith('.') && n !== 'groups.tsv' &&
+    fs.statSync(path.join(packDir, n)).isFile() && !byName.has(n));
+  if (unlisted.length) throw new Error(`${table} does not list ${unlisted.slice(0, 5).join(', ')}`);
+  if (groups.length === 0) throw new Error(`the asset pack ${packDir} is empty: build it first (tc_pack)`);
+  return groups;
+}
+
+/// The named pack files as one buffer.
+function makeBundle(packDir, names) {
   const index = [];
   const parts = [];
   let offset = 0;
@@ -49,8 +79,13 @@ function makeBundle(packDir) {
   head.write('TCPK', 0, 'latin1');
   head.writeUInt32LE(1, 4);
   head.writeUInt32LE(json.length, 8);
-  return { bytes: Buffer.concat([head, json, ...parts]), count: names.length };
+  return Buffer.concat([head, json, ...parts]);
 }
+
+const contentHash = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 10);
+/// "stem.HASH.ext" for a file named by its content.
+const hashedName = (stem, ext, bytes) => `${stem}.${contentHash(bytes)}.${ext}`;
+const HASHED = /^[a-z0-9]+\.[0-9a-f]{10}\.(js|wasm|pack)(\.gz|\.br)?$/;
 
 /// Square icons cut from the middle of one of the pack's pictures.
 function makeIcon(picture, size, dest) {
@@ -69,10 +104,19 @@ function main() {
   const o = args();
   fs.mkdirSync(o.out, { recursive: true });
   const files = {};  // name in the site -> bytes
-  files['tinyclinic.js'] = fs.readFileSync(path.join(o.program, 'tinyclinic.js'));
-  files['tinyclinic.wasm'] = fs.readFileSync(path.join(o.program, 'tinyclinic.wasm'));
-  const bundle = makeBundle(o.pack);
-  files['tinyclinic.pack'] = bundle.bytes;
+  const js = fs.readFileSync(path.join(o.program, 'tinyclinic.js'));
+  const wasm = fs.readFileSync(path.join(o.program, 'tinyclinic.wasm'));
+  const program = { js: hashedName('tinyclinic', 'js', js), wasm: hashedName('tinyclinic', 'wasm', wasm) };
+  files[program.js] = js;
+  files[program.wasm] = wasm;
+  const bundles = [];
+  for (const g of readGroups(o.pack)) {
+    const bytes = makeBundle(o.pack, g.names);
+    const file = hashedName(g.group, 'pack', bytes);
+    files[file] = bytes;
+    bundles.push({ group: g.group, file, size: bytes.length, count: g.names.length });
+  }
+  const assets = bundles.reduce((n, b) => n + b.count, 0);
 
   const iconSource = ['Level1.png', 'Title.png'].map((n) => path.join(o.pack, n)).find(fs.existsSync);
   if (!iconSource) throw new Error('no picture for the icons (Level1.png) in the pack');
@@ -105,42 +149,74 @@ function main() {
   hash.update(fs.readFileSync(path.join(o.site, 'sw.js')));
   const build = hash.digest('hex').slice(0, 12);
 
-  // Big files are fetched with ?v=HASH (cache-first in the service worker); the shell is
-  // fetched plainly (network first, the cache when offline).
-  const versioned = ['tinyclinic.js', 'tinyclinic.wasm', 'tinyclinic.pack'];
-  const shell = ['./', ...Object.keys(files).filter((n) => !versioned.includes(n)).sort(),
-    'build.json'];
+  // The files named by their content come from the cache first in the service worker; the
+  // shell is fetched from the network first (the cache when offline).
+  const hashed = Object.keys(files).filter((n) => HASHED.test(n)).sort();
+  const shell = ['./', ...Object.keys(files).filter((n) => !hashed.includes(n)).sort(), 'build.json'];
   const info = {
     hash: build,
-    files: Object.fromEntries(versioned.map((n) => [n, files[n].length])),
-    assets: bundle.count,
+    program: { js: program.js, wasm: program.wasm, jsSize: js.length, wasmSize: wasm.length },
+    bundles,
+    assets,
   };
   files['build.json'] = Buffer.from(JSON.stringify(info, null, 2) + '\n');
+  // The page starts the downloads the splash waits for while it is still reading its own files,
+  // and has the build's list without asking for build.json first.
+  const page = files['index.html'].toString('utf8');
+  if (!page.includes('</head>')) throw new Error('index.html has no </head>');
+  files['index.html'] = Buffer.from(page.replace('</head>', [
+    `<link rel="preload" href="${program.wasm}" as="fetch" type="application/wasm" crossorigin>`,
+    `<link rel="preload" href="${bundles[0].file}" as="fetch" crossorigin>`,
+    `<link rel="preload" href="${program.js}" as="script">`,
+    `<script>window.tinyclinicBuild = ${JSON.stringify(info)};</script>`,
+    '</head>'].join('\n')));
   const sw = fs.readFileSync(path.join(o.site, 'sw.js'), 'utf8')
     .replace('__BUILD_HASH__', build)
     .replace('__SHELL_FILES__', JSON.stringify(shell))
-    .replace('__VERSIONED_FILES__', JSON.stringify(versioned.map((n) => `${n}?v=${build}`)));
+    .replace('__HASHED_FILES__', JSON.stringify(hashed));
   files['sw.js'] = Buffer.from(sw);
 
+  // Compressed copies: gzip, and brotli at its best for what the splash waits for (slow to make,
+  // so a content-named file's copy of an earlier build is kept).
+  const critical = new Set([program.js, program.wasm, bundles[0].file]);
   const report = [];
   for (const [n, bytes] of Object.entries(files)) {
     writeIfChanged(path.join(o.out, n), bytes);
     const gz = zlib.gzipSync(bytes, { level: 9 });
     const compressible = /\.(js|wasm|pack|html|css|json|webmanifest)$/.test(n);
-    if (compressible) writeIfChanged(path.join(o.out, n + '.gz'), gz);
-    report.push([n, bytes.length, gz.length]);
+    let br = null;
+    if (compressible) {
+      writeIfChanged(path.join(o.out, n + '.gz'), gz);
+      const brFile = path.join(o.out, n + '.br');
+      if (HASHED.test(n) && fs.existsSync(brFile)) {
+        br = fs.readFileSync(brFile);
+      } else {
+        br = zlib.brotliCompressSync(bytes, { params: {
+          [zlib.constants.BROTLI_PARAM_QUALITY]: critical.has(n) ? 11 : 5,
+          [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
+        // Only a copy smaller than the gzipped one is worth serving.
+        if (br.length < gz.length) writeIfChanged(brFile, br);
+        else fs.rmSync(brFile, { force: true });
+      }
+    }
+    report.push([n, bytes.length, gz.length, br ? Math.min(br.length, gz.length) : gz.length]);
+  }
+  // Files of earlier builds (and the single bundle of before) go.
+  for (const n of fs.readdirSync(o.out)) {
+    const stale = (HASHED.test(n) && !files[n.replace(/\.(gz|br)$/, '')]) ||
+      /^tinyclinic\.(js|wasm|pack)(\.gz)?$/.test(n);
+    if (stale) fs.unlinkSync(path.join(o.out, n));
   }
   report.sort((a, b) => b[1] - a[1]);
   const kb = (x) => (x / 1024).toFixed(1).padStart(9);
-  let raw = 0, packed = 0;
-  console.log(`site ${o.out} (build ${build}, ${bundle.count} assets)`);
-  console.log('  file                       raw KiB   gzip KiB');
-  for (const [n, r, g] of report) {
-    console.log(`  ${n.padEnd(24)} ${kb(r)}  ${kb(g)}`);
-    raw += r;
-    packed += g;
+  const sum = [0, 0, 0];
+  console.log(`site ${o.out} (build ${build}, ${assets} assets in ${bundles.length} bundles)`);
+  console.log('  file                          raw KiB   gzip KiB brotli KiB');
+  for (const [n, ...sizes] of report) {
+    console.log(`  ${n.padEnd(27)} ${sizes.map(kb).join('  ')}`);
+    sizes.forEach((x, i) => { sum[i] += x; });
   }
-  console.log(`  ${'total'.padEnd(24)} ${kb(raw)}  ${kb(packed)}`);
+  console.log(`  ${'total'.padEnd(27)} ${sum.map(kb).join('  ')}`);
 }
 
 try {

@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // A small static file server for the browser build: correct types for wasm, JavaScript, JSON and
-// the manifest; the gzipped copy when the browser takes gzip; revalidation by ETag.
+// the manifest; the brotli or gzipped copy when the browser takes it; revalidation by ETag.
 //   node server.js --root DIR [--host 127.0.0.1] [--port 8080]   (port 0: any free port)
 'use strict';
 const http = require('http');
@@ -70,15 +70,19 @@ const server = http.createServer((req, res) => {
     res.writeHead(304, headers);
     return res.end();
   }
-  if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+  // The brotli copy, else the gzipped one, when the browser takes it and it is not older.
+  const accepts = req.headers['accept-encoding'] || '';
+  for (const [suffix, coding] of [['.br', 'br'], ['.gz', 'gzip']]) {
+    if (!new RegExp(`\\b${coding}\\b`).test(accepts)) continue;
     try {
-      const gz = fs.statSync(file + '.gz');
-      if (gz.isFile() && gz.mtimeMs >= stat.mtimeMs) {
-        body = file + '.gz';
-        size = gz.size;
-        headers['Content-Encoding'] = 'gzip';
+      const packed = fs.statSync(file + suffix);
+      if (packed.isFile() && packed.mtimeMs >= stat.mtimeMs) {
+        body = file + suffix;
+        size = packed.size;
+        headers['Content-Encoding'] = coding;
+        break;
       }
-    } catch (e) { /* no gzipped copy */ }
+    } catch (e) { /* no such copy */ }
   }
   headers['Content-Length'] = size;
   res.writeHead(200, headers);

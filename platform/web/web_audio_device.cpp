@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/assets/asset_pack.h"
 #include "engine/core/log.h"
 
 // The JavaScript side keeps one state object on Module: the context, the two volume buses, the
@@ -211,17 +212,41 @@ EM_JS(void, tc_audio_suspend, (int suspended), {
   var A = Module.tcAudio;
   if (!A) return;
   A.hidden = !!suspended;
-  if (suspended)
+  // Back from hidden: resume what ran before (unlocked by a touch, or allowed to play without
+  // one). A browser that wants a touch first refuses; the next touch unlocks it again.
+  if (suspended) {
+    if (A.ctx.state === 'running') A.ranBeforeHidden = true;
     A.ctx.suspend();
-  else if (A.unlocked)
-    A.ctx.resume();
+  } else if (A.unlocked || A.ranBeforeHidden) {
+    A.ranBeforeHidden = false;
+    var p = A.ctx.resume();
+    if (p && p.catch) p.catch(function() {});
+  }
 });
 // clang-format on
 
 namespace plat {
 
+namespace {
+WebAudioDevice* live = nullptr;  // the device the audio engine uses
+}  // namespace
+
 WebAudioDevice::WebAudioDevice() {
   tc_audio_init();
+  live = this;
+}
+
+WebAudioDevice::~WebAudioDevice() {
+  if (live == this) live = nullptr;
+}
+
+void WebAudioDevice::assetsArrived() {
+  if (!live || !live->waiting_) return;
+  const WaitingMusic music = *live->waiting_;
+  const std::optional<std::string> path = eng::AssetPack::instance().resolve(music.name);
+  if (!path) return;
+  live->playMusic(music.name, *path, music.loop);
+  if (music.paused) live->pauseMusic();
 }
 
 bool WebAudioDevice::load(const std::string& path) {
@@ -241,20 +266,25 @@ bool WebAudioDevice::load(const std::string& path) {
   return true;
 }
 
-void WebAudioDevice::playMusic(const std::string&, const std::string& path, bool loop) {
+void WebAudioDevice::playMusic(const std::string& name, const std::string& path, bool loop) {
+  waiting_.reset();
   if (!load(path)) {
     tc_audio_music(0);
+    if (path.empty()) waiting_ = WaitingMusic{name, loop, false};  // not arrived yet
     return;
   }
   tc_audio_play_music(path.c_str(), loop ? 1 : 0);
 }
 void WebAudioDevice::stopMusic() {
+  waiting_.reset();
   tc_audio_music(0);
 }
 void WebAudioDevice::pauseMusic() {
+  if (waiting_) waiting_->paused = true;
   tc_audio_music(1);
 }
 void WebAudioDevice::resumeMusic() {
+  if (waiting_) waiting_->paused = false;
   tc_audio_music(2);
 }
 bool WebAudioDevice::isMusicPlaying() const {

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +15,13 @@
 #include "engine/scene/scene_manager.h"
 #include "platform/web/web_audio_device.h"
 
+// The page paints the small copy of the frame around the game (rows top to bottom, RGBA).
+// clang-format off
+EM_JS(void, tc_paint_backdrop, (const unsigned char* rgba, int w, int h), {
+  if (window.tinyclinicBackdrop) window.tinyclinicBackdrop(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+});
+// clang-format on
+
 namespace plat {
 
 namespace {
@@ -21,6 +29,11 @@ namespace {
 using Phase = eng::EventDispatcher::TouchPhase;
 constexpr eng::Size kDesign{768, 1024};
 constexpr double kMaxDt = 0.25;  // a stalled tab does not jump the game ahead
+// The page around the game shows a small copy of the running scene, blurred by the page. A
+// read-back waits for the GPU to finish everything before it, so there are only two a scene:
+// once it shows (after any fade) and once more a second later, when the banner has made room.
+constexpr double kBackdropAgainMs = 1000;
+constexpr int kBackdropWidth = 36;  // pixels; the height follows the canvas
 
 /// Gives each browser pointer the lowest free touch id (so the first finger down is touch 0)
 /// and sends its phases to the host's interceptor or to the game.
@@ -75,8 +88,11 @@ struct Host {
   TouchRouter touches;
   eng::FrameGate gate;  // what the canvas shows
   double last = 0;
+  const void* backdropScene = nullptr;  // the scene the page's copy shows
+  double backdropAgain = 0;             // when to copy it once more; 0: done
   bool background = false, firstFrame = true;
-  std::string reply;  // keeps strings handed to the page alive until the next call
+  bool contextLost = false;  // until the browser gives the context back: no drawing
+  std::string reply;         // keeps strings handed to the page alive until the next call
 };
 
 Host* host = nullptr;
@@ -109,6 +125,71 @@ void setBackground(bool on) {
   }
 }
 
+/// Sends the page a small copy of the scene (no ads over it) when one is due.
+void paintBackdrop(eng::SceneManager& sm, const eng::DrawList& scene, eng::Size px, double now) {
+  const void* running = sm.getRunningScene();
+  if (!running || sm.inTransition()) return;
+  if (running != host->backdropScene) {
+    host->backdropScene = running;
+    host->backdropAgain = now + kBackdropAgainMs;
+  } else if (host->backdropAgain == 0 || now < host->backdropAgain) {
+    return;
+  } else {
+    host->backdropAgain = 0;
+  }
+  const int w = kBackdropWidth;
+  const int h = std::max(1, static_cast<int>(std::lround(w * px.height / px.width)));
+  eng::Renderer& renderer = *host->renderer;
+  const eng::Image copy =
+      renderer.drawOffscreen(w, h, [&] { renderer.draw(scene, sm.getWinSize(), w, h, true); });
+  if (!copy.rgba.empty()) tc_paint_backdrop(copy.rgba.data(), w, h);
+}
+
+/// The frame on the canvas; when due, first the page's copy of it.
+void draw(eng::SceneManager& sm, eng::Size px, double now) {
+  eng::Renderer& renderer = *host->renderer;
+  const eng::DrawList scene = eng::buildFrame(sm);
+  // Before the frame: the read-back then waits only for the last frame, not for this one.
+  paintBackdrop(sm, scene, px, now);
+  eng::DrawList extra;
+  if (host->config.overlay) host->config.overlay(extra, px);
+  // The game clock ticks every animation frame; the canvas is drawn only when the frame would
+  // look different (an undrawn WebGL canvas keeps showing its last picture).
+  const int w = static_cast<int>(px.width), h = static_cast<int>(px.height);
+  if (!host->gate.changed(scene, extra, w, h)) return;
+  renderer.beginFrame();
+  renderer.draw(scene, sm.getWinSize(), w, h, true);
+  if (!extra.quads().empty()) renderer.draw(extra, px, w, h, false);
+}
+
+/// The browser took the WebGL context (GPU reset, memory pressure, a tab in the background):
+/// its textures and buffers are gone. The game goes on; nothing is drawn until it comes back.
+EM_BOOL contextLost(int, const void*, void*) {
+  host->contextLost = true;
+  host->renderer.reset();  // its GL names died with the context
+  return EM_TRUE;          // asks the browser to give it back
+}
+
+/// The context is back, empty: a new renderer uploads every picture again from the decoded
+/// copies the textures keep, the next time a node shows it.
+EM_BOOL contextRestored(int, const void*, void*) {
+  emscripten_webgl_make_context_current(host->gl);
+  auto renderer = std::make_unique<eng::Renderer>();
+  if (!renderer->init()) {
+    EM_ASM({
+      if (Module.onFatal) Module.onFatal('renderer');
+    });
+    return EM_TRUE;
+  }
+  host->renderer = std::move(renderer);
+  host->contextLost = false;
+  host->gate.forget();  // the canvas came back empty
+  EM_ASM({
+    if (Module.onContextRestored) Module.onContextRestored();
+  });
+  return EM_TRUE;
+}
+
 void frame() {
   auto& sm = eng::SceneManager::instance();
   const double now = emscripten_get_now();
@@ -121,12 +202,7 @@ void frame() {
     sm.getView()->setFrameSize(px);
   if (host->config.beforeTick) host->config.beforeTick(dt);
   sm.tick(static_cast<float>(dt));
-  eng::OverlayFn overlay;
-  if (host->config.overlay) overlay = host->config.overlay;
-  // The game clock ticks every animation frame; the canvas is drawn only when the frame would
-  // look different (an undrawn WebGL canvas keeps showing its last picture).
-  eng::drawFrameIfChanged(*host->renderer, host->gate, sm, static_cast<int>(px.width),
-                          static_cast<int>(px.height), overlay);
+  if (!host->contextLost && host->renderer) draw(sm, px, now);
   if (host->firstFrame) {
     host->firstFrame = false;
     EM_ASM({
@@ -175,14 +251,20 @@ int runWeb(const WebConfig& config) {
     return 1;
   }
 
+  emscripten_set_webglcontextlost_callback(config.canvas.c_str(), nullptr, EM_FALSE, contextLost);
+  emscripten_set_webglcontextrestored_callback(config.canvas.c_str(), nullptr, EM_FALSE,
+                                               contextRestored);
+
   auto& sm = eng::SceneManager::instance();
   if (!sm.getView()) sm.setView(eng::View::create("Tiny Clinic", canvasSize()));
   sm.getView()->setFrameSize(canvasSize());
+  eng::AudioEngine::instance().setDevice(std::make_unique<WebAudioDevice>());
+  // The launch reads the view's size as the screen in pixels before it sets the design
+  // resolution; a program that sets none gets the game's.
+  if (config.launch) config.launch();
   if (!sm.getView()->hasDesignResolution())
     sm.getView()->setDesignResolutionSize(kDesign.width, kDesign.height,
                                           eng::ResolutionPolicy::ExactFit);
-  eng::AudioEngine::instance().setDevice(std::make_unique<WebAudioDevice>());
-  if (config.launch) config.launch();
 
   host->last = emscripten_get_now();
   emscripten_set_main_loop(frame, 0, EM_FALSE);  // the browser's animation frames

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
   config.title = "window smoke";
   config.maxFrames = maxFrames;
   config.launch = [&] {
+    // What a game reads as the screen at launch: the window's pixels, before any design size.
+    const eng::Size screen = eng::SceneManager::instance().getWinSize();
+    std::printf("launch screen %.0f %.0f\n", screen.width, screen.height);
     auto* scene = eng::Scene::create();
     auto* box = eng::Sprite::create("box.png");
     box->setPosition(384, 512);

@@ -54,5 +54,6 @@ if [ $((x < 380 || x > 388 || y < 508 || y > 516)) -ne 0 ]; then
   fail "the touch arrived at ($x, $y), not near (384, 512)"
 fi
 grep -q '^touch ended$' "$out" || fail "the touch did not end"
+grep -q '^launch screen 576 768$' "$out" || fail "the launch did not see the window's pixels as the screen"
 cat "$out"
 echo "PASS"

@@ -46,5 +46,6 @@ echo "testing $url with $CHROMIUM"
 if [ "$mode" = budget ]; then
   TC_WEB_URL="$url" node "$here/budget.js"
 else
-  TC_WEB_URL="$url" node --test "$here/web.test.js"
+  TC_WEB_URL="$url" node --test "$here/web.test.js" "$here/phone.test.js" "$here/loading.test.js" \
+    "$here/offline.test.js"
 fi

@@ -203,40 +203,19 @@ test('without WebGL the page says so instead of starting', async () => {
   await context.close();
 });
 
-test('after the first visit the game boots offline', async () => {
-  const context = await browser.newContext(PHONE);
-  const page = await openPage(context);
-  await waitFirstFrame(page);
-  await page.evaluate(() => tinyclinic.serviceWorker);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
-  const cached = await page.evaluate(async () => {
-    const keys = await caches.keys();
-    const cache = await caches.open(keys.find((k) => k === 'tinyclinic-' + tinyclinic.build));
-    return (await cache.keys()).map((r) => new URL(r.url).pathname + new URL(r.url).search);
-  });
-  const build = await page.evaluate(() => tinyclinic.build);
-  for (const f of ['/', '/tinyclinic.wasm?v=' + build, '/tinyclinic.pack?v=' + build, '/tinyclinic.js?v=' + build])
-    assert.ok(cached.includes(f), `${f} is cached (${cached.join(' ')})`);
-
-  await context.setOffline(true);
-  await page.reload();
-  await waitFirstFrame(page);
-  assert.equal(await page.evaluate(() => tinyclinic.scene()), 'QuillopLoadingScreen');
-  await shot(page, 'offline');
-  assert.deepEqual(page.errors, []);
-  await context.close();
-});
-
-test('the server sends the right types, gzip when asked, and nothing outside the site', async (t) => {
+test('the server sends the right types, gzip or brotli when asked, and nothing outside the site', async (t) => {
   const get = (p, headers = {}) => new Promise((resolve, reject) => {
     http.get(new URL(p, URL_BASE), { headers }, (res) => {
       res.resume();
       res.on('end', () => resolve(res));
     }).on('error', reject);
   });
+  const info = JSON.parse(fs.readFileSync(path.join(__dirname, '../../build/web/site/build.json'), 'utf8'));
+  const wasm = '/' + info.program.wasm;
   const types = [
-    ['/tinyclinic.wasm', 'application/wasm'],
-    ['/tinyclinic.js', 'text/javascript'],
+    [wasm, 'application/wasm'],
+    ['/' + info.program.js, 'text/javascript'],
+    ['/' + info.bundles[0].file, 'application/octet-stream'],
     ['/build.json', 'application/json'],
     ['/manifest.webmanifest', 'application/manifest+json'],
     ['/', 'text/html'],
@@ -248,9 +227,10 @@ test('the server sends the right types, gzip when asked, and nothing outside the
       assert.ok(res.headers['content-type'].startsWith(type), res.headers['content-type']);
     });
   }
-  await t.test('gzip', async () => {
-    assert.equal((await get('/tinyclinic.wasm', { 'Accept-Encoding': 'gzip' })).headers['content-encoding'], 'gzip');
-    assert.equal((await get('/tinyclinic.wasm')).headers['content-encoding'], undefined);
+  await t.test('gzip and brotli', async () => {
+    assert.equal((await get(wasm, { 'Accept-Encoding': 'gzip' })).headers['content-encoding'], 'gzip');
+    assert.equal((await get(wasm)).headers['content-encoding'], undefined);
+    assert.equal((await get(wasm, { 'Accept-Encoding': 'gzip, br' })).headers['content-encoding'], 'br');
   });
   await t.test('outside the site', async () => {
     for (const p of ['/../server.js', '/%2e%2e/%2e%2e/CMakeLists.txt', '/missing.txt'])
@@ -275,8 +255,9 @@ test('the manifest installs in portrait with icons drawn from the pack', async (
   await context.close();
 });
 
-test('the progress bar follows the bytes of the wasm and the bundle as they arrive', async () => {
-  // A loopback server that trickles the big files out in 64 KiB pieces.
+test('the progress bar follows the bytes of the wasm and the splash bundle as they arrive', async () => {
+  // A loopback server that trickles the big files out in 32 KiB pieces: about a second for the
+  // program, which the page preloads while it still reads its own files.
   const site = path.join(__dirname, '../../build/web/site');
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
     '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
@@ -293,9 +274,9 @@ test('the progress bar follows the bytes of the wasm and the bundle as they arri
     const next = () => {
       if (res.destroyed) return;
       if (at >= bytes.length) return res.end();
-      res.write(bytes.subarray(at, at + 65536));
-      at += 65536;
-      setTimeout(next, 15);
+      res.write(bytes.subarray(at, at + 32768));
+      at += 32768;
+      setTimeout(next, 40);
     };
     next();
   });
@@ -311,9 +292,10 @@ test('the progress bar follows the bytes of the wasm and the bundle as they arri
       if (!label) label = (await page.locator('#loading-text').textContent()).match(/of [\d.]+ MB/)?.[0] || '';
       await page.waitForTimeout(25);
     }
+    seen.push(Number(await page.locator('.bar').getAttribute('aria-valuenow')));  // as the game shows
     const total = await page.evaluate(async () => {
-      const f = (await (await fetch('build.json')).json()).files;
-      return f['tinyclinic.wasm'] + f['tinyclinic.pack'];
+      const info = await (await fetch('build.json')).json();
+      return info.program.wasmSize + info.bundles[0].size;
     });
     assert.ok(seen.some((v) => v > 5 && v < 60), `a part-way value was shown (${seen.join(' ')})`);
     for (let i = 1; i < seen.length; i++) assert.ok(seen[i] >= seen[i - 1], 'the bar never goes back');

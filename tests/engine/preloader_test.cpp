@@ -80,4 +80,14 @@ TEST_F(PreloaderTest, ALooseFileInFrontOfThePackStillWins) {
   EXPECT_EQ(cache.get("a.png")->width(), 7);
 }
 
+TEST_F(PreloaderTest, OtherAssetRootsDropWhatWasDecodedForTheOldOnes) {
+  ahead.preloadGroup("level1");
+  ASSERT_TRUE(readyWithin(3));
+  TempDir other;
+  writeFile(other / "a.png", pngBytes(gradient(9, 9)));
+  PackRoot swap{other.path()};  // a test or a host that points the pack elsewhere
+  EXPECT_EQ(cache.get("a.png")->width(), 9);
+  EXPECT_EQ(ahead.ready(), 0u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The frame: pause, scene replacement and release, fades, timers in due order, the frame loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -103,6 +104,65 @@ TEST_F(SceneManagerTest, FadeRunsTheNewSceneAtOnceAndIgnoresTouches) {
   EXPECT_EQ(sm.fadeOverlay(), 0);
   host.tap({1, 1});
   EXPECT_EQ(touches, 1);
+}
+
+TEST_F(SceneManagerTest, AChangeThatNeedsAGroupStillOnItsWayWaitsForIt) {
+  Scene* first = Scene::create();
+  Node* n = Node::create();
+  first->addChild(n);
+  sm.runWithScene(first);
+  int touches = 0;
+  auto l = TouchListenerAllAtOnce::create();
+  l->onTouchesBegan = [&](const Touches&) { ++touches; };
+  sm.dispatcher().addListenerWithSceneGraphPriority(l, n);
+  std::vector<std::string> in = {"a"};
+  sm.setGroupCheck([&](const std::string& g) { return std::count(in.begin(), in.end(), g) > 0; });
+  int made = 0;
+  auto make = [&] {
+    ++made;
+    return Scene::create();
+  };
+
+  // Every group in: the scene is made and runs at once, as a plain replacement would.
+  sm.replaceSceneWhenReady({"a"}, make);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(sm.heldGroups().empty());
+  sm.replaceScene(first);
+  host.tick();
+
+  // One group missing: nothing is made, the old scene goes on but takes no touches.
+  sm.replaceSceneWhenReady({"a", "b"}, make, 0.5f);
+  host.advance(1);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(sm.getRunningScene(), first);
+  EXPECT_EQ(sm.heldGroups(), (std::vector<std::string>{"a", "b"}));
+  host.tap({1, 1});
+  EXPECT_EQ(touches, 0);
+
+  // The group arrives: the next tick makes the scene, with its fade.
+  in.push_back("b");
+  host.tick();
+  EXPECT_EQ(made, 2);
+  EXPECT_NE(sm.getRunningScene(), first);
+  EXPECT_TRUE(sm.inTransition());
+  EXPECT_TRUE(sm.heldGroups().empty());
+}
+
+TEST_F(SceneManagerTest, ALaterSceneChangeDropsAHeldOne) {
+  sm.runWithScene(Scene::create());
+  sm.setGroupCheck([](const std::string&) { return false; });
+  int made = 0;
+  sm.replaceSceneWhenReady({"x"}, [&] {
+    ++made;
+    return Scene::create();
+  });
+  Scene* now = Scene::create();
+  sm.replaceScene(now);
+  sm.setGroupCheck({});
+  host.advance(0.5);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(sm.getRunningScene(), now);
+  EXPECT_TRUE(sm.heldGroups().empty());
 }
 
 TEST_F(SceneManagerTest, TimersFireInTheOrderTheyFallDue) {

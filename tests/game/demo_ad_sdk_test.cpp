@@ -1,12 +1,13 @@
 // The demo ad SDK behind the bridge: loading after a second, pages that take the touches, the
-// parental gate in front of the more-games list, and what it draws.
+// grown-ups' gate in front of the more-games list, and what it draws.
 #include <gtest/gtest.h>
-
-#if defined(HAVE_TC_ADS)
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
 
+#include "engine/core/random.h"
 #include "game/ads/velmora.h"
 #include "platform/ads/demo_ad_sdk.h"
 #include "tests/game/shell_fixture.h"
@@ -73,35 +74,110 @@ TEST_F(DemoAdSdkTest, AFingerTheGameHoldsStillEndsInTheGame) {
   EXPECT_FALSE(sdk.handleTouch(Phase::Ended, 0, {310, 300}));  // but the finger is let go
 }
 
-TEST_F(DemoAdSdkTest, MoreGamesListOpensOnlyAfterHoldingTheGateForThreeSeconds) {
+// The index of the gate's right answer among its choices (-1: none is right).
+int rightChoice(const plat::DemoAdSdk& sdk) {
+  const auto& q = sdk.gateQuestion();
+  auto at = std::find(q.choices.begin(), q.choices.end(), q.a + q.b);
+  return at == q.choices.end() ? -1 : static_cast<int>(at - q.choices.begin());
+}
+
+TEST_F(DemoAdSdkTest, GateAsksASumWithFourDifferentChoicesInANewOrderEachTime) {
+  std::set<std::vector<int>> seen;
+  std::set<int> rightPlaces;
+  for (int k = 0; k < 12; ++k) {
+    Velmora::showMoreApps();
+    ASSERT_EQ(sdk.page(), Page::Gate);
+    const auto& q = sdk.gateQuestion();
+    for (int term : {q.a, q.b}) {
+      EXPECT_GE(term, 3);
+      EXPECT_LE(term, 9);
+    }
+    ASSERT_EQ(q.choices.size(), 4u);
+    EXPECT_EQ(std::set<int>(q.choices.begin(), q.choices.end()).size(), 4u) << "all different";
+    ASSERT_GE(rightChoice(sdk), 0);
+    for (int i = 0; i < 4; ++i) {
+      eng::Rect b = sdk.choiceButton(i);
+      EXPECT_GE(std::min(b.size.width, b.size.height), 48.0f);
+      for (int j = i + 1; j < 4; ++j) EXPECT_FALSE(b.intersectsRect(sdk.choiceButton(j)));
+      EXPECT_FALSE(b.intersectsRect(sdk.closeButton()));
+    }
+    seen.insert(q.choices);
+    rightPlaces.insert(rightChoice(sdk));
+    tap(mid(sdk.closeButton()));
+  }
+  EXPECT_GT(seen.size(), 6u) << "the question changes";
+  EXPECT_EQ(rightPlaces.size(), 4u) << "the right answer is not always in the same place";
+}
+
+TEST_F(DemoAdSdkTest, GateLeavesTheGamesRandomSequenceAlone) {
+  auto draws = [] {
+    std::vector<int> v;
+    for (int k = 0; k < 8; ++k) v.push_back(eng::randomInt(0, 1000));
+    return v;
+  };
+  eng::seedRandom(7);
+  std::vector<int> alone = draws();
+  eng::seedRandom(7);
+  for (int k = 0; k < 3; ++k) {
+    Velmora::showMoreApps();
+    tap(mid(sdk.closeButton()));
+  }
+  EXPECT_EQ(draws(), alone);
+}
+
+TEST_F(DemoAdSdkTest, RightAnswerOpensTheMoreGamesList) {
   Velmora::showMoreApps();
   ASSERT_EQ(sdk.page(), Page::Gate);
-  eng::Vec2 hold = mid(sdk.holdButton());
-
-  tap(hold);  // a tap is not a hold
-  frames(3.5);
+  tap({sdk.closeButton().minX() - 200, 20});  // off every button: nothing happens
   EXPECT_EQ(sdk.page(), Page::Gate);
-
-  sdk.handleTouch(Phase::Began, 0, hold);
-  frames(2.5);
-  EXPECT_NEAR(sdk.gateHeld(), 2.5, 0.02);
-  sdk.handleTouch(Phase::Moved, 0, {hold.x, 10});  // slid off: start again
-  EXPECT_EQ(sdk.gateHeld(), 0);
-  frames(1);
+  frames(10);  // no hold or timer opens it
   EXPECT_EQ(sdk.page(), Page::Gate);
-
-  sdk.handleTouch(Phase::Began, 1, hold);
-  frames(2.9);
-  EXPECT_EQ(sdk.page(), Page::Gate);
-  frames(0.1);
+  EXPECT_TRUE(tap(mid(sdk.choiceButton(rightChoice(sdk)))));
   EXPECT_EQ(sdk.page(), Page::MoreGames);
-  sdk.handleTouch(Phase::Ended, 1, hold);
 
   // The list is made up and opens nothing: touches on it change nothing but the close button.
   for (float y = 100; y < 1024; y += 100) EXPECT_TRUE(tap({384, y}));
   EXPECT_EQ(sdk.page(), Page::MoreGames);
   tap(mid(sdk.closeButton()));
   EXPECT_FALSE(sdk.pageOpen());
+}
+
+TEST_F(DemoAdSdkTest, WrongAnswerClosesTheGateAndTheNextGateAsksAgain) {
+  for (int wrong = 0; wrong < 3; ++wrong) {
+    Velmora::showMoreApps();
+    ASSERT_EQ(sdk.page(), Page::Gate);
+    int right = rightChoice(sdk);
+    int choice = (right + 1 + wrong) % 4;  // each of the three wrong places once
+    EXPECT_TRUE(tap(mid(sdk.choiceButton(choice))));
+    EXPECT_FALSE(sdk.pageOpen()) << "a wrong answer closes the gate";
+    EXPECT_FALSE(tap(mid(sdk.choiceButton(right)))) << "the game has its touches back";
+  }
+}
+
+TEST_F(DemoAdSdkTest, DismissedGateOpensNothingAndTakesItsFingerToTheEnd) {
+  Velmora::showMoreApps();
+  ASSERT_EQ(sdk.page(), Page::Gate);
+  eng::Vec2 close = mid(sdk.closeButton());
+  EXPECT_TRUE(sdk.handleTouch(Phase::Began, 3, close));
+  EXPECT_FALSE(sdk.pageOpen());
+  EXPECT_TRUE(sdk.handleTouch(Phase::Moved, 3, {close.x - 50, close.y}));  // still the SDK's
+  EXPECT_TRUE(sdk.handleTouch(Phase::Ended, 3, close));
+  EXPECT_FALSE(tap(mid(sdk.choiceButton(0))));
+  EXPECT_FALSE(sdk.pageOpen());
+}
+
+TEST(DemoAdSdkSizes, CloseButtonAndChoicesAreAFingerWideOnAPhone) {
+  plat::HeadlessHost host({390, 844});
+  plat::DemoAdSdk sdk;
+  sdk.install({390, 844});
+  sdk.update(1);
+  Velmora::showMoreApps();
+  EXPECT_GE(sdk.closeButton().size.width, 48.0f);
+  EXPECT_GE(sdk.closeButton().size.height, 48.0f);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GE(sdk.choiceButton(i).size.height, 48.0f);
+    EXPECT_LE(sdk.choiceButton(i).maxY(), 844.0f);
+  }
 }
 
 TEST_F(DemoAdSdkTest, DrawsTheBannerAtTheTopAndTheIconWhereItWasLastPut) {
@@ -131,6 +207,29 @@ TEST_F(DemoAdSdkTest, DrawsTheBannerAtTheTopAndTheIconWhereItWasLastPut) {
   EXPECT_TRUE(hidden.quads().empty());
 }
 
+// The game divides the reported height by the screen height it read at launch; when the view
+// changes later (rotation, a browser resize), the drawn banner keeps that share of the view.
+TEST_F(DemoAdSdkTest, ReportsInLaunchPixelsAndDrawsOnTheViewOfNow) {
+  frames(1);
+  Velmora::showBannerAdsTop();
+  Velmora::showIconAd(85, 97, 100, 100);  // left 35, top 877 on the 768 x 1024 view
+  sdk.setScreen({1536, 2048});
+  EXPECT_EQ(Velmora::getBannerHeight(), 81);
+  EXPECT_EQ(sdk.bannerHeight(), 81);
+  eng::DrawList list;
+  sdk.buildOverlay(list, {1536, 2048});
+  auto spans = [&](float x0, float y0, float x1, float y1) {
+    return std::any_of(list.quads().begin(), list.quads().end(), [&](const eng::Quad& q) {
+      return !q.texture && q.v[0].x == x0 && q.v[0].y == y0 && q.v[3].x == x1 && q.v[3].y == y1;
+    });
+  };
+  EXPECT_TRUE(spans(0, 2048 - 162, 1536, 2048));  // 81 / 1024 of the view, as the squash
+  EXPECT_TRUE(spans(70, 94, 270, 294));           // the icon where it was on the screen
+
+  sdk.setDeviceScreen({1170, 1560});  // a host that learns the screen only at launch
+  EXPECT_EQ(Velmora::getBannerHeight(), 124);
+}
+
 TEST(DemoAdSdkLifetime, AGoneSdkAnswersLikeAnEmptyOne) {
   plat::HeadlessHost host;
   {
@@ -155,11 +254,3 @@ TEST(LoadedAdStandIn, ReportsAnIconAdAndANinetyPixelBannerAtOnce) {
 }
 
 }  // namespace
-
-#else
-
-TEST(DemoAdSdk, NotBuilt) {
-  GTEST_SKIP() << "platform/ads (tc_ads) is not linked into this binary";
-}
-
-#endif

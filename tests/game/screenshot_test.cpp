@@ -11,16 +11,13 @@
 #include "play_fixture.h"
 #include "test_level.h"
 
-#if defined(TC_HAVE_GL)
 #include "platform/headless/egl_context.h"
-#endif
 
 namespace {
 
 class PlayScreenshots : public PlayFixture {
  protected:
   std::string shot(const std::string& name) {
-#if defined(TC_HAVE_GL)
     const char* docs = std::getenv("TC_WRITE_DOCS_IMAGES");
     std::filesystem::path dir = (docs && std::string(docs) == "1")
                                     ? std::filesystem::path(TC_SOURCE_DIR) / "docs" / "images"
@@ -30,16 +27,10 @@ class PlayScreenshots : public PlayFixture {
     EXPECT_TRUE(plat::saveScreenshot(path, 768, 1024)) << path;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
     return path;
-#else
-    return name;
-#endif
   }
 };
 
 TEST_F(PlayScreenshots, TestLevelMoments) {
-#if !defined(TC_HAVE_GL)
-  GTEST_SKIP() << "built without headless GL (TC_HAVE_GL): no screenshots";
-#else
   if (!plat::headlessGlAvailable())
     GTEST_SKIP() << "no headless GL context here: " << plat::headlessGlError();
   eng::Scene* scene = run(TestLevel::createScene());
@@ -79,7 +70,6 @@ TEST_F(PlayScreenshots, TestLevelMoments) {
   ASSERT_EQ(open_check, 1);
   host.advance(0.5);
   shot("play_exit_popup");
-#endif
 }
 
 }  // namespace

@@ -6,11 +6,8 @@
 #include "game/screens/main_screen.h"
 #include "game/screens/quillop_loading_screen.h"
 #include "platform/ads/demo_ad_sdk.h"
-#include "tests/game/shell_fixture.h"
-
-#if defined(TC_HAVE_GL)
 #include "platform/headless/egl_context.h"
-#endif
+#include "tests/game/shell_fixture.h"
 
 namespace {
 
@@ -19,7 +16,6 @@ class StillScreen : public shell::ShellTest {
   /// Runs `frames` frames the way a window host does and counts those that drew.
   int framesDrawn(int frames) {
     int drawn = 0;
-#if defined(TC_HAVE_GL)
     eng::Renderer* renderer = plat::headlessRenderer(768, 1024);
     if (!renderer) return -1;
     auto overlay = [this](eng::DrawList& list, eng::Size px) { ads.buildOverlay(list, px); };
@@ -35,9 +31,6 @@ class StillScreen : public shell::ShellTest {
         EXPECT_GT(renderer->frameCounters().drawCalls, 0);
       }
     }
-#else
-    (void)frames;
-#endif
     return drawn;
   }
   plat::DemoAdSdk ads;
@@ -45,9 +38,6 @@ class StillScreen : public shell::ShellTest {
 };
 
 TEST_F(StillScreen, SettledTitleDrawsNothingAndTheSplashDrawsEveryFrame) {
-#if !defined(TC_HAVE_GL)
-  GTEST_SKIP() << "needs headless GL";
-#else
   if (!plat::headlessGlAvailable()) GTEST_SKIP() << plat::headlessGlError();
   ads.install({768, 1024});
   eng::SceneManager::instance().runWithScene(MainScreen::createScene());
@@ -63,7 +53,6 @@ TEST_F(StillScreen, SettledTitleDrawsNothingAndTheSplashDrawsEveryFrame) {
 
   eng::SceneManager::instance().replaceScene(QuillopLoadingScreen::createScene());
   EXPECT_EQ(framesDrawn(30), 30);  // the logo flips in and the bar fills: every frame differs
-#endif
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include "arm_doctor_fixture.h"
 #include "engine/scene/scene_manager.h"
 #include "game/screens/level_screen.h"
-#if defined(HAVE_TC_GAME_TARGET)
 #include "walkthrough_script.h"
-#endif
 
 namespace {
 
@@ -92,7 +90,6 @@ TEST_F(ArmDoctorWalkthrough, PlaysFromTheLevelSelectionToTheNextButton) {
   EXPECT_TRUE(missingAssetWarnings().empty()) << missingAssetWarnings().front();
 }
 
-#if defined(HAVE_TC_GAME_TARGET)
 // The named node's object in the last dump ("" when absent).
 std::string nodeOf(const WalkthroughRun& run, const std::string& name) {
   std::size_t at = run.lastDump.find("\"name\":\"" + name + "\"");
@@ -114,6 +111,5 @@ TEST(ArmDoctorWalkthroughScript, ReachesTheNextButton) {
   EXPECT_GT(run.field("nextButton", "scaleX"), 0.0);
   EXPECT_GT(run.field("nextButton", "actions"), 0.0);
 }
-#endif
 
 }  // namespace

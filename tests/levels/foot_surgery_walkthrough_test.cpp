@@ -8,9 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "foot_surgery_fixture.h"
 #include "game/screens/level_screen.h"
-#if defined(HAVE_TC_GAME_TARGET)
 #include "walkthrough_script.h"
-#endif
 
 namespace {
 
@@ -117,7 +115,6 @@ TEST_F(FootSurgeryWalkthrough, PlaysFromTheLevelSelectionToTheNextButton) {
   EXPECT_TRUE(missingAssetWarnings().empty()) << missingAssetWarnings().front();
 }
 
-#if defined(HAVE_TC_GAME_TARGET)
 TEST(FootSurgeryWalkthroughScript, ReachesTheNextButton) {
   WalkthroughRun run = WalkthroughRun::of("foot_surgery_walkthrough.tcs");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.error;
@@ -130,6 +127,5 @@ TEST(FootSurgeryWalkthroughScript, ReachesTheNextButton) {
   EXPECT_GT(run.field("nextButton", "scaleX"), 0.0);
   EXPECT_GT(run.field("nextButton", "actions"), 0.0);
 }
-#endif
 
 }  // namespace

@@ -10,9 +10,7 @@
 #include "game/app/globals.h"
 #include "game/screens/level_screen.h"
 #include "hand_doctor_fixture.h"
-#if defined(HAVE_TC_GAME_TARGET)
 #include "walkthrough_script.h"
-#endif
 
 namespace {
 
@@ -202,7 +200,6 @@ TEST_F(HandDoctorWalkthrough, PlaysFromTheLevelSelectionToTheNextButton) {
   EXPECT_TRUE(missingAssetWarnings().empty()) << missingAssetWarnings().front();
 }
 
-#if defined(HAVE_TC_GAME_TARGET)
 TEST(HandDoctorWalkthroughScript, FadesToTheFrontAndReachesTheNextButton) {
   WalkthroughRun run = WalkthroughRun::of("hand_doctor_walkthrough.tcs");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.error;
@@ -224,6 +221,5 @@ TEST(HandDoctorWalkthroughScript, FadesToTheFrontAndReachesTheNextButton) {
   EXPECT_GT(run.field("nextButton", "scaleX"), 0.0);
   EXPECT_GT(run.field("nextButton", "actions"), 0.0);
 }
-#endif
 
 }  // namespace

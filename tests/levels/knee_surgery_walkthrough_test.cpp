@@ -10,9 +10,7 @@
 #include "game/app/globals.h"
 #include "game/screens/level_screen.h"
 #include "knee_surgery_fixture.h"
-#if defined(HAVE_TC_GAME_TARGET)
 #include "walkthrough_script.h"
-#endif
 
 namespace {
 
@@ -219,7 +217,6 @@ TEST_F(KneeSurgeryWalkthrough, PlaysFromTheLevelSelectionToTheFinalSparkle) {
   EXPECT_TRUE(missingAssetWarnings().empty()) << missingAssetWarnings().front();
 }
 
-#if defined(HAVE_TC_GAME_TARGET)
 TEST(KneeSurgeryWalkthroughScript, CrossesBothFadesAndEndsWithThePlaster) {
   WalkthroughRun run = WalkthroughRun::of("knee_surgery_walkthrough.tcs");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.error;
@@ -241,6 +238,5 @@ TEST(KneeSurgeryWalkthroughScript, CrossesBothFadesAndEndsWithThePlaster) {
   EXPECT_NE(plaster.find("\"visible\":true"), std::string::npos) << plaster;
   EXPECT_EQ(run.field("nextButton", "scaleX"), 0.0) << "the last level shows no next button";
 }
-#endif
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/screens/level_screen.h"
 #include "leg_doctor_fixture.h"
-#if defined(HAVE_TC_GAME_TARGET)
 #include "walkthrough_script.h"
-#endif
 
 namespace {
 
@@ -167,7 +165,6 @@ TEST_F(LegDoctorWalkthrough, PlaysFromTheLevelSelectionToTheNextButton) {
   EXPECT_TRUE(missingAssetWarnings().empty()) << missingAssetWarnings().front();
 }
 
-#if defined(HAVE_TC_GAME_TARGET)
 TEST(LegDoctorWalkthroughScript, ReachesTheNextButton) {
   WalkthroughRun run = WalkthroughRun::of("leg_doctor_walkthrough.tcs");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.error;
@@ -181,6 +178,5 @@ TEST(LegDoctorWalkthroughScript, ReachesTheNextButton) {
   EXPECT_GT(run.field("nextButton", "scaleX"), 0.0);
   EXPECT_GT(run.field("nextButton", "actions"), 0.0);
 }
-#endif
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/screens/level_screen.h"
 #include "leg_nail_fixture.h"
-#if defined(HAVE_TC_GAME_TARGET)
 #include "walkthrough_script.h"
-#endif
 
 namespace {
 
@@ -133,7 +131,6 @@ TEST_F(LegNailWalkthrough, PlaysFromTheLevelSelectionToTheNextButton) {
   EXPECT_TRUE(missingAssetWarnings().empty()) << missingAssetWarnings().front();
 }
 
-#if defined(HAVE_TC_GAME_TARGET)
 TEST(LegNailWalkthroughScript, ReachesTheNextButton) {
   WalkthroughRun run = WalkthroughRun::of("leg_nail_walkthrough.tcs");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.error;
@@ -145,6 +142,5 @@ TEST(LegNailWalkthroughScript, ReachesTheNextButton) {
   EXPECT_GT(run.field("nextButton", "scaleX"), 0.0);
   EXPECT_GT(run.field("nextButton", "actions"), 0.0);
 }
-#endif
 
 }  // namespace

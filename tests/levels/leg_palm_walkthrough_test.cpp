@@ -8,9 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/screens/level_screen.h"
 #include "leg_palm_fixture.h"
-#if defined(HAVE_TC_GAME_TARGET)
 #include "walkthrough_script.h"
-#endif
 
 namespace {
 
@@ -140,7 +138,6 @@ TEST_F(LegPalmWalkthrough, PlaysFromTheLevelSelectionToTheNextButton) {
   EXPECT_TRUE(missingAssetWarnings().empty()) << missingAssetWarnings().front();
 }
 
-#if defined(HAVE_TC_GAME_TARGET)
 TEST(LegPalmWalkthroughScript, ReachesTheNextButton) {
   WalkthroughRun run = WalkthroughRun::of("leg_palm_walkthrough.tcs");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.error;
@@ -152,6 +149,5 @@ TEST(LegPalmWalkthroughScript, ReachesTheNextButton) {
   EXPECT_GT(run.field("nextButton", "scaleX"), 0.0);
   EXPECT_GT(run.field("nextButton", "actions"), 0.0);
 }
-#endif
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_pack.h"
 #include "tools/game_target.h"
 #include "tools/replay.h"
 
@@ -13,10 +14,15 @@ struct WalkthroughRun {
   std::string lastDump;
   std::vector<std::string> missingAssets;  // warning lines naming a picture, sound or plist
 
-  /// Runs tests/levels/<file> on the headless host with the built pack.
-  static WalkthroughRun of(const std::string& file) {
+  /// Runs tests/levels/<file> on the headless host with the built pack, or with the one folder
+  /// `packRoot` as the only asset root.
+  static WalkthroughRun of(const std::string& file, const std::string& packRoot = "") {
     WalkthroughRun run;
     replay::setUpAssetRoots("");
+    if (!packRoot.empty()) {
+      eng::AssetPack::instance().clearRoots();
+      eng::AssetPack::instance().addRoot(packRoot);
+    }
     replay::GameTarget target({768, 1024});
     run.result = replay::runHeadlessFile(std::string(TC_SOURCE_DIR) + "/tests/levels/" + file,
                                          target, nullptr);

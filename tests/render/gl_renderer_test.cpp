@@ -133,6 +133,29 @@ TEST_F(GlTest, SpritesOfOnePictureGoOutInOneDrawCall) {
   }
 }
 
+TEST_F(GlTest, OffscreenCopyIsSmallUprightAndLeavesTheScreenAlone) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(64, 64, &error);
+  ASSERT_TRUE(ctx) << error;
+  DrawList screen, copy;
+  screen.addRect(nullptr, {0, 0, 64, 64}, {0, 0, 1, 1}, eng::Affine::identity(), 0, 255, 0, 255);
+  // Top half red, bottom half blue, in a 768 x 1024 space.
+  copy.addRect(nullptr, {0, 512, 768, 512}, {0, 0, 1, 1}, eng::Affine::identity(), 255, 0, 0, 255);
+  copy.addRect(nullptr, {0, 0, 768, 512}, {0, 0, 1, 1}, eng::Affine::identity(), 0, 0, 255, 255);
+  ctx->renderer().draw(screen, {64, 64}, 64, 64);
+  for (int round = 0; round < 2; ++round) {  // the second time reuses the framebuffer
+    eng::Image small = ctx->renderer().drawOffscreen(6, 8, [&] {
+      ctx->renderer().draw(copy, {768, 1024}, 6, 8);
+    });
+    ASSERT_EQ(small.width, 6);
+    ASSERT_EQ(small.height, 8);
+    expectColor(small, 3, 1, {255, 0, 0, 255});
+    expectColor(small, 3, 6, {0, 0, 255, 255});
+  }
+  expectColor(ctx->renderer().readPixels(64, 64), 32, 32, {0, 255, 0, 255});
+}
+
 TEST_F(GlTest, BlendModes) {
   REQUIRE_HEADLESS_GL();
   std::string error;

@@ -1,7 +1,8 @@
 // The page around the game: checks what the browser can do, downloads the program and the
-// asset bundle with a progress bar, writes the bundle into the program's file system at /pack,
-// lays the canvas out at 3:4, turns pointer, touch, key, back and visibility events into calls
-// into the program, and registers the service worker for offline play.
+// splash's asset bundle with a progress bar and the other bundles in the background, writes them
+// into the program's file system at /pack, lays the canvas out at 3:4, turns pointer, touch,
+// key, back and visibility events into calls into the program, and registers the service worker
+// for offline play once every bundle is in.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -85,6 +86,37 @@
   window.addEventListener('orientationchange', layout);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
   layout();
+
+  // The page around the game: the program hands over a small copy of its frame (RGBA rows, top
+  // first) a few times a second; CSS stretches it over the screen behind the canvas and blurs it.
+  var backdrop = document.getElementById('backdrop');
+  var backdropImage = null;
+  window.tinyclinicBackdrop = function (rgba, w, h) {
+    if (backdrop.width !== w || backdrop.height !== h) {
+      backdrop.width = w;
+      backdrop.height = h;
+      backdropImage = null;
+    }
+    var g = backdrop.getContext('2d');
+    if (!backdropImage) backdropImage = g.createImageData(w, h);
+    var d = backdropImage.data, row = w * 4, y, i;
+    d.set(rgba);
+    for (i = 3; i < d.length; i += 4) d[i] = 255;  // the frame is opaque
+    // Black rows at the top or bottom (the band a layer leaves to the banner) are not the
+    // scene's look: the nearest row of the scene continues into them.
+    var dark = function (y) {
+      for (var x = 0; x < row; x++) if (x % 4 !== 3 && d[y * row + x] > 8) return false;
+      return true;
+    };
+    var top = 0, bottom = h - 1;
+    while (top < h && dark(top)) top++;
+    while (bottom > top && dark(bottom)) bottom--;
+    if (top < h) {
+      for (y = 0; y < top; y++) d.copyWithin(y * row, top * row, (top + 1) * row);
+      for (y = bottom + 1; y < h; y++) d.copyWithin(y * row, bottom * row, (bottom + 1) * row);
+    }
+    g.putImageData(backdropImage, 0, 0);
+  };
 
   // Input ------------------------------------------------------------------------------------
   function unlockAudio() {
@@ -192,19 +224,40 @@
   });
 
   // Loading ----------------------------------------------------------------------------------
-  var got = {}, total = 0;
+  // The build's list (in the page, or build.json) names the program and the asset bundles in
+  // load order, the splash's first. The game starts once the program and the splash's bundle are
+  // in; the other bundles follow one after another in the background, each written into /pack
+  // and announced to the game when it arrives. A scene change that needs a bundle still on its
+  // way waits (Module.onHold): the loading screen shows that bundle's progress meanwhile.
+  var info = null, got = {}, focus = [], held = [], fsReady = false, stalled = false;
+  var arrivedBundles = {}, unwritten = [];
+  T.groupMs = {};  // group -> milliseconds since navigation when it was in /pack
+  T.held = function () { return held.slice(); };
   function progress() {
-    var sum = 0;
-    for (var k in got) sum += got[k];
+    var sum = 0, total = 0;
+    focus.forEach(function (f) { sum += Math.min(got[f.file] || 0, f.size); total += f.size; });
     var f = total > 0 ? Math.min(1, sum / total) : 0;
     fill.style.width = (f * 100).toFixed(1) + '%';
     bar.setAttribute('aria-valuenow', Math.round(f * 100));
-    text.textContent = 'Loading\u2026 ' + (sum / 1048576).toFixed(1) + ' of ' +
-                       (total / 1048576).toFixed(1) + ' MB';
+    text.textContent = stalled ? 'Waiting for the connection\u2026'
+      : 'Loading\u2026 ' + (sum / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB';
+  }
+  /// Each finished download also goes into this build's cache (for offline play), unless the
+  /// service worker has it there already.
+  function keep(name, bytes) {
+    if (!window.caches || !window.isSecureContext) return;
+    caches.open('tinyclinic-' + T.build).then(function (cache) {
+      return cache.match(name).then(function (hit) {
+        if (hit) return;
+        var type = /\.wasm$/.test(name) ? 'application/wasm' : /\.js$/.test(name)
+          ? 'text/javascript' : 'application/octet-stream';
+        return cache.put(name, new Response(bytes, { headers: { 'Content-Type': type } }));
+      });
+    }).catch(function (e) { console.warn('tinyclinic: not kept for offline play: ' + e.message); });
   }
   function download(name, size) {
     got[name] = 0;
-    return fetch(name + '?v=' + T.build).then(function (r) {
+    return fetch(name).then(function (r) {
       if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
       if (!r.body || !r.body.getReader) {
         return r.arrayBuffer().then(function (b) { got[name] = b.byteLength; progress(); return b; });
@@ -225,22 +278,67 @@
         for (var i = 0; i < chunks.length; i++) { out.set(chunks[i], at); at += chunks[i].length; }
         return out.buffer;
       });
+    }).then(function (buffer) {
+      if (buffer.byteLength !== size) throw new Error(name + ' is cut short');
+      keep(name, buffer);
+      return buffer;
     });
   }
-  // The bundle: "TCPK", version 1, index length, JSON index [[name, offset, size]], bytes.
+  // A bundle: "TCPK", version 1, index length, JSON index [[name, offset, size]], bytes.
   function writePack(buffer) {
     var view = new DataView(buffer);
     var magic = String.fromCharCode(view.getUint8(0), view.getUint8(1), view.getUint8(2), view.getUint8(3));
-    if (magic !== 'TCPK' || view.getUint32(4, true) !== 1) throw new Error('the asset bundle is damaged');
+    if (magic !== 'TCPK' || view.getUint32(4, true) !== 1) throw new Error('an asset bundle is damaged');
     var len = view.getUint32(8, true);
     var index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 12, len)));
     var base = 12 + len;
-    Module.FS.mkdir('/pack');
     for (var i = 0; i < index.length; i++) {
       var e = index[i];
-      if (base + e[1] + e[2] > buffer.byteLength) throw new Error('the asset bundle is cut short');
+      if (!/^[^\/]+$/.test(e[0]) || e[0][0] === '.') throw new Error('an asset bundle names ' + e[0]);
+      if (base + e[1] + e[2] > buffer.byteLength) throw new Error('an asset bundle is cut short');
       Module.FS.writeFile('/pack/' + e[0], new Uint8Array(buffer, base + e[1], e[2]));
     }
+  }
+  /// Writes the bundles that arrived into /pack (once the file system exists; all but the first
+  /// once the first frame is out, so that they do not hold it up) and tells the game.
+  function settle() {
+    if (!fsReady) return;
+    while (unwritten.length) {
+      var b = unwritten[0];
+      if (b !== info.bundles[0] && !T.firstFrameMs) return;
+      unwritten.shift();
+      writePack(arrivedBundles[b.group]);
+      delete arrivedBundles[b.group];
+      T.groupMs[b.group] = performance.now();
+      if (running) Module.ccall('tc_web_group_arrived', null, ['string'], [b.group]);
+    }
+  }
+  function arrived(b, buffer) {
+    arrivedBundles[b.group] = buffer;
+    unwritten.push(b);
+    settle();
+  }
+  /// The bundles after the first, one at a time in load order; a failed download is tried again.
+  function fetchRest(rest) {
+    if (!rest.length) {
+      T.allLoadedMs = performance.now();
+      registerWorker();
+      return;
+    }
+    var b = rest[0];
+    download(b.file, b.size).then(function (buffer) {
+      stalled = false;
+      arrived(b, buffer);
+      fetchRest(rest.slice(1));
+    }).catch(function (e) {
+      console.warn('tinyclinic: ' + e.message + '; trying again');
+      stalled = true;
+      if (held.length) progress();
+      setTimeout(function () { fetchRest(rest); }, 3000);
+    });
+  }
+  function bundlesOf(groups) {
+    return info.bundles.filter(function (b) { return groups.indexOf(b.group) >= 0; });
   }
   function argumentsFromQuery() {
     var q = new URLSearchParams(location.search), out = [];
@@ -253,41 +351,79 @@
   function boot() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return fail('wasm');
     if (!webglWorks()) return fail('webgl');
-    fetch('build.json', { cache: 'no-cache' }).then(function (r) {
-      if (!r.ok) throw new Error('build.json: HTTP ' + r.status);
-      return r.json();
-    }).then(function (info) {
+    // The page carries its build's list (make_site.js); build.json is the same list.
+    var listed = window.tinyclinicBuild ? Promise.resolve(window.tinyclinicBuild)
+      : fetch('build.json', { cache: 'no-cache' }).then(function (r) {
+        if (!r.ok) throw new Error('build.json: HTTP ' + r.status);
+        return r.json();
+      });
+    listed.then(function (i) {
+      info = i;
       T.build = info.hash;
-      var sizes = info.files;
-      total = sizes['tinyclinic.wasm'] + sizes['tinyclinic.pack'];
+      var first = info.bundles[0];
+      focus = [{ file: info.program.wasm, size: info.program.wasmSize }, first];
       progress();
-      return Promise.all([download('tinyclinic.wasm', sizes['tinyclinic.wasm']),
-                          download('tinyclinic.pack', sizes['tinyclinic.pack'])]);
-    }).then(function (parts) {
-      text.textContent = 'Starting\u2026';
-      start(parts[0], parts[1]);
+      var ready = Promise.all([download(info.program.wasm, info.program.wasmSize),
+                               download(first.file, first.size)]);
+      var wasm = ready.then(function (parts) {
+        arrived(first, parts[1]);
+        text.textContent = 'Starting\u2026';
+        fetchRest(info.bundles.slice(1));
+        return parts[0];
+      });
+      wasm.catch(function () { /* told below */ });
+      start(wasm);
+      ready.catch(function (e) {
+        console.warn('tinyclinic: ' + e.message);
+        fail('download', e.message);
+      });
     }).catch(function (e) {
       console.warn('tinyclinic: ' + e.message);
       fail('download', e.message);
     });
   }
 
-  function start(wasm, pack) {
+  /// Loads the program at once; it is instantiated when `wasm` (its bytes) is in.
+  function start(wasm) {
     window.Module = {
       canvas: canvas,
       arguments: argumentsFromQuery(),
-      wasmBinary: wasm,
-      preRun: [function () { writePack(pack); }],
+      instantiateWasm: function (imports, done) {
+        wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+          .then(function (r) { done(r.instance, r.module); })
+          .catch(function (e) { if (!T.failed) fail('download', e.message); });
+        return {};
+      },
+      preRun: [function () {
+        Module.FS.mkdir('/pack');
+        fsReady = true;
+        settle();
+      }],
       print: function (s) { console.log(s); },
       printErr: function (s) { console.warn(s); },
       onRuntimeInitialized: function () {
         running = true;
         T.runtimeReadyMs = performance.now();
+        // The game hears which groups are still on their way before it starts.
+        info.bundles.forEach(function (b) {
+          if (!(b.group in T.groupMs)) Module.ccall('tc_web_group_pending', null, ['string'], [b.group]);
+        });
         armBack();
       },
       onFirstFrame: function () {
         T.firstFrameMs = performance.now();
-        loading.hidden = true;
+        if (!held.length) loading.hidden = true;
+        setTimeout(settle, 0);
+      },
+      onHold: function (groups) {
+        held = groups;
+        if (held.length) {
+          // The bar shows what is still to come of what the change waits for.
+          var coming = bundlesOf(held).filter(function (b) { return !(b.group in T.groupMs); });
+          focus = coming.length ? coming : bundlesOf(held);
+          progress();
+        }
+        if (T.firstFrameMs) loading.hidden = !held.length;
       },
       onFatal: function (kind) { fail(kind); },
       onGameEnded: function () {
@@ -298,15 +434,20 @@
       onAbort: function (what) { running = false; fail('crash', String(what)); }
     };
     var s = document.createElement('script');
-    s.src = 'tinyclinic.js?v=' + T.build;
-    s.onerror = function () { fail('download', 'tinyclinic.js'); };
+    s.src = info.program.js;
+    s.onerror = function () { fail('download', info.program.js); };
     document.body.appendChild(s);
   }
 
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    T.serviceWorker = navigator.serviceWorker.register('sw.js').then(function () {
+  // The service worker comes once every bundle is in, so that it does not download them a
+  // second time beside the page.
+  var workerWanted;
+  T.serviceWorker = new Promise(function (resolve) { workerWanted = resolve; }).then(function () {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return null;
+    return navigator.serviceWorker.register('sw.js').then(function () {
       return navigator.serviceWorker.ready;
     }).catch(function (e) { console.warn('tinyclinic: no offline play: ' + e.message); });
-  }
+  });
+  function registerWorker() { workerWanted(); }
   boot();
 })();

@@ -1,37 +1,48 @@
-// Offline play: the page shell is fetched network first (the cache when offline); the program
-// and the asset bundle carry the build hash in their address and come from the cache first.
+// Offline play. Each build has one cache, "tinyclinic-BUILD", holding the whole build: the page
+// shell and every file named by its content (the program and the asset bundles). The worker
+// installs only once that cache is complete (a file an earlier build or the page has cached
+// already is copied, not downloaded again); once it is active, the caches of other builds go.
+// The shell comes from the network first and, offline, from this build's cache only, so a page
+// never mixes two builds; files named by their content come from any cache first.
 'use strict';
 const BUILD = '__BUILD_HASH__';
 const CACHE = 'tinyclinic-' + BUILD;
 const SHELL = __SHELL_FILES__;
-const VERSIONED = __VERSIONED_FILES__;
+const HASHED = __HASHED_FILES__;
+
+/// The file from any cache, else from the network; false when the network gave no good answer.
+function copyOrFetch(cache, name, fresh) {
+  const request = new Request(name, { cache: fresh ? 'no-cache' : 'default' });
+  const cached = fresh ? Promise.resolve(undefined) : caches.match(request);
+  return cached.then((hit) => hit || fetch(request)).then((response) => {
+    if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+    return cache.put(name, response);
+  });
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll([...SHELL, ...VERSIONED].map((f) => new Request(f, { cache: 'reload' }))))
-    .then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all([
+    ...SHELL.map((name) => copyOrFetch(cache, name, true)),
+    ...HASHED.map((name) => copyOrFetch(cache, name, false)),
+  ]).then(() => cache.match('build.json')).then((r) => r.json()).then((info) => {
+    // The server moved on to another build while this one installed: do not keep a mix.
+    if (info.hash !== BUILD) throw new Error('build.json is of build ' + info.hash);
+  })).catch((e) => caches.delete(CACHE).then(() => { throw e; })).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
-  // Keeps the newest older cache too: a page that started on it may still be loading from it.
-  event.waitUntil(caches.keys().then((keys) => {
-    const old = keys.filter((k) => k.startsWith('tinyclinic-') && k !== CACHE);
-    return Promise.all(old.slice(0, -1).map((k) => caches.delete(k)));
-  }).then(() => self.clients.claim()));
+  event.waitUntil(caches.keys().then((keys) => Promise.all(keys
+    .filter((k) => k.startsWith('tinyclinic-') && k !== CACHE)
+    .map((k) => caches.delete(k)))).then(() => self.clients.claim()));
 });
 
 function networkFirst(request) {
-  return fetch(request).then((response) => {
-    if (response.ok) {
-      const copy = response.clone();
-      caches.open(CACHE).then((cache) => cache.put(request, copy));
-    }
-    return response;
-  }).catch(() => caches.match(request, { ignoreSearch: true }).then((hit) => {
-    if (hit) return hit;
-    if (request.mode === 'navigate') return caches.match('./');
-    return Response.error();
-  }));
+  return fetch(request).catch(() => caches.open(CACHE).then((cache) =>
+    cache.match(request, { ignoreSearch: true }).then((hit) => {
+      if (hit) return hit;
+      if (request.mode === 'navigate') return cache.match('./');
+      return Response.error();
+    })));
 }
 
 self.addEventListener('fetch', (event) => {
@@ -39,8 +50,9 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
-  if (url.searchParams.has('v')) {
-    event.respondWith(caches.match(request).then((hit) => hit || fetch(request)));
+  const name = url.pathname.slice(url.pathname.lastIndexOf('/') + 1);
+  if (HASHED.includes(name) || /^[a-z0-9]+\.[0-9a-f]{10}\.(js|wasm|pack)$/.test(name)) {
+    event.respondWith(caches.match(request, { ignoreSearch: true }).then((hit) => hit || fetch(request)));
   } else {
     event.respondWith(networkFirst(request));
   }

@@ -1,0 +1,89 @@
+// Streamed loading of the web build: the game starts on the program and the splash's bundle,
+// the other bundles follow in the background, and a scene change that needs a bundle still on
+// its way waits with a visible progress and no placeholder picture.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const SITE = path.join(__dirname, '../../build/web/site');
+const ARTIFACTS = path.join(__dirname, 'artifacts');
+const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
+
+fs.mkdirSync(ARTIFACTS, { recursive: true });
+
+/// A loopback server of the site that sends the first half of `gated` and keeps the rest until
+/// release() is called.
+function gatedServer(gated) {
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  const server = http.createServer((req, res) => {
+    let p = new URL(req.url, 'http://x').pathname;
+    if (p === '/') p = '/index.html';
+    const file = path.join(SITE, path.basename(p));
+    if (!fs.existsSync(file)) { res.writeHead(404); return res.end(); }
+    const bytes = fs.readFileSync(file);
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': bytes.length, 'Cache-Control': 'no-store' });
+    if (path.basename(file) !== gated) return res.end(bytes);
+    const half = bytes.length >> 1;
+    res.write(bytes.subarray(0, half));
+    released.then(() => { if (!res.destroyed) res.end(bytes.subarray(half)); });
+  });
+  return { server, release };
+}
+
+test('a level whose bundle is still on its way opens when it is in, with the progress shown meanwhile', async () => {
+  const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
+  const level1 = info.bundles.find((b) => b.group === 'level1');
+  const { server, release } = gatedServer(level1.file);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: ARGS });
+  try {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    const warnings = [];
+    page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') warnings.push(m.text()); });
+    page.on('pageerror', (e) => warnings.push(e.message));
+    await page.goto(`http://127.0.0.1:${server.address().port}/?start=levels&ads=none`);
+
+    // The game runs on the splash's and the shell's bundles while level 1's is half way.
+    await page.waitForFunction(() => tinyclinic.scene() === 'LevelScreen', null, { timeout: 30000 });
+    const groups = await page.evaluate(() => tinyclinic.groupMs);
+    assert.ok('splash' in groups && 'shell' in groups && !('level1' in groups), JSON.stringify(groups));
+    assert.equal(await page.locator('#loading').isHidden(), true);
+
+    await page.waitForFunction(() => tinyclinic.dump().nodes.some((n) => n.name === 'buttons[0]' && n.actions === 0));
+    const button = (await page.evaluate(() => tinyclinic.dump())).nodes.find((n) => n.name === 'buttons[0]');
+    const [x, y] = await page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [button.x, button.y]);
+    await page.touchscreen.tap(x, y);
+    await page.locator('#loading').waitFor({ state: 'visible', timeout: 5000 });
+    assert.deepEqual(await page.evaluate(() => tinyclinic.held()), ['shell', 'level1']);
+    await page.waitForTimeout(500);
+    assert.equal(await page.evaluate(() => tinyclinic.scene()), 'LevelScreen', 'the change waits');
+    const shown = Number(await page.locator('.bar').getAttribute('aria-valuenow'));
+    assert.ok(shown >= 40 && shown <= 60, `the bar shows level 1's bundle half way (${shown})`);
+    assert.match(await page.locator('#loading-text').textContent(),
+      new RegExp(`of ${(level1.size / 1048576).toFixed(1)} MB`));
+    await page.screenshot({ path: path.join(ARTIFACTS, 'held-level1.png') });
+
+    release();
+    await page.waitForFunction(() => tinyclinic.scene() === 'LegPalmDoctorPlay', null, { timeout: 10000 });
+    await page.locator('#loading').waitFor({ state: 'hidden', timeout: 5000 });
+    assert.deepEqual(await page.evaluate(() => tinyclinic.held()), []);
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(ARTIFACTS, 'held-level1-open.png') });
+    assert.deepEqual(warnings.filter((w) => /placeholder|cannot|error/i.test(w)), []);
+    await context.close();
+  } finally {
+    await browser.close();
+    release();
+    server.close();
+  }
+});

@@ -1,0 +1,228 @@
+// Offline play and updates of the web build: after one full visit every file of the build is in
+// its cache and the whole game plays offline; a new build replaces the old one whole, and an
+// update that cannot finish leaves the old build playing offline, never a mix of the two.
+// run.sh builds the site and sets TC_WEB_URL; the update test makes two builds of its own.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawn, execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const URL_BASE = process.env.TC_WEB_URL || 'http://127.0.0.1:8080/';
+const ROOT = path.join(__dirname, '../..');
+const SITE = path.join(ROOT, 'build/web/site');
+const ARTIFACTS = path.join(__dirname, 'artifacts');
+const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+fs.mkdirSync(ARTIFACTS, { recursive: true });
+let browser;
+test.before(async () => {
+  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: ARGS });
+});
+test.after(async () => {
+  if (browser) await browser.close();
+});
+
+async function openPage(context, url) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(url);
+  return page;
+}
+
+async function waitFirstFrame(page) {
+  await page.waitForFunction(() => window.tinyclinic && (tinyclinic.firstFrameMs || tinyclinic.failed),
+    null, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => tinyclinic.failed), null, 'the page reported a failure');
+}
+
+/// Waits until every bundle is in and a service worker controls the page with this build's cache
+/// alone (a worker removes the caches of other builds only once it is active).
+async function waitOffline(page) {
+  await page.waitForFunction(() => tinyclinic.allLoadedMs, null, { timeout: 30000 });
+  await page.evaluate(() => tinyclinic.serviceWorker);
+  const done = await page.evaluate(async () => {
+    for (let i = 0; i < 200; i++) {
+      const keys = await caches.keys();
+      if (navigator.serviceWorker.controller && keys.length === 1 && keys[0] === 'tinyclinic-' + tinyclinic.build) return true;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return false;
+  });
+  assert.ok(done, "a worker controls the page, with the page's build's cache alone");
+}
+
+/// What the page runs: its build, the marker file of the pack (when there is one) and the files
+/// in its caches, by cache.
+function state(page) {
+  return page.evaluate(async () => {
+    let mark = null;
+    try { mark = new TextDecoder().decode(Module.FS.readFile('/pack/build-mark.txt')); } catch (e) { /* none */ }
+    const caches_ = {};
+    for (const k of await caches.keys()) {
+      caches_[k] = (await (await caches.open(k)).keys()).map((r) => new URL(r.url).pathname.slice(1));
+    }
+    return { build: tinyclinic.build, mark, caches: caches_, files: Module.FS.readdir('/pack').length - 2 };
+  });
+}
+
+test('after one full visit the whole game plays offline, down to the last level', async () => {
+  const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
+  const context = await browser.newContext(PHONE);
+  const page = await openPage(context, URL_BASE);
+  await waitFirstFrame(page);
+  await waitOffline(page);
+  const s = await state(page);
+  const cached = s.caches['tinyclinic-' + info.hash];
+  for (const f of ['', 'index.html', 'app.js', 'build.json', info.program.js, info.program.wasm,
+    ...info.bundles.map((b) => b.file)]) {
+    assert.ok(cached.includes(f), `${f || './'} is cached (${cached.join(' ')})`);
+  }
+
+  await context.setOffline(true);
+  await page.reload();
+  await waitFirstFrame(page);
+  assert.equal(await page.evaluate(() => tinyclinic.scene()), 'QuillopLoadingScreen');
+  await page.waitForFunction(() => tinyclinic.allLoadedMs, null, { timeout: 20000 });
+  assert.equal((await state(page)).files, info.assets, 'every asset is in /pack');
+  await page.screenshot({ path: path.join(ARTIFACTS, 'offline.png') });
+
+  // The last level's group comes last but one: its first scene opens offline at once.
+  await page.goto(URL_BASE + '?start=level&level=7&ads=none');
+  await waitFirstFrame(page);
+  await page.waitForFunction(() => tinyclinic.scene() === 'KneeSurgeryCharView1' &&
+    tinyclinic.held().length === 0, null, { timeout: 20000 });
+  await page.screenshot({ path: path.join(ARTIFACTS, 'offline-level7.png') });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+// --- updates ---
+
+/// A site of its own: this build's program and pack, with marker files in the splash's and the
+/// last level's groups and, for `mark` 2, a wasm with one more custom section (so its content, hence its name,
+/// differs as a new program's would).
+function makeBuild(dir, mark) {
+  const program = path.join(dir, 'program');
+  const pack = path.join(dir, 'pack');
+  const out = path.join(dir, 'site');
+  fs.mkdirSync(program, { recursive: true });
+  fs.mkdirSync(pack, { recursive: true });
+  const web = path.join(ROOT, 'build/web/platform/web');
+  fs.copyFileSync(path.join(web, 'tinyclinic.js'), path.join(program, 'tinyclinic.js'));
+  let wasm = fs.readFileSync(path.join(web, 'tinyclinic.wasm'));
+  if (mark === 2) {
+    const name = Buffer.from('tc-build');
+    const payload = Buffer.from('2');
+    const body = Buffer.concat([Buffer.from([name.length]), name, payload]);
+    wasm = Buffer.concat([wasm, Buffer.from([0, body.length]), body]);
+  }
+  fs.writeFileSync(path.join(program, 'tinyclinic.wasm'), wasm);
+  // The pack the web build was made from, as its CMake cache names it.
+  const cache = fs.readFileSync(path.join(ROOT, 'build/web/CMakeCache.txt'), 'utf8');
+  const from = cache.match(/^TC_PACK_DIR:PATH=(.*)$/m)[1];
+  for (const n of fs.readdirSync(from)) {
+    if (n !== 'groups.tsv') fs.symlinkSync(path.join(from, n), path.join(pack, n));
+  }
+  // The marks make the splash's and the last level's bundles differ from build to build.
+  fs.writeFileSync(path.join(pack, 'build-mark.txt'), String(mark));
+  fs.writeFileSync(path.join(pack, 'build-mark-level7.txt'), String(mark));
+  const groups = fs.readFileSync(path.join(from, 'groups.tsv'), 'utf8').split('\n');
+  const at = groups.findIndex((l) => l.endsWith('\tlevel7'));
+  groups.splice(at, 0, 'build-mark-level7.txt\tlevel7');
+  fs.writeFileSync(path.join(pack, 'groups.tsv'), `build-mark.txt\tsplash\n${groups.join('\n')}`);
+  execFileSync(process.execPath, [path.join(ROOT, 'platform/web/make_site.js'), '--program', program,
+    '--pack', pack, '--site', path.join(ROOT, 'platform/web/site'), '--out', out], { stdio: 'ignore' });
+  return { out, info: JSON.parse(fs.readFileSync(path.join(out, 'build.json'), 'utf8')) };
+}
+
+/// server.js on a free loopback port, serving whatever `root` (a symbolic link) points at.
+async function serve(root) {
+  const server = spawn(process.execPath, [path.join(ROOT, 'platform/web/server.js'), '--root', root,
+    '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('the server did not start')), 10000);
+    server.stdout.on('data', (d) => {
+      text += d;
+      const m = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (m) { clearTimeout(timer); resolve(m[0]); }
+    });
+    server.on('exit', () => reject(new Error('the server stopped')));
+  });
+  return { url, stop: () => server.kill() };
+}
+
+test('a new build replaces the old one whole; an update that cannot finish keeps the old one', async () => {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tc-update-'));
+  const one = makeBuild(path.join(tmp, '1'), 1);
+  const two = makeBuild(path.join(tmp, '2'), 2);
+  assert.notEqual(one.info.program.wasm, two.info.program.wasm);
+  assert.notEqual(one.info.bundles[0].file, two.info.bundles[0].file);
+  assert.equal(one.info.bundles[2].file, two.info.bundles[2].file, 'an unchanged bundle keeps its name');
+  const level7 = two.info.bundles.find((b) => b.group === 'level7').file;
+  assert.notEqual(one.info.bundles.find((b) => b.group === 'level7').file, level7);
+  const current = path.join(tmp, 'current');
+  const switchTo = (dir) => {
+    fs.symlinkSync(dir, current + '.new');
+    fs.renameSync(current + '.new', current);
+  };
+  // Build 2 with its last level's bundle missing on the server: its update cannot finish.
+  const broken = path.join(tmp, '2-broken');
+  fs.cpSync(two.out, broken, { recursive: true });
+  for (const f of [level7, level7 + '.gz']) fs.rmSync(path.join(broken, f), { force: true });
+
+  switchTo(one.out);
+  const server = await serve(current);
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await openPage(context, server.url);
+    await waitFirstFrame(page);
+    await waitOffline(page);
+    let s = await state(page);
+    assert.deepEqual([s.build, s.mark], [one.info.hash, '1']);
+
+    // The update cannot finish: the page runs build 2 online, but build 1 stays whole offline.
+    switchTo(broken);
+    await page.reload();
+    await waitFirstFrame(page);
+    s = await state(page);
+    assert.deepEqual([s.build, s.mark], [two.info.hash, '2']);
+    await page.waitForTimeout(1500);
+    await context.setOffline(true);
+    await page.reload();
+    await waitFirstFrame(page);
+    s = await state(page);
+    assert.deepEqual([s.build, s.mark], [one.info.hash, '1'], 'offline, build 1 runs whole');
+    // (What the page got of build 2 may wait in a cache of its own for that build's worker.)
+    assert.ok(s.caches['tinyclinic-' + one.info.hash].includes(one.info.program.wasm));
+    await context.setOffline(false);
+
+    // The whole of build 2: after one visit it replaces build 1, in the cache and offline.
+    switchTo(two.out);
+    await page.reload();
+    await waitFirstFrame(page);
+    await waitOffline(page);
+    s = await state(page);
+    assert.deepEqual([s.build, s.mark], [two.info.hash, '2']);
+    const cached = s.caches['tinyclinic-' + two.info.hash];
+    assert.ok(cached.includes(two.info.program.wasm) && !cached.includes(one.info.program.wasm));
+    assert.ok(cached.includes(level7));
+    await context.setOffline(true);
+    await page.reload();
+    await waitFirstFrame(page);
+    s = await state(page);
+    assert.deepEqual([s.build, s.mark], [two.info.hash, '2']);
+    assert.deepEqual(page.errors.filter((e) => !/Failed to load resource/.test(e)), []);
+  } finally {
+    await context.close();
+    server.stop();
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+});
