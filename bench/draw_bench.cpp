@@ -13,6 +13,7 @@
 #include "engine/assets/image.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/sprite.h"
@@ -92,5 +93,42 @@ void BM_Draw500Sprites(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Draw500Sprites)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+/// A still screen of 500 sprites: what a frame costs when nothing moves (tick, draw list, and
+/// the comparison with the frame on screen that spares the GPU and the swap).
+void BM_StillFrame500Sprites(benchmark::State& state) {
+  std::string error;
+  auto gl = plat::EglContext::create(kWidth, kHeight, &error);
+  if (!gl) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const std::string dir = writePictures(3);
+  plat::HeadlessHost host({kWidth, kHeight});
+  auto& sm = eng::SceneManager::instance();
+  sm.getView()->setDesignResolutionSize(kWidth, kHeight, eng::ResolutionPolicy::ExactFit);
+  eng::AssetPack::instance().addRootFront(dir);
+  auto* scene = eng::Scene::create();
+  for (int i = 0; i < kSprites; ++i) {
+    auto* s = eng::Sprite::create("pic" + std::to_string(i % 3) + ".png");
+    s->setPosition(static_cast<float>(20 + (i % 25) * 30), static_cast<float>(20 + (i / 25) * 50));
+    scene->addChild(s);
+  }
+  sm.runWithScene(scene);
+  host.tick();
+  eng::FrameGate gate;
+  eng::drawFrameIfChanged(gl->renderer(), gate, sm, kWidth, kHeight);
+  int drawn = 0;
+  for (auto _ : state) {
+    host.tick();
+    drawn += eng::drawFrameIfChanged(gl->renderer(), gate, sm, kWidth, kHeight) ? 1 : 0;
+  }
+  state.counters["frames_drawn"] = drawn;
+
+  sm.reset();
+  eng::AssetPack::instance().clearRoots();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StillFrame500Sprites)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -90,9 +90,44 @@ bool GameTarget::interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, 
 }
 
 void GameTarget::beforeTick(double dt) {
+  frameStart_ = std::chrono::steady_clock::now();
+#if defined(HAVE_TC_HEADLESS_GL)
+  if (stats_) stats_->beginFrame();
+#endif
   if (!demo_) return;
   if (auto* view = eng::SceneManager::instance().getView()) demo_->setScreen(view->getFrameSize());
   demo_->update(dt);
+}
+
+void GameTarget::recordStats(FrameStats* stats) {
+  stats_ = stats;
+#if defined(HAVE_TC_HEADLESS_GL)
+  // Made now, so that starting GL does not count as the first frame's work.
+  if (stats_ &&
+      !plat::headlessRenderer(static_cast<int>(screen_.width), static_cast<int>(screen_.height)))
+    stats_ = nullptr;
+#endif
+}
+
+void GameTarget::afterTick() {
+#if defined(HAVE_TC_HEADLESS_GL)
+  if (!stats_) return;
+  const int w = static_cast<int>(screen_.width), h = static_cast<int>(screen_.height);
+  eng::Renderer* renderer = plat::headlessRenderer(w, h);
+  if (!renderer) {
+    stats_ = nullptr;
+    return;
+  }
+  eng::OverlayFn overlay = [this](eng::DrawList& list, eng::Size px) {
+    if (demo_) demo_->buildOverlay(list, px);
+  };
+  const bool drew =
+      eng::drawFrameIfChanged(*renderer, gate_, eng::SceneManager::instance(), w, h, overlay);
+  // The work is the main thread's; the GPU (a software rasteriser here) finishes outside it.
+  const std::chrono::duration<double> work = std::chrono::steady_clock::now() - frameStart_;
+  if (drew) renderer->finish();
+  stats_->frame(*renderer, drew, work.count());
+#endif
 }
 
 std::optional<int> GameTarget::levelStep(eng::Node* layer) {

@@ -2,9 +2,12 @@
 // the ad stand-ins, level steps for dumps, and screenshots with the ad overlay.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "engine/render/screenshot.h"
+#include "tools/frame_stats.h"
 #include "tools/replay.h"
 
 namespace plat {
@@ -27,6 +30,11 @@ class GameTarget : public Target {
   bool start(const std::string& what, int level) override;
   bool interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px) override;
   void beforeTick(double dt) override;
+  /// Headless with stats on: draws the frame through headless GL (only when it changed) and
+  /// records it.
+  void afterTick() override;
+  /// Records every frame into `stats` from now on (headless: frames are then drawn).
+  void recordStats(FrameStats* stats);
   std::optional<int> levelStep(eng::Node* layer) override;
   bool screenshot(const std::string& path, std::string* error) override;
   void background() override;
@@ -40,6 +48,9 @@ class GameTarget : public Target {
   std::unique_ptr<plat::DemoAdSdk> demo_;
   std::string adsMode_;
   bool prepared_ = false;
+  FrameStats* stats_ = nullptr;
+  eng::FrameGate gate_;
+  std::chrono::steady_clock::time_point frameStart_;
 };
 
 /// The pack built with the program, then `--assets` folders in front of it.

@@ -1,12 +1,16 @@
 // tinyclinic: plays the game in a window, or runs a replay script headless on the virtual clock.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/assets/preloader.h"
 #include "engine/core/random.h"
 #include "engine/scene/scene_manager.h"
 #include "tools/autoplay.h"
@@ -37,7 +41,10 @@ const char* kUsage =
     "  --ads demo|none     the demo ad SDK (default) or no ad SDK at all\n"
     "  --seed N            seed the shared random engine\n"
     "  --start splash|title|levels|level N\n"
-    "  --window WxH        screen size in pixels (default 576x768, headless 768x1024)\n";
+    "  --window WxH        screen size in pixels (default 576x768, headless 768x1024)\n"
+    "  --stats FILE        write draw calls, texture binds and bytes and the work time of every\n"
+    "                      frame to FILE (headless: frames are drawn through headless GL); a\n"
+    "                      summary per scene goes to stderr at the end\n";
 
 int usageError(const std::string& msg) {
   std::cerr << "tinyclinic: " << msg << "\n" << kUsage;
@@ -60,7 +67,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets, ads = "demo", script, logPath, start = "splash";
+  const auto started = std::chrono::steady_clock::now();
+  std::string assets, ads = "demo", script, logPath, statsPath, start = "splash";
   int startLevel = 0, winW = 0, winH = 0, autoLevel = 0;
   bool headless = false, autoplay = false, seeded = false;
   unsigned long seed = 0;
@@ -100,6 +108,8 @@ int main(int argc, char** argv) {
       if (!value(script)) return usageError("--script needs a file");
     } else if (a == "--log") {
       if (!value(logPath)) return usageError("--log needs a file");
+    } else if (a == "--stats") {
+      if (!value(statsPath)) return usageError("--stats needs a file");
     } else if (a == "--window") {
       if (!value(v) || !parseSize(v, winW, winH))
         return usageError("--window takes WxH, e.g. 576x768");
@@ -117,6 +127,10 @@ int main(int argc, char** argv) {
   }
   replay::setUpAssetRoots(assets);
   if (seeded) eng::seedRandom(static_cast<std::uint32_t>(seed));
+  replay::FrameStats stats;
+  if (!statsPath.empty() && !stats.open(statsPath))
+    return usageError("cannot write the stats file " + statsPath);
+  const bool recording = !statsPath.empty();
 
   // The whole game's moves come from the walkthroughs in the source tree.
   std::optional<std::vector<replay::Command>> wholeGame;
@@ -141,11 +155,13 @@ int main(int argc, char** argv) {
     eng::Size screen{static_cast<float>(winW ? winW : 768), static_cast<float>(winH ? winH : 1024)};
     replay::GameTarget target(screen);
     target.installAds(ads);
+    if (recording) target.recordStats(&stats);
     auto r = wholeGame ? replay::runHeadless(std::move(*wholeGame), target, out, screen, start,
                                              startLevel)
                        : replay::runHeadlessFile(script, target, out, screen, start, startLevel);
     if (!r.error.empty())
       std::cerr << "tinyclinic: " << (wholeGame ? "autoplay" : script) << ": " << r.error << "\n";
+    if (recording) stats.summary(std::cerr);
     return r.exitCode;
   }
 
@@ -180,6 +196,8 @@ int main(int argc, char** argv) {
     std::cerr << "tinyclinic: the game could not be created\n";
     return 1;
   }
+  // The splash's pictures decode on the preloader's workers while the window and GL start.
+  if (!player && start == "splash") eng::Preloader::instance().preloadGroup("splash");
   plat::DesktopConfig cfg;
   cfg.width = static_cast<int>(screen.width);
   cfg.height = static_cast<int>(screen.height);
@@ -196,6 +214,7 @@ int main(int argc, char** argv) {
                   << replay::runningSceneName() << "; the game is yours\n";
     }
     target.beforeTick(dt);
+    if (recording) stats.beginFrame();
   };
   // The first real touch or key ends the autoplay; the game goes on from where it is.
   auto handOver = [&] {
@@ -205,6 +224,25 @@ int main(int argc, char** argv) {
               << "; the game is yours\n";
   };
   cfg.onKey = handOver;
+  bool shown = false;
+  cfg.afterTick = [&](double) {
+    if (recording && !shown && stats.framesDrawn() > 0) {
+      shown = true;
+      const std::chrono::duration<double, std::milli> ms =
+          std::chrono::steady_clock::now() - started;
+      std::fprintf(stderr, "first frame %.1f ms after start\n", ms.count());
+    }
+  };
+  cfg.hostWorkIn = [&] {
+    if (player && player->running()) return 0.0;  // the autoplay moves on every frame
+    return target.demoAds() ? target.demoAds()->secondsUntilChange()
+                            : std::numeric_limits<double>::infinity();
+  };
+  if (recording) {
+    cfg.frameDone = [&](const eng::Renderer& r, bool drew, double work) {
+      stats.frame(r, drew, work);
+    };
+  }
   cfg.interceptTouch = [&](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
     if (p == eng::EventDispatcher::TouchPhase::Began) handOver();
     return target.interceptTouch(p, id, px);
@@ -215,6 +253,7 @@ int main(int argc, char** argv) {
     if (player) player->drawFinger(list, px);
   };
   int rc = plat::runDesktop(cfg);
+  if (recording) stats.summary(std::cerr);
   if (rc == 3) {
     std::cerr << "tinyclinic: no display to open a window on. Run headless instead, e.g.\n"
                  "  tinyclinic --headless --script tests/levels/leg_palm_walkthrough.tcs\n";

@@ -395,8 +395,10 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
   };
   host.onCall = [&log](const plat::BridgeCall& c) {
     std::string args = "[";
-    for (std::size_t i = 0; i < c.args.size(); ++i)
-      args += (i ? "," : "") + std::to_string(c.args[i]);
+    for (std::size_t i = 0; i < c.args.size(); ++i) {
+      if (i) args += ',';
+      args += std::to_string(c.args[i]);
+    }
     log.event("ad", "\"method\":" + jsonString(c.name) + ",\"args\":" + args + "]" +
                         ",\"found\":" + (c.found ? "true" : "false"));
   };
@@ -407,6 +409,7 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
     if (!player.beforeFrame()) break;
     target.beforeTick(1.0 / 60);
     host.tick();
+    target.afterTick();
     player.afterFrame();
   }
   eng::setLogSink({});

@@ -37,6 +37,8 @@ class Target {
   virtual bool interceptTouch(eng::EventDispatcher::TouchPhase, int, eng::Vec2) { return false; }
   /// Called once a frame before the engine's tick.
   virtual void beforeTick(double dt) { (void)dt; }
+  /// Called once a frame after the engine's tick (headless hosts draw here when measuring).
+  virtual void afterTick() {}
   /// The level's step, for level scenes.
   virtual std::optional<int> levelStep(eng::Node* layer) {
     (void)layer;

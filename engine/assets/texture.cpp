@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/assets/asset_pack.h"
+#include "engine/assets/preloader.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -115,11 +116,15 @@ Image TextureCache::composePage(const std::string& page) {
   out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
   const std::filesystem::path root(atlasRoots_[atlasRoot_]);
   for (const auto& [name, e] : parts) {
-    // The pack's own file, even where a root in front has one of that name.
-    std::ifstream in(root / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::optional<Image> picture = decodeImage(bytes.str());
+    // Decoded ahead when its group was (a loose file in front wins over the page anyway);
+    // else the pack's own file, even where a root in front has one of that name.
+    std::optional<Image> picture = Preloader::instance().take(name);
+    if (!picture) {
+      std::ifstream in(root / name, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      picture = decodeImage(bytes.str());
+    }
     if (!picture || picture->width != static_cast<int>(e.size.width) ||
         picture->height != static_cast<int>(e.size.height)) {
       unusable_.insert(name);
@@ -196,11 +201,16 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
   }
 
   AssetPack& pack = AssetPack::instance();
-  std::optional<Image> image;
+  // Decoded ahead if its scene group was (and the rest of its group starts now if not).
+  Preloader& ahead = Preloader::instance();
+  ahead.sawPicture(picture);
+  std::optional<Image> image = ahead.take(picture);
   std::string problem = "missing";
-  if (auto bytes = pack.read(picture)) {
-    image = decodeImage(*bytes);
-    problem = "unreadable";
+  if (!image) {
+    if (auto bytes = pack.read(picture)) {
+      image = decodeImage(*bytes);
+      problem = "unreadable";
+    }
   }
   std::shared_ptr<Texture> texture;
   if (image) {
@@ -238,6 +248,7 @@ void TextureCache::clear() {
   pages_.clear();
   atlas_.clear();
   atlasRoots_.clear();
+  Preloader::instance().clear();
 }
 
 std::size_t TextureCache::residentBytes() const {

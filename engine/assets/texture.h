@@ -65,6 +65,8 @@ class TextureCache {
   void purgeUnused();
   void clear();
   std::size_t size() const { return textures_.size(); }
+  /// True when the picture is cached now.
+  bool has(const std::string& picture) const { return textures_.count(picture) > 0; }
   /// Bytes of all cached pictures and atlas pages.
   std::size_t residentBytes() const;
 

@@ -19,6 +19,7 @@ enum class Blend { Alpha, Premultiplied, Additive };
 struct Vertex {
   float x, y;  // world coordinates
   float u, v;  // texture coordinates, v = 0 at the picture's top row
+  bool operator==(const Vertex&) const = default;
 };
 
 struct Quad {

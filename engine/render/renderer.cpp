@@ -214,13 +214,22 @@ unsigned Renderer::textureFor(const std::shared_ptr<Texture>& tex) {
     gpu->bytes = pixels * 4;
   }
   gpu->owner = tex;
+  frame_.uploadedBytes += gpu->bytes;
+  bound_ = gpu->name;  // makeTexture leaves it bound
+  ++frame_.textureBinds;
   const GLuint name = gpu->name;
   textures_.emplace(tex->id(), std::move(gpu));
   return name;
 }
 
+void Renderer::beginFrame() {
+  frame_ = {};
+  ++framesDrawn_;
+}
+
 void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewportH, bool clear) {
   drawCalls_ = 0;
+  bound_ = 0;  // other GL users (screenshots, tests) may have bound something else
   if (!program_ && !init()) return;
   glViewport(0, 0, viewportW, viewportH);
   if (clear) {
@@ -280,11 +289,17 @@ void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewpor
         while (stop < end && quads[stop].texture.get() == first.texture.get() &&
                quads[stop].blend == first.blend)
           ++stop;
-        glBindTexture(GL_TEXTURE_2D, textureFor(first.texture));
+        const unsigned name = textureFor(first.texture);
+        if (name != bound_) {
+          glBindTexture(GL_TEXTURE_2D, name);
+          bound_ = name;
+          ++frame_.textureBinds;
+        }
         setBlend(first.blend);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((stop - run) * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>((run - start) * 6 * sizeof(GLushort)));
         ++drawCalls_;
+        ++frame_.drawCalls;
         run = stop;
       }
     }
@@ -310,6 +325,10 @@ void Renderer::collectGarbage() {
       ++it;
     }
   }
+}
+
+void Renderer::finish() const {
+  glFinish();
 }
 
 Image Renderer::readPixels(int width, int height) const {

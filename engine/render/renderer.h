@@ -14,6 +14,14 @@
 
 namespace eng {
 
+/// What the GPU was asked to do for one frame (scene and overlay together).
+struct FrameCounters {
+  int drawCalls = 0;
+  int textureBinds = 0;
+  /// Bytes uploaded to the GPU during the frame.
+  std::size_t uploadedBytes = 0;
+};
+
 class Renderer {
  public:
   Renderer();
@@ -25,10 +33,18 @@ class Renderer {
   void draw(const DrawList& list, Size space, int viewportW, int viewportH, bool clear = true);
   /// Draw calls issued by the last draw().
   int lastDrawCalls() const { return drawCalls_; }
+  /// Starts counting a new frame; the hosts call it before the frame's first draw().
+  void beginFrame();
+  /// Counters since the last beginFrame().
+  const FrameCounters& frameCounters() const { return frame_; }
+  /// Frames begun so far (each one a frame the GPU drew).
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
   /// Bytes of textures on the GPU.
   std::size_t residentTextureBytes() const;
   /// Releases GPU copies of textures that only the renderer still holds.
   void collectGarbage();
+  /// Waits until the GPU has done everything asked so far (measuring only).
+  void finish() const;
   /// Reads the current framebuffer (rows top to bottom).
   Image readPixels(int width, int height) const;
   /// Runs `draws` (draw() calls with a `width` x `height` viewport) into an offscreen picture
@@ -44,6 +60,9 @@ class Renderer {
   unsigned offscreen_ = 0, offscreenTexture_ = 0;  // framebuffer and its colour picture
   int offscreenW_ = 0, offscreenH_ = 0;
   int drawCalls_ = 0;
+  unsigned bound_ = 0;
+  FrameCounters frame_;
+  std::uint64_t framesDrawn_ = 0;
   int uSpace_ = -1, uTex_ = -1;
 };
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
@@ -17,6 +18,34 @@ using OverlayFn = std::function<void(DrawList& overlay, Size pixels)>;
 /// `width` x `height` pixels (e.g. 768 x 1024), then `overlay` in pixel space on top.
 void drawFrame(Renderer& renderer, SceneManager& manager, int width, int height,
                const OverlayFn& overlay = {});
+/// What the screen showed last: the quads of the scene and the overlay and the viewport size,
+/// kept without holding any texture. A host asks it whether a new frame would look different.
+class FrameGate {
+ public:
+  /// True (and remembers this frame) when `scene` + `overlay` at `width` x `height` differ from
+  /// the last frame shown.
+  bool changed(const DrawList& scene, const DrawList& overlay, int width, int height);
+  /// The screen must be drawn again whatever it holds (window exposed, context made anew).
+  void forget() { valid_ = false; }
+
+ private:
+  struct Mark {
+    Vertex v[4];
+    std::uint8_t r, g, b, a;
+    std::uint64_t texture;
+    Blend blend;
+    bool operator==(const Mark&) const = default;
+  };
+  static void mark(const DrawList& list, std::vector<Mark>& out);
+  std::vector<Mark> last_, next_;
+  int width_ = 0, height_ = 0;
+  bool valid_ = false;
+};
+
+/// drawFrame, but only when the frame differs from the last one `gate` let through: true when
+/// it drew (the host then swaps), false when the screen already shows this frame (no GPU work).
+bool drawFrameIfChanged(Renderer& renderer, FrameGate& gate, SceneManager& manager, int width,
+                        int height, const OverlayFn& overlay = {});
 /// Reads the current framebuffer and writes it as PNG; false if the file cannot be written.
 bool writeFramebufferPng(const Renderer& renderer, const std::string& path, int width, int height);
 

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/assets/texture.h"
 #include "engine/core/ref.h"
@@ -71,6 +72,7 @@ void SceneManager::reset() {
   view_.reset();
   fadeTotal_ = fadeElapsed_ = 0;
   paused_ = ended_ = stats_ = false;
+  retiredThisFrame_ = false;
   animating_ = true;
   interval_ = 1.0 / 60;
   time_ = 0;
@@ -94,6 +96,7 @@ void SceneManager::retire(Scene* old) {
   old->setRunningRecursive(false);
   old->cleanup();
   old->autorelease();
+  retiredThisFrame_ = true;
 }
 
 void SceneManager::runWithScene(Scene* scene) {
@@ -227,6 +230,14 @@ void SceneManager::dispatchInput() {
   }
 }
 
+double SceneManager::secondsUntilWork() const {
+  if (!animating_) return std::numeric_limits<double>::infinity();
+  if (!input_.empty() || inTransition()) return 0;
+  if (paused_) return std::numeric_limits<double>::infinity();
+  if (actions_.total() > 0) return 0;
+  return scheduler_.secondsUntilDue();
+}
+
 bool SceneManager::tick(float dt) {
   if (!animating_) return false;
   if (held_.make && groupsIn(held_.groups)) makeHeldChange();
@@ -253,6 +264,10 @@ bool SceneManager::tick(float dt) {
     if (fadeElapsed_ >= fadeTotal_) fadeTotal_ = fadeElapsed_ = 0;
   }
   drainAutoreleasePool();
+  // Pictures only a scene that is gone showed are freed with it (the renderer drops their GPU
+  // copies when it next draws).
+  if (retiredThisFrame_) TextureCache::instance().purgeUnused();
+  retiredThisFrame_ = false;
   return true;
 }
 

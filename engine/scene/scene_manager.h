@@ -114,6 +114,10 @@ class SceneManager {
   bool tick(float dt);
   /// Game time in seconds (frames ticked while animating, paused or not).
   double time() const { return time_; }
+  /// Seconds of game time until a tick could change anything without new input: 0 while
+  /// actions run, a fade goes on, input waits or an every-frame timer is set; the time to the
+  /// next timer otherwise; infinity when only input can. Hosts sleep this long on a still screen.
+  double secondsUntilWork() const;
   std::uint64_t frames() const { return frames_; }
 
   EventDispatcher& dispatcher() { return dispatcher_; }
@@ -141,6 +145,7 @@ class SceneManager {
   Scene* outgoing_ = nullptr;
   float fadeTotal_ = 0, fadeElapsed_ = 0;
   bool paused_ = false, ended_ = false, animating_ = true, stats_ = false;
+  bool retiredThisFrame_ = false;
   double interval_ = 1.0 / 60;
   double time_ = 0;
   std::uint64_t frames_ = 0;

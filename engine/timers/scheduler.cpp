@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/scene/node.h"
 
@@ -39,6 +40,16 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 std::size_t Scheduler::count() const {
   return static_cast<std::size_t>(
       std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; }));
+}
+
+double Scheduler::secondsUntilDue() const {
+  double soonest = std::numeric_limits<double>::infinity();
+  for (const Timer& t : timers_) {
+    if (t.dead || !t.target->isRunning()) continue;
+    if (t.interval <= 0 && t.fired) return 0;
+    soonest = std::min(soonest, std::max(0.0, t.due - now_));
+  }
+  return soonest;
 }
 
 void Scheduler::advance(float dt) {

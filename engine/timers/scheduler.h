@@ -34,6 +34,9 @@ class Scheduler {
   /// Seconds advanced so far.
   double now() const { return now_; }
   std::size_t count() const;
+  /// Seconds until the next timer of a running node falls due: 0 with an every-frame timer,
+  /// infinity with none.
+  double secondsUntilDue() const;
 
  private:
   struct Timer {

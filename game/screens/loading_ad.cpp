@@ -4,7 +4,9 @@
 
 #include "engine/actions/action.h"
 #include "engine/assets/texture.h"
+#include "engine/assets/preloader.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/core/format.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ads/velmora.h"
@@ -115,6 +117,9 @@ bool Loading_AD::init() {
   touches->onTouchMoved = [](eng::Touch*) {};
   touches->onTouchEnded = [](eng::Touch*) {};
   manager.dispatcher().addListenerWithSceneGraphPriority(touches, this);
+  // The next patient's pictures decode while the bar fills.
+  if (whichLevel >= 1 && whichLevel <= 6)
+    eng::Preloader::instance().preloadGroup(eng::format("level%d", whichLevel + 1));
   return true;
 }
 

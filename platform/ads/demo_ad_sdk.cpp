@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -190,6 +191,12 @@ void DemoAdSdk::update(double dt) {
   State& s = *state_;
   s.elapsed += dt;
   if (s.elapsed >= kLoadSeconds - 1e-9) s.loaded = true;
+}
+
+double DemoAdSdk::secondsUntilChange() const {
+  const State& s = *state_;
+  if (!s.loaded) return std::max(0.0, kLoadSeconds - s.elapsed);
+  return std::numeric_limits<double>::infinity();
 }
 
 bool DemoAdSdk::handleTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px) {

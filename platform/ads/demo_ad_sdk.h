@@ -39,6 +39,9 @@ class DemoAdSdk {
   /// Draws what is showing, in pixels with the origin at the bottom left, over the game.
   void buildOverlay(eng::DrawList& list, eng::Size px);
   bool pageOpen() const;
+  /// Seconds of game time until what it shows changes by itself (it loads); infinity when
+  /// only a touch can change it.
+  double secondsUntilChange() const;
 
   /// The page showing now.
   Page page() const;

@@ -211,10 +211,12 @@ int runDesktop(const DesktopConfig& config) {
                                             eng::ResolutionPolicy::ExactFit);
 
     TouchRouter touches(config);
+    eng::FrameGate gate;
     bool background = false, quit = false;
     int frames = 0;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    double slept = 0;  // seconds the loop chose to sleep since the last tick: game time too
     while (!quit && !sm.hasEnded()) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
@@ -227,6 +229,9 @@ int runDesktop(const DesktopConfig& config) {
               case SDL_WINDOWEVENT_SIZE_CHANGED:
                 sm.getView()->setFrameSize(drawableSize(w.window));
                 break;
+              case SDL_WINDOWEVENT_EXPOSED:
+                gate.forget();
+                break;
               case SDL_WINDOWEVENT_FOCUS_LOST:
                 touches.cancelAll();
                 break;
@@ -235,6 +240,7 @@ int runDesktop(const DesktopConfig& config) {
                 break;
               case SDL_WINDOWEVENT_RESTORED:
               case SDL_WINDOWEVENT_SHOWN:
+                gate.forget();
                 setBackground(background, false);
                 break;
               default:
@@ -287,31 +293,53 @@ int runDesktop(const DesktopConfig& config) {
       if (quit) break;
 
       const Uint64 now = SDL_GetPerformanceCounter();
-      double dt =
-          std::clamp(static_cast<double>(now - last) / static_cast<double>(freq), 0.0, kMaxDt);
+      // A stall (window drag) does not jump the game ahead; a chosen sleep is game time.
+      const double elapsed = static_cast<double>(now - last) / static_cast<double>(freq);
+      double dt = std::clamp(elapsed - slept, 0.0, kMaxDt) + std::min(slept, elapsed);
       last = now;
+      slept = 0;
       if (config.frameDt) dt = config.frameDt(dt);
       if (config.beforeTick) config.beforeTick(dt);
       sm.tick(static_cast<float>(dt));
 
+      bool drew = false;
       const bool minimized = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
       if (!minimized) {
         const eng::Size px = drawableSize(w.window);
         eng::OverlayFn overlay;
         if (config.overlay) overlay = config.overlay;
-        eng::drawFrame(*renderer, sm, static_cast<int>(px.width), static_cast<int>(px.height),
-                       overlay);
-        SDL_GL_SwapWindow(w.window);
+        // A frame that would look like the one on screen costs no GPU work and no swap.
+        drew = eng::drawFrameIfChanged(*renderer, gate, sm, static_cast<int>(px.width),
+                                       static_cast<int>(px.height), overlay);
       }
+      if (config.frameDone)
+        config.frameDone(
+            *renderer, drew,
+            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq));
+      if (drew) SDL_GL_SwapWindow(w.window);
       if (config.afterTick) config.afterTick(dt);
       if (config.maxFrames >= 0 && ++frames >= config.maxFrames) break;
 
       // Vsync paces the loop where it works; where the swap returns at once (no vsync, some
-      // virtual displays, a minimised window) wait out the rest of the animation interval.
+      // virtual displays, a minimised window) or nothing was drawn, wait out the rest of the
+      // animation interval. On a still screen sleep on until input comes or work falls due.
       const double interval = std::max(sm.getAnimationInterval(), 1.0 / 240);
       const double spent =
           static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-      if (spent < interval - 0.002) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+      double wait = interval - spent;
+      if (!drew && !minimized) {
+        double idle = config.hostWorkIn ? config.hostWorkIn() : 0.0;
+        idle = std::min(idle, sm.secondsUntilWork());
+        wait = std::max(wait, std::min(idle, 10.0) - spent);
+      }
+      if (wait > interval) {
+        const Uint64 before = SDL_GetPerformanceCounter();
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+        slept =
+            static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
+      } else if (spent < interval - 0.002) {
+        SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+      }
     }
     renderer.reset();  // while the context is current
   }

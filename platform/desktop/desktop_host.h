@@ -8,6 +8,7 @@
 #include "engine/core/geometry.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
 
 namespace plat {
 
@@ -30,6 +31,13 @@ struct DesktopConfig {
   std::function<double(double dt)> frameDt;
   /// After each frame is shown.
   std::function<void(double dt)> afterTick;
+  /// Seconds until the host itself needs a frame without new input (the ad stand-in loading;
+  /// infinity: never). A still screen sleeps until then or the game's next
+  /// work. Unset: the host's hooks want every frame, so the loop ticks on (without drawing).
+  std::function<double()> hostWorkIn;
+  /// After each frame's work, before the swap: whether it drew and the seconds the frame's
+  /// work took on this thread (tick, draw list, GL calls; the GPU may still be drawing).
+  std::function<void(const eng::Renderer&, bool drew, double workSeconds)> frameDone;
   /// For tests: quit after this many frames (-1: run until closed).
   int maxFrames = -1;
 };

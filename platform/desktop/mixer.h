@@ -19,6 +19,18 @@ struct SoundData {
   std::size_t frames() const { return samples.size() / 2; }
 };
 
+/// Sound decoded while it plays (music): the mixer pulls frames from it in the audio callback.
+class SoundStream {
+ public:
+  virtual ~SoundStream() = default;
+  /// Hz of the frames read; 44100 or 22050 are usual.
+  virtual int rate() const = 0;
+  /// Up to `frames` stereo frames (interleaved) into `out`; fewer only at the end.
+  virtual std::size_t read(float* out, std::size_t frames) = 0;
+  /// Back to the start (loops); false if it cannot.
+  virtual bool rewind() = 0;
+};
+
 /// Not thread-safe: the owner serialises calls with the audio callback.
 class Mixer {
  public:
@@ -29,6 +41,8 @@ class Mixer {
 
   /// Replaces the music; null plays nothing.
   void playMusic(std::shared_ptr<const SoundData> sound, bool loop);
+  /// Replaces the music with one decoded as it plays; null plays nothing.
+  void playMusicStream(std::unique_ptr<SoundStream> stream, bool loop);
   void stopMusic();
   /// Silences the music where it is; resumeMusic() goes on from there.
   void pauseMusic() { musicPaused_ = true; }
@@ -63,9 +77,15 @@ class Mixer {
     double step = 1;      // source frames per output frame
     float left = 1, right = 1;
     bool loop = false, paused = false;
+    std::shared_ptr<SoundStream> stream;  // music decoded as it plays, instead of `sound`
+    std::vector<float> window;            // its decoded frames from floor(position) on
+    bool streamEnded = false;
   };
   /// Adds the voice into `out`; false once a one-shot has played to its end.
   static bool render(Voice& v, float* out, int frames, float volume);
+  static bool renderStream(Voice& v, float* out, int frames, float volume);
+  /// Decodes the next piece of a streamed voice into its window (looping back at the end).
+  static void refill(Voice& v);
 
   std::optional<Voice> music_;
   bool musicPaused_ = false;

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/log.h"
+#include "platform/desktop/mp3_stream.h"
 #include "platform/desktop/sound_decoder.h"
 
 namespace plat {
@@ -58,6 +62,17 @@ void SdlAudioDevice::callback(void* self, std::uint8_t* stream, int len) {
   dev->mixer_.mix(reinterpret_cast<float*>(stream), frames);
 }
 
+std::unique_ptr<SoundStream> SdlAudioDevice::openMp3Stream(const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool wav = bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0;
+  const bool ogg = bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
+  if (wav || ogg) return nullptr;  // decoded whole, as effects are
+  return Mp3Stream::open(std::move(bytes));
+}
+
 std::shared_ptr<const SoundData> SdlAudioDevice::load(const std::string& path) {
   if (path.empty()) return nullptr;
   auto found = cache_.find(path);
@@ -72,6 +87,12 @@ std::shared_ptr<const SoundData> SdlAudioDevice::load(const std::string& path) {
 }
 
 void SdlAudioDevice::playMusic(const std::string&, const std::string& path, bool loop) {
+  // MP3 music is decoded as it plays, in the audio callback, a piece at a time.
+  if (auto stream = openMp3Stream(path)) {
+    Lock lock(device_);
+    mixer_.playMusicStream(std::move(stream), loop);
+    return;
+  }
   auto sound = load(path);  // decoding happens outside the lock
   Lock lock(device_);
   mixer_.playMusic(std::move(sound), loop);

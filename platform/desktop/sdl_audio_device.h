@@ -41,6 +41,8 @@ class SdlAudioDevice : public eng::AudioDevice {
   static void callback(void* self, std::uint8_t* stream, int len);
   /// The decoded sound at `path`, from the cache; null if missing or unreadable.
   std::shared_ptr<const SoundData> load(const std::string& path);
+  /// An MP3 file as a stream; null for other formats or an unreadable file.
+  static std::unique_ptr<SoundStream> openMp3Stream(const std::string& path);
 
   std::uint32_t device_ = 0;
   bool ownsAudioSubsystem_ = false;

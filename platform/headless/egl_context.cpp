@@ -182,6 +182,20 @@ bool headlessGlAvailable() {
   return sharedContext(64, 64) != nullptr;
 }
 
+eng::Renderer* headlessRenderer(int width, int height) {
+  EglContext* ctx = sharedContext(width, height);
+  if (!ctx) {
+    eng::logWarning("headless GL: " + g_error);
+    return nullptr;
+  }
+  if (!ctx->resize(width, height)) {
+    eng::logWarning("headless GL: cannot make a " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pbuffer");
+    return nullptr;
+  }
+  return &ctx->renderer();
+}
+
 bool saveScreenshot(const std::string& path, int width, int height,
                     const std::function<void(eng::DrawList& overlay)>& overlay) {
   EglContext* ctx = sharedContext(width, height);

@@ -47,6 +47,9 @@ class EglContext {
 /// cannot be written.
 bool saveScreenshot(const std::string& path, int width, int height,
                     const std::function<void(eng::DrawList& overlay)>& overlay = {});
+/// The renderer of the shared headless context, current, with a `width` x `height` pbuffer;
+/// null (and a warning) if EGL is unavailable.
+eng::Renderer* headlessRenderer(int width, int height);
 /// Why the shared headless context could not be made ("" if it works or was not tried).
 const std::string& headlessGlError();
 /// True if a headless GL context can be made on this machine (made once and kept).

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/web/web_audio_device.h"
 
@@ -85,6 +86,7 @@ struct Host {
   std::unique_ptr<eng::Renderer> renderer;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
   TouchRouter touches;
+  eng::FrameGate gate;  // what the canvas shows
   double last = 0;
   const void* backdropScene = nullptr;  // the scene the page's copy shows
   double backdropAgain = 0;             // when to copy it once more; 0: done
@@ -149,13 +151,15 @@ void draw(eng::SceneManager& sm, eng::Size px, double now) {
   const eng::DrawList scene = eng::buildFrame(sm);
   // Before the frame: the read-back then waits only for the last frame, not for this one.
   paintBackdrop(sm, scene, px, now);
-  renderer.draw(scene, sm.getWinSize(), static_cast<int>(px.width), static_cast<int>(px.height),
-                true);
-  if (!host->config.overlay) return;
   eng::DrawList extra;
-  host->config.overlay(extra, px);
-  if (!extra.quads().empty())
-    renderer.draw(extra, px, static_cast<int>(px.width), static_cast<int>(px.height), false);
+  if (host->config.overlay) host->config.overlay(extra, px);
+  // The game clock ticks every animation frame; the canvas is drawn only when the frame would
+  // look different (an undrawn WebGL canvas keeps showing its last picture).
+  const int w = static_cast<int>(px.width), h = static_cast<int>(px.height);
+  if (!host->gate.changed(scene, extra, w, h)) return;
+  renderer.beginFrame();
+  renderer.draw(scene, sm.getWinSize(), w, h, true);
+  if (!extra.quads().empty()) renderer.draw(extra, px, w, h, false);
 }
 
 /// The browser took the WebGL context (GPU reset, memory pressure, a tab in the background):
@@ -179,6 +183,7 @@ EM_BOOL contextRestored(int, const void*, void*) {
   }
   host->renderer = std::move(renderer);
   host->contextLost = false;
+  host->gate.forget();  // the canvas came back empty
   EM_ASM({
     if (Module.onContextRestored) Module.onContextRestored();
   });

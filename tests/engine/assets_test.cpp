@@ -5,6 +5,10 @@
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/image.h"
 #include "engine/assets/texture.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/sprite.h"
+#include "platform/headless/headless_host.h"
 
 using namespace testsupport;
 
@@ -294,3 +298,32 @@ TEST(Texture, MadeFromPixelsIsNotCached) {
 }
 
 }  // namespace
+
+TEST_F(TextureCacheTest, PicturesOfAReplacedSceneAreFreedWithIt) {
+  plat::HeadlessHost host;
+  auto& sm = eng::SceneManager::instance();
+  writeFile(dir / "first.png", pngBytes(gradient(4, 4)));
+  writeFile(dir / "shared.png", pngBytes(gradient(2, 2)));
+  writeFile(dir / "second.png", pngBytes(gradient(8, 8)));
+  auto scene = [](std::initializer_list<const char*> pictures) {
+    eng::Scene* s = eng::Scene::create();
+    for (const char* p : pictures) s->addChild(eng::Sprite::create(p));
+    return s;
+  };
+  sm.runWithScene(scene({"first.png", "shared.png"}));
+  host.tick();
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.residentBytes(), (16u + 4u) * 4u);
+
+  // Replaced at once, and through a fade: the old scene's own pictures go when it does.
+  sm.replaceScene(scene({"shared.png", "second.png"}));
+  host.tick();
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.residentBytes(), (4u + 64u) * 4u);
+  sm.replaceSceneWithFade(0.5f, scene({"first.png"}));
+  host.advance(0.2);
+  EXPECT_EQ(cache.size(), 3u);  // the old scene still shows for the first half of the fade
+  host.advance(0.1);
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.residentBytes(), 16u * 4u);
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -265,3 +266,37 @@ TEST_F(SceneManagerTest, WhatATouchStartsCountsFromItsFrameAndStepsFromTheNext) 
   EXPECT_TRUE(fired);
 }
 }  // namespace
+
+TEST_F(SceneManagerTest, SecondsUntilWorkTellsAStillHostHowLongItMaySleep) {
+  Scene* scene = Scene::create();
+  Node* n = Node::create();
+  scene->addChild(n);
+  sm.runWithScene(scene);
+  host.tick();
+  EXPECT_TRUE(std::isinf(sm.secondsUntilWork()));  // nothing but input can change anything
+
+  n->scheduleOnce([](float) {}, "later", 0.5f);
+  host.advance(0.2);
+  EXPECT_NEAR(sm.secondsUntilWork(), 0.3, 1e-3);
+  sm.pause();
+  EXPECT_TRUE(std::isinf(sm.secondsUntilWork()));  // paused timers wait for input
+  sm.resume();
+
+  n->runAction(act::delay(2));
+  EXPECT_EQ(sm.secondsUntilWork(), 0);  // a running action needs every frame
+  n->stopAllActions();
+  n->scheduleUpdate();
+  host.tick();
+  EXPECT_EQ(sm.secondsUntilWork(), 0);  // so does an every-frame timer
+  n->unscheduleUpdate();
+  host.advance(0.5);  // "later" has fired
+  EXPECT_TRUE(std::isinf(sm.secondsUntilWork()));
+
+  // One long tick across a sleep fires the timer exactly once, as frames would have.
+  int fired = 0;
+  n->scheduleOnce([&](float) { ++fired; }, "once", 1.0f);
+  host.tick();
+  EXPECT_NEAR(sm.secondsUntilWork(), 1.0 - 1.0 / 60, 1e-3);
+  sm.tick(static_cast<float>(sm.secondsUntilWork()));
+  EXPECT_EQ(fired, 1);
+}

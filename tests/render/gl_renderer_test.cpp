@@ -277,4 +277,33 @@ TEST_F(GlTest, AtlasPicturesDrawFromTheirPageWithoutTheirNeighbours) {
   expectColor(img, 2, 31, {0, 0, 0, 255});
 }
 
+TEST_F(GlTest, FrameCountersCountDrawsBindsAndUploads) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(64, 64, &error);
+  ASSERT_TRUE(ctx) << error;
+  eng::Renderer& r = ctx->renderer();
+  addPicture("a.png", rtest::solid(4, 4, {255, 0, 0, 255}));
+  addPicture("b.png", rtest::solid(2, 8, {0, 255, 0, 255}));
+  auto* scene = eng::Scene::create();
+  for (const char* p : {"a.png", "a.png", "b.png", "a.png"}) scene->addChild(Sprite::create(p));
+  auto& sm = eng::SceneManager::instance();
+  sm.runWithScene(scene);
+  sm.tick(1 / 60.0f);
+  const auto framesBefore = r.framesDrawn();
+  eng::drawFrame(r, sm, 64, 64);
+  // a a | b | a: three runs, three binds (each upload binds too), both pictures uploaded.
+  EXPECT_EQ(r.frameCounters().drawCalls, 3);
+  EXPECT_EQ(r.frameCounters().textureBinds, 3);
+  EXPECT_EQ(r.frameCounters().uploadedBytes, (16u + 16u) * 4u);
+  // The overlay counts in the same frame; the next frame uploads nothing.
+  eng::drawFrame(r, sm, 64, 64, [](DrawList& list, eng::Size) {
+    list.addRect(nullptr, {0, 0, 8, 8}, {0, 0, 1, 1}, eng::Affine::identity(), 0, 0, 0, 255);
+  });
+  EXPECT_EQ(r.frameCounters().drawCalls, 4);
+  EXPECT_EQ(r.frameCounters().textureBinds, 4);
+  EXPECT_EQ(r.frameCounters().uploadedBytes, 0u);
+  EXPECT_EQ(r.framesDrawn() - framesBefore, 2u);
+}
+
 }  // namespace

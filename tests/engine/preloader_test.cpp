@@ -1,0 +1,93 @@
+// Decoding ahead by scene group: the worker decodes what groups.tsv lists for a group, the
+// texture cache takes those pictures instead of decoding them, a loose file in a folder in front
+// of the pack still wins, and a damaged picture still shows the placeholder with one warning.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "asset_test_support.h"
+#include "engine/assets/preloader.h"
+#include "engine/assets/texture.h"
+
+namespace {
+
+using namespace testsupport;
+
+class PreloaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cache.clear();
+    writeFile(dir / "groups.tsv",
+              "a.png\tlevel1\nb.png\tlevel1\nbroken.png\tlevel1\ntune.mp3\tlevel1\n"
+              "c.png\tlevel2\npanel.png\tshell\n");
+    writeFile(dir / "a.png", pngBytes(gradient(4, 2)));
+    writeFile(dir / "b.png", pngBytes(gradient(3, 3)));
+    writeFile(dir / "c.png", pngBytes(gradient(5, 1)));
+    writeFile(dir / "panel.png", pngBytes(gradient(2, 2)));
+    writeFile(dir / "broken.png", "not a picture");
+  }
+  void TearDown() override { cache.clear(); }
+  /// Waits (bounded) until the worker has `count` pictures ready.
+  bool readyWithin(std::size_t count) {
+    for (int i = 0; i < 1000 && ahead.ready() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return ahead.ready() == count;
+  }
+  TempDir dir;
+  PackRoot root{dir.path()};
+  eng::TextureCache& cache = eng::TextureCache::instance();
+  eng::Preloader& ahead = eng::Preloader::instance();
+};
+
+TEST_F(PreloaderTest, DecodesAGroupAheadAndTheCacheTakesItsPictures) {
+  EXPECT_EQ(ahead.groupOf("b.png"), "level1");
+  EXPECT_EQ(ahead.groupOf("nowhere.png"), "");
+  ahead.preloadGroup("level1");
+  // a, b and the damaged one (sounds are not pictures); the damaged one is ready as a failure.
+  ASSERT_TRUE(readyWithin(3));
+  auto a = cache.get("a.png");
+  EXPECT_EQ(a->width(), 4);
+  EXPECT_EQ(a->image().rgba, gradient(4, 2).rgba);
+  EXPECT_EQ(ahead.ready(), 2u);
+
+  WarningLog log;
+  EXPECT_TRUE(cache.get("broken.png")->isPlaceholder());
+  EXPECT_EQ(log.count(), 1);
+  EXPECT_EQ(ahead.ready(), 1u);
+
+  // The next group replaces what this one left untaken.
+  ahead.preloadGroup("level2");
+  ASSERT_TRUE(readyWithin(1));
+  EXPECT_EQ(cache.get("c.png")->height(), 1);
+  EXPECT_EQ(ahead.ready(), 0u);
+}
+
+TEST_F(PreloaderTest, APictureOfALevelStartsTheRestOfItsGroup) {
+  cache.get("panel.png");  // a shared group is never decoded whole
+  EXPECT_EQ(ahead.ready(), 0u);
+  cache.get("a.png");
+  ASSERT_TRUE(readyWithin(2));  // b and the damaged one
+  EXPECT_EQ(cache.get("b.png")->width(), 3);
+}
+
+TEST_F(PreloaderTest, ALooseFileInFrontOfThePackStillWins) {
+  TempDir front;
+  writeFile(front / "a.png", pngBytes(gradient(7, 7)));
+  eng::AssetPack::instance().addRootFront(front.path());
+  ahead.preloadGroup("level1");
+  ASSERT_TRUE(readyWithin(3));
+  EXPECT_EQ(cache.get("a.png")->width(), 7);
+}
+
+TEST_F(PreloaderTest, OtherAssetRootsDropWhatWasDecodedForTheOldOnes) {
+  ahead.preloadGroup("level1");
+  ASSERT_TRUE(readyWithin(3));
+  TempDir other;
+  writeFile(other / "a.png", pngBytes(gradient(9, 9)));
+  PackRoot swap{other.path()};  // a test or a host that points the pack elsewhere
+  EXPECT_EQ(cache.get("a.png")->width(), 9);
+  EXPECT_EQ(ahead.ready(), 0u);
+}
+
+}  // namespace
