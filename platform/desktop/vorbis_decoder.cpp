@@ -1,11 +1,16 @@
 // OGG Vorbis decoding through stb_vorbis, whose implementation is compiled here with its own
 // warnings silenced (it is third-party code).
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "platform/desktop/sound_decoder.h"
 
 #pragma GCC diagnostic push
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wunknown-warning-option"
+#endif
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
 #pragma GCC diagnostic ignored "-Wpedantic"
@@ -29,29 +34,53 @@
 
 namespace plat::detail {
 
+namespace {
+
+// stb_vorbis loses some of its own allocations when a damaged header stops it half way; given a
+// buffer, it takes all of its memory from there instead. The buffer grows while it is too small.
+constexpr std::size_t kFirstArena = 512u << 10, kMaxArena = 32u << 20;
+
+}  // namespace
+
 std::optional<SoundData> decodeVorbis(const std::string& bytes) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
-  int channels = 0, rate = 0;
-  short* pcm = nullptr;
-  const int frames =
-      stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                               static_cast<int>(bytes.size()), &channels, &rate, &pcm);
-  if (frames <= 0 || !pcm || channels < 1 || rate <= 0) {
-    std::free(pcm);
-    return std::nullopt;
+  for (std::size_t arena = kFirstArena; arena <= kMaxArena; arena *= 4) {
+    std::vector<char> memory(arena);
+    stb_vorbis_alloc alloc{memory.data(), static_cast<int>(arena)};
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           static_cast<int>(bytes.size()), &error, &alloc);
+    if (!v) {
+      if (error == VORBIS_outofmem) continue;
+      return std::nullopt;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const int channels = info.channels;
+    const int rate = static_cast<int>(info.sample_rate);
+    if (channels < 1 || rate <= 0) {
+      stb_vorbis_close(v);
+      return std::nullopt;
+    }
+    SoundData out;
+    out.rate = rate;
+    const std::size_t limit = static_cast<std::size_t>(rate) * kMaxSoundSeconds;
+    std::vector<short> pcm(static_cast<std::size_t>(channels) * 4096);
+    while (out.frames() < limit) {
+      const int frames = stb_vorbis_get_samples_short_interleaved(v, channels, pcm.data(),
+                                                                  static_cast<int>(pcm.size()));
+      if (frames <= 0) break;
+      for (int f = 0; f < frames; ++f) {
+        const short* s = pcm.data() + static_cast<std::size_t>(f) * channels;
+        out.samples.push_back(s[0] / 32768.0f);
+        out.samples.push_back((channels > 1 ? s[1] : s[0]) / 32768.0f);
+      }
+    }
+    stb_vorbis_close(v);
+    if (out.frames() == 0) return std::nullopt;
+    out.samples.resize(std::min(out.frames(), limit) * 2);
+    return out;
   }
-  SoundData out;
-  out.rate = rate;
-  const std::size_t keep =
-      std::min(static_cast<std::size_t>(frames), static_cast<std::size_t>(rate) * kMaxSoundSeconds);
-  out.samples.reserve(keep * 2);
-  for (std::size_t f = 0; f < keep; ++f) {
-    const short* s = pcm + f * static_cast<std::size_t>(channels);
-    out.samples.push_back(s[0] / 32768.0f);
-    out.samples.push_back((channels > 1 ? s[1] : s[0]) / 32768.0f);
-  }
-  std::free(pcm);
-  return out;
+  return std::nullopt;
 }
 
 }  // namespace plat::detail

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the libFuzzer targets (tests/fuzz) from their seed corpora.
+#   scripts/fuzz.sh                  every target for 10 s, then stop (what ./test runs)
+#   scripts/fuzz.sh 3600 [JOBS]      every target for an hour, JOBS processes each (default 1)
+#   scripts/fuzz.sh 600 2 font png   only the named targets
+# The corpus grows in build/fuzz/corpus/NAME (seeded from tests/fuzz/corpus/NAME); anything a
+# target finds is written to build/fuzz/findings/NAME/ and the script fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-10}
+jobs=${2:-1}
+shift $(( $# > 2 ? 2 : $# ))
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j6 >/dev/null
+bin=build/fuzz/tests/fuzz
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for t in "$bin"/fuzz_*; do names+=("${t##*/fuzz_}"); done
+fi
+pids=()
+for n in "${names[@]}"; do
+  seeds=tests/fuzz/corpus/$n
+  work=build/fuzz/corpus/$n
+  found=build/fuzz/findings/$n
+  mkdir -p "$work" "$found"
+  # Every seed first, as it stands (a regression run), then the timed search.
+  # libFuzzer writes the logs of -jobs runs into the current folder: each target runs in its own.
+  (
+    top=$PWD
+    cd "$found"
+    rm -f fuzz-*.log crash-* leak-* timeout-* oom-*
+    "$top/$bin/fuzz_$n" -runs=0 "$top/$seeds" >seeds.log 2>&1 || { echo "fuzz_$n: a seed fails" >&2; exit 1; }
+    set +e
+    if [ "$jobs" -gt 1 ]; then
+      nice -n 10 "$top/$bin/fuzz_$n" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -jobs="$jobs" -workers="$jobs" -print_final_stats=1 "$top/$work" "$top/$seeds" >run.log 2>&1
+    else
+      nice -n 10 "$top/$bin/fuzz_$n" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$top/$work" "$top/$seeds" >run.log 2>&1
+    fi
+    set -e
+    if compgen -G "crash-*" >/dev/null || compgen -G "leak-*" >/dev/null ||
+       compgen -G "timeout-*" >/dev/null || compgen -G "oom-*" >/dev/null; then
+      echo "fuzz_$n: found a fault, see $found/" >&2
+      exit 1
+    fi
+    runs=$(cat run.log fuzz-*.log 2>/dev/null | grep -h "stat::number_of_executed_units" | awk '{s += $2} END {print s + 0}')
+    echo "fuzz_$n: ${seconds} s x $jobs, $runs inputs, no findings"
+  ) &
+  pids+=($!)
+done
+rc=0
+for p in "${pids[@]}"; do wait "$p" || rc=1; done
+exit $rc
