@@ -1,7 +1,9 @@
 // OGG Vorbis decoding through stb_vorbis, whose implementation is compiled here with its own
 // warnings silenced (it is third-party code).
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -40,11 +42,68 @@ namespace {
 // buffer, it takes all of its memory from there instead. The buffer grows while it is too small.
 constexpr std::size_t kFirstArena = 512u << 10, kMaxArena = 32u << 20;
 
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// The second packet of the stream (the comment header), put together from the pages in file
+// order as stb_vorbis reads them; only as much of it as the file holds.
+std::string commentPacket(const std::string& bytes) {
+  auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size(), at = 0;
+  int packet = 0;
+  std::string out;
+  while (at + 27 <= n && std::memcmp(p + at, "OggS", 4) == 0) {
+    std::size_t segments = p[at + 26], body = at + 27 + segments;
+    if (body > n) break;
+    for (std::size_t k = 0; k < segments; ++k) {
+      std::size_t len = p[at + 27 + k];
+      if (body + len > n) return out;
+      if (packet == 1) out.append(reinterpret_cast<const char*>(p + body), len);
+      body += len;
+      if (len < 255 && ++packet > 1) return out;
+    }
+    at = body;
+  }
+  return out;
+}
+
+// stb_vorbis sizes its copies of the vendor and comment strings from the lengths in the comment
+// header and adds one to them, unchecked: a length beyond the packet wraps the size round and
+// the copy runs outside its buffer. Every length must fit in what is left of the packet.
+// `memory` is what the copies take: if they ran out of memory, stb_vorbis would read the list
+// it failed to make while cleaning up.
+bool commentsFit(const std::string& bytes, std::size_t& memory) {
+  std::string c = commentPacket(bytes);
+  auto* p = reinterpret_cast<const unsigned char*>(c.data());
+  std::size_t n = c.size(), at = 7;
+  if (n < at + 4 || p[0] != 3 || std::memcmp(p + 1, "vorbis", 6) != 0) return false;
+  std::uint32_t vendor = le32(p + at);
+  if (vendor > n - at - 4) return false;
+  at += 4 + vendor;
+  memory = vendor + 8;
+  if (n - at < 4) return false;
+  std::uint32_t count = le32(p + at);
+  at += 4;
+  if (count > (n - at) / 4) return false;
+  memory += 8ull * count;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (n - at < 4) return false;
+    std::uint32_t len = le32(p + at);
+    if (len > n - at - 4) return false;
+    at += 4 + len;
+    memory += len + 8;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<SoundData> decodeVorbis(const std::string& bytes) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
-  for (std::size_t arena = kFirstArena; arena <= kMaxArena; arena *= 4) {
+  std::size_t comments = 0;
+  if (!commentsFit(bytes, comments) || comments > kMaxArena / 2) return std::nullopt;
+  for (std::size_t arena = std::max(kFirstArena, 2 * comments); arena <= kMaxArena; arena *= 4) {
     std::vector<char> memory(arena);
     stb_vorbis_alloc alloc{memory.data(), static_cast<int>(arena)};
     int error = 0;

@@ -84,6 +84,29 @@ TEST_F(FontCheckTest, AcceptsTheShippedFontsOfBothOutlineKinds) {
   EXPECT_EQ(c.cffLength, be32(cff, recordOf(cff, "CFF ") + 12));
 }
 
+// The fuzzing seeds are small fonts made to reach every path of the reader: each character map
+// format, both glyph index formats, kern and both GPOS pair formats, simple and composite glyphs.
+TEST_F(FontCheckTest, AcceptsAndDrawsTheHandMadeSeedFonts) {
+  std::string dir = std::string(TC_SOURCE_DIR) + "/tests/fuzz/corpus/font";
+  int fonts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".ttf") continue;
+    ++fonts;
+    std::string bytes = readFile(entry.path().string());
+    auto check = eng::checkFont(bytes);
+    EXPECT_TRUE(check.ok) << entry.path() << ": " << check.problem;
+    EXPECT_EQ(check.numGlyphs, 6) << entry.path();
+    std::string problem;
+    auto image = eng::renderTextWithFontBytes(bytes, "AV e\xc3\xa9", 40, 0, 0, 0, 0, &problem);
+    ASSERT_TRUE(image) << entry.path() << ": " << problem;
+    EXPECT_GT(image->width, 40) << entry.path();
+    int inked = 0;
+    for (std::size_t i = 3; i < image->rgba.size(); i += 4) inked += image->rgba[i] > 128;
+    EXPECT_GT(inked, 100) << entry.path();
+  }
+  EXPECT_EQ(fonts, 3);
+}
+
 TEST_F(FontCheckTest, RefusesEveryTruncation) {
   for (std::size_t n : {std::size_t{0}, std::size_t{4}, std::size_t{11}, std::size_t{12},
                         std::size_t{100}, std::size_t{1000}, std::size_t{4000}, std::size_t{20000},
