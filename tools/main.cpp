@@ -1,5 +1,6 @@
 // tinyclinic: plays the game in a window, or runs a replay script headless on the virtual clock.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -33,6 +34,23 @@ const char* kUsage =
     "  --seed N            seed the shared random engine\n"
     "  --start splash|title|levels|level N\n"
     "  --window WxH        screen size in pixels (default 576x768, headless 768x1024)\n";
+
+// Empty when `path` is an existing folder (`folder`) or a file that can be opened (otherwise).
+std::string pathProblem(const std::string& path, bool folder) {
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status))
+    return path + ": no such " + (folder ? "folder" : "file");
+  if (folder && !std::filesystem::is_directory(status)) return path + " is not a folder";
+  if (!folder && std::filesystem::is_directory(status)) return path + " is a folder, not a file";
+  if (!folder && !std::ifstream(path)) return path + ": cannot be read";
+  return {};
+}
+
+int pathError(const std::string& option, const std::string& problem) {
+  std::cerr << "tinyclinic: " << option << " " << problem << "\n";
+  return 2;
+}
 
 int usageError(const std::string& msg) {
   std::cerr << "tinyclinic: " << msg << "\n" << kUsage;
@@ -76,6 +94,8 @@ int main(int argc, char** argv) {
       autoplay = true;
     } else if (a == "--assets") {
       if (!value(assets)) return usageError("--assets needs a folder");
+      if (auto problem = pathProblem(assets, true); !problem.empty())
+        return pathError("--assets", problem);
     } else if (a == "--ads") {
       if (!value(ads) || (ads != "demo" && ads != "none"))
         return usageError("--ads takes demo or none");
@@ -87,6 +107,8 @@ int main(int argc, char** argv) {
       seeded = true;
     } else if (a == "--script") {
       if (!value(script)) return usageError("--script needs a file");
+      if (auto problem = pathProblem(script, false); !problem.empty())
+        return pathError("--script", problem);
     } else if (a == "--log") {
       if (!value(logPath)) return usageError("--log needs a file");
     } else if (a == "--window") {

@@ -88,6 +88,7 @@ void AssetPack::addRoot(const std::string& dir) {
 void AssetPack::clearRoots() {
   roots_.clear();
   aliases_.clear();
+  aliasWarnings_.clear();
 }
 
 void AssetPack::addAlias(const std::string& name, const std::string& target) {
@@ -114,7 +115,9 @@ void AssetPack::addAliases(const std::string& text, const std::string& source) {
     std::string name = eq == std::string::npos ? std::string() : trim(line.substr(0, eq));
     std::string target = eq == std::string::npos ? std::string() : trim(line.substr(eq + 1));
     if (name.empty() || target.empty()) {
-      logWarning(source + ":" + std::to_string(lineNo) + ": expected \"name = target\"");
+      aliasWarnings_.push_back(source + ":" + std::to_string(lineNo) +
+                               ": expected \"name = target\"");
+      logWarning(aliasWarnings_.back());
       continue;
     }
     aliases_[name] = target;

@@ -24,6 +24,9 @@ class AssetPack {
   /// Adds the aliases of an "aliases.txt" text (`name = target` lines, `#` comments); bad lines
   /// are warned about as `source:line`.
   void addAliases(const std::string& text, const std::string& source);
+  /// The warnings about bad alias lines since the roots were last cleared (they are logged when
+  /// found, which may be before a run's log exists).
+  const std::vector<std::string>& aliasWarnings() const { return aliasWarnings_; }
 
   /// False for absolute names, names with a ".." part, backslashes or NUL bytes.
   static bool isSafeName(const std::string& name);
@@ -41,6 +44,7 @@ class AssetPack {
   void readAliases(const std::string& dir);
   std::vector<std::string> roots_;
   std::unordered_map<std::string, std::string> aliases_;
+  std::vector<std::string> aliasWarnings_;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -135,8 +136,17 @@ std::optional<Image> decodeImage(const std::string& bytes) {
 bool writePng(const std::string& path, const Image& image) {
   if (image.width <= 0 || image.height <= 0) return false;
   if (image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return false;
-  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4) != 0;
+  int len = 0;
+  unsigned char* png =
+      stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width, image.height, 4, &len);
+  if (!png) return false;
+  // Every write is checked, the closing one too: a full disk is a failure, not a short file.
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok =
+      f && std::fwrite(png, 1, static_cast<std::size_t>(len), f) == static_cast<std::size_t>(len);
+  if (f && std::fclose(f) != 0) ok = false;
+  STBIW_FREE(png);
+  return ok;
 }
 
 std::optional<std::string> gunzip(const std::string& bytes) {
