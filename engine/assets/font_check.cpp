@@ -1,6 +1,7 @@
 #include "engine/assets/font_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -175,6 +176,7 @@ class Checker {
     if (!glyphRange(g, t)) return "glyph " + std::to_string(g) + " lies outside the glyph table";
     if (t.len == 0) {
       vertices_[g] = 0;
+      extent_[g] = 0;
       return {};
     }
     if (t.len < 10) return "glyph " + std::to_string(g) + " is cut short";
@@ -182,6 +184,7 @@ class Checker {
     std::string cut = "glyph " + std::to_string(g) + " is cut short";
     if (contours == 0) {
       vertices_[g] = 0;
+      extent_[g] = 0;
       return {};
     }
     if (contours > 0) {
@@ -216,6 +219,23 @@ class Checker {
         coordBytes += (f & 4) ? 1 : (f & 32) ? 0 : 2;
       }
       if (!t.has(pos, coordBytes)) return cut;
+      // The largest coordinate, as stb_truetype keeps it (16 bits).
+      double extent = 0;
+      for (int axis = 0; axis < 2; ++axis) {
+        std::int32_t v = 0;
+        std::uint8_t shortBit = axis ? 4 : 2, sameBit = axis ? 32 : 16;
+        for (std::uint8_t f : flags) {
+          if (f & shortBit) {
+            int d = t.p[pos++];
+            v += (f & sameBit) ? d : -d;
+          } else if (!(f & sameBit)) {
+            v += t.s16(pos);
+            pos += 2;
+          }
+          extent = std::max(extent, std::fabs(static_cast<double>(static_cast<std::int16_t>(v))));
+        }
+      }
+      extent_[g] = extent;
       // A contour that starts off the curve looks at its next point: the last point cannot
       // start one.
       if (!(flags.back() & 1) &&
@@ -224,21 +244,17 @@ class Checker {
       vertices_[g] = points + 2ull * contours;
       return {};
     }
-    // Composite: components, each an existing glyph placed by x/y offsets.
+    // Composite: components, each an existing glyph placed by x/y offsets and perhaps scaled.
+    // stb_truetype stores the placed points as 16-bit numbers, so they must stay in range.
     std::uint64_t pos = 10, total = 0;
+    double extent = 0;
     for (bool more = true; more;) {
       if (!t.has(pos, 4)) return cut;
       std::uint16_t flags = t.u16(pos), component = t.u16(pos + 2);
-      pos += 4;
+      std::uint64_t args = pos + 4;
       if (!(flags & 2)) return "glyph " + std::to_string(g) + " places a component by its points";
-      pos += (flags & 1) ? 4 : 2;
-      if (flags & 8) {
-        pos += 2;
-      } else if (flags & 64) {
-        pos += 4;
-      } else if (flags & 128) {
-        pos += 8;
-      }
+      std::uint64_t scales = args + ((flags & 1) ? 4 : 2);
+      pos = scales + ((flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0);
       if (!t.has(0, pos)) return cut;
       if (component >= numGlyphs_)
         return "glyph " + std::to_string(g) + " is made of a glyph that does not exist";
@@ -246,8 +262,26 @@ class Checker {
       if (!why.empty()) return why;
       total += vertices_[component];
       if (total > kMaxGlyphVertices) return "glyph " + std::to_string(g) + " is too complex";
+      double dx = (flags & 1) ? t.s16(args) : static_cast<std::int8_t>(t.p[args]);
+      double dy = (flags & 1) ? t.s16(args + 2) : static_cast<std::int8_t>(t.p[args + 1]);
+      double m[4] = {1, 0, 0, 1};
+      if (flags & 8) {
+        m[0] = m[3] = t.s16(scales) / 16384.0;
+      } else if (flags & 64) {
+        m[0] = t.s16(scales) / 16384.0;
+        m[3] = t.s16(scales + 2) / 16384.0;
+      } else if (flags & 128) {
+        for (int k = 0; k < 4; ++k) m[k] = t.s16(scales + 2ull * k) / 16384.0;
+      }
+      double e = extent_[component];
+      double sx = std::sqrt(m[0] * m[0] + m[1] * m[1]), sy = std::sqrt(m[2] * m[2] + m[3] * m[3]);
+      double x = sx * ((std::fabs(m[0]) + std::fabs(m[2])) * e + std::fabs(dx));
+      double y = sy * ((std::fabs(m[1]) + std::fabs(m[3])) * e + std::fabs(dy));
+      extent = std::max({extent, x, y});
+      if (extent >= 32767) return "glyph " + std::to_string(g) + " places a component out of range";
       more = flags & 32;
     }
+    extent_[g] = extent;
     vertices_[g] = total;
     return {};
   }
@@ -418,6 +452,7 @@ class Checker {
   int locaLong_ = 0, numGlyphs_ = 0;
   std::string bad_;
   std::unordered_map<int, std::uint64_t> vertices_;
+  std::unordered_map<int, double> extent_;  // largest coordinate of a glyph's points
   std::unordered_set<int> onPath_;
   std::uint64_t work_ = 0;
 };
