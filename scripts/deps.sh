@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs (as root) or names (otherwise) the Debian packages a task needs.
-# usage: scripts/deps.sh build|web ...
+# usage: scripts/deps.sh build|window|fuzz|web ...
 set -euo pipefail
 pkgs=()
 for group in "$@"; do
@@ -10,6 +10,7 @@ for group in "$@"; do
                   librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame fonts-liberation2 fonts-comic-neue
                   imagemagick) ;;
     window) pkgs+=(xvfb xdotool) ;;
+    fuzz) pkgs+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev) ;;
     web)
       pkgs+=(emscripten chromium)
       # Node.js may come from elsewhere (with its own npm, which conflicts with Debian's).
