@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/assets/image.h"
+#include "engine/core/utf8.h"
 
 namespace eng {
 
@@ -43,24 +44,6 @@ std::optional<long long> parseInteger(const std::string& text) {
   long long v = std::strtoll(t.c_str(), &end, 10);
   if (end != t.c_str() + t.size() || errno == ERANGE) return std::nullopt;
   return v;
-}
-
-void appendUtf8(std::string& out, unsigned long cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // A recursive-descent reader over the document text. Every failure records the first error
@@ -308,7 +291,7 @@ class Reader {
         fail("bad character reference &" + name + ";");
         return false;
       }
-      appendUtf8(out, cp);
+      appendUtf8(out, static_cast<char32_t>(cp));
     } else {
       fail("unknown entity &" + name + ";");
       return false;

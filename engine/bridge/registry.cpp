@@ -17,26 +17,37 @@ void Registry::add(const std::string& classPath, const std::string& name,
   entries_.push_back({classPath, name, signature, std::move(method)});
 }
 
-void Registry::clear() { entries_.clear(); }
+void Registry::clear() {
+  entries_.clear();
+}
+
+const Registry::Entry* Registry::find(const std::string& classPath, const std::string& name,
+                                      const std::string& signature) const {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return e.classPath == classPath && e.name == name && e.signature == signature;
+  });
+  return it == entries_.end() ? nullptr : &*it;
+}
 
 bool Registry::has(const std::string& classPath, const std::string& name,
                    const std::string& signature) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.classPath == classPath && e.name == name && e.signature == signature;
-  });
+  return find(classPath, name, signature) != nullptr;
 }
 
 std::optional<std::string> Registry::callStatic(const std::string& classPath,
                                                 const std::string& name,
                                                 const std::string& signature,
                                                 const std::vector<int>& args) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.classPath == classPath && e.name == name && e.signature == signature;
-  });
-  bool found = it != entries_.end();
-  if (observer_) observer_(classPath, name, signature, args, found);
-  if (!found) return std::nullopt;
-  Method m = it->method;  // the method may register others
+  tellObserver(classPath, name, signature, args, has(classPath, name, signature));
+  return invoke(classPath, name, signature, args);
+}
+
+std::optional<std::string> Registry::invoke(const std::string& classPath, const std::string& name,
+                                            const std::string& signature,
+                                            const std::vector<int>& args) {
+  const Entry* e = find(classPath, name, signature);
+  if (!e) return std::nullopt;
+  Method m = e->method;  // the method may register others
   return m(args);
 }
 

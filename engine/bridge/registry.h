@@ -1,5 +1,5 @@
-// The static-method registry: the stand-in for looking up and calling static methods of the
-// host's Java classes. Methods are found by class path, name and signature, exactly.
+// The static-method registry: the backend of hosts without a JVM, standing in for the host's
+// Java classes. Methods are found by class path, name and signature, exactly.
 #pragma once
 
 #include <functional>
@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/bridge/backend.h"
+
 namespace eng::bridge {
 
 /// A registered method: int arguments in, a string result ("" for void methods).
 using Method = std::function<std::string(const std::vector<int>& args)>;
 
-/// Told of every call, found or not (the replay log's "ad" events).
-using CallObserver = std::function<void(const std::string& classPath, const std::string& name,
-                                        const std::string& signature, const std::vector<int>& args,
-                                        bool found)>;
-
-class Registry {
+class Registry : public Backend {
  public:
   static Registry& instance();
   void add(const std::string& classPath, const std::string& name, const std::string& signature,
@@ -25,19 +22,26 @@ class Registry {
   void clear();
   bool has(const std::string& classPath, const std::string& name,
            const std::string& signature) const;
-  /// Looks the method up and calls it; nothing when no such method is registered.
+  /// Looks the method up, tells the observer and calls it; nothing when no such method is
+  /// registered.
   std::optional<std::string> callStatic(const std::string& classPath, const std::string& name,
                                         const std::string& signature,
                                         const std::vector<int>& args = {});
-  void setObserver(CallObserver observer) { observer_ = std::move(observer); }
+  /// Looks the method up and calls it, telling nobody.
+  std::optional<std::string> invoke(const std::string& classPath, const std::string& name,
+                                    const std::string& signature,
+                                    const std::vector<int>& args) override;
+  /// The facility's observer (setCallObserver): told of calls through any backend.
+  void setObserver(CallObserver observer) { setCallObserver(std::move(observer)); }
 
  private:
   struct Entry {
     std::string classPath, name, signature;
     Method method;
   };
+  const Entry* find(const std::string& classPath, const std::string& name,
+                    const std::string& signature) const;
   std::vector<Entry> entries_;
-  CallObserver observer_;
 };
 
 }  // namespace eng::bridge

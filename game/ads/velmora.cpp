@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/actions/action.h"
-#include "engine/bridge/registry.h"
+#include "engine/bridge/backend.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app/globals.h"
 
@@ -21,7 +21,7 @@ constexpr const char* kString = "()Ljava/lang/String;";
 
 std::optional<std::string> call(const char* name, const char* signature,
                                 const std::vector<int>& args = {}) {
-  return eng::bridge::Registry::instance().callStatic(Velmora::kClass, name, signature, args);
+  return eng::bridge::callStatic(Velmora::kClass, name, signature, args);
 }
 
 bool isYes(const std::optional<std::string>& text) {

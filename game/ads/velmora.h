@@ -1,5 +1,5 @@
 // The ad bridge: each operation calls one static method of the SDK's bridge class through the
-// static-method registry, plus the icon-ad placement scenes run and the rewarded-ad callbacks.
+// static-method facility, plus the icon-ad placement scenes run and the rewarded-ad callbacks.
 #pragma once
 
 #include "engine/scene/node.h"

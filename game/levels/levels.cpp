@@ -1,7 +1,5 @@
 #include "game/levels/levels.h"
 
-#include "engine/core/format.h"
-#include "engine/core/log.h"
 #include "game/levels/arm_doctor/arm_doctor_level_play.h"
 #include "game/levels/foot_surgery/foot_surgery_level_play.h"
 #include "game/levels/hand_doctor/hand_doctor_back_play.h"
@@ -14,25 +12,20 @@ namespace {
 
 using SceneFactory = eng::Scene* (*)();
 
-// The first scene of each level, level 1 first; null while the level is not built.
-constexpr SceneFactory kFirstScenes[7] = {
-    &LegPalmDoctorPlay::createScene,  // 1 leg palm
-    &LegNailDoctorPlay::createScene,  // 2 leg nail
+// The first scene of each level, level 1 first.
+constexpr SceneFactory kFirstScenes[kLevelCount] = {
+    &LegPalmDoctorPlay::createScene,     // 1 leg palm
+    &LegNailDoctorPlay::createScene,     // 2 leg nail
     &FootSurgeryLevelPlay::createScene,  // 3 foot surgery
-    &LegDoctorPlay::createScene,      // 4 leg doctor
-    &ArmDoctorLevelPlay::createScene,  // 5 arm doctor
-    HandDoctorBackPlay::createScene,  // 6 hand doctor
+    &LegDoctorPlay::createScene,         // 4 leg doctor
+    &ArmDoctorLevelPlay::createScene,    // 5 arm doctor
+    &HandDoctorBackPlay::createScene,    // 6 hand doctor
     &KneeSurgeryCharView1::createScene,  // 7 knee surgery
 };
 
 }  // namespace
 
 eng::Scene* createLevelScene(int level) {
-  if (level < 1 || level > 7) return nullptr;
-  SceneFactory make = kFirstScenes[level - 1];
-  if (!make) {
-    eng::logWarning(eng::format("level %d is not built yet", level));
-    return nullptr;
-  }
-  return make();
+  if (level < 1 || level > kLevelCount) return nullptr;
+  return kFirstScenes[level - 1]();
 }

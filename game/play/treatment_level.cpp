@@ -110,9 +110,39 @@ void TreatmentLevel::pick(eng::Sprite* tool) {
   toolHome = tool->getPosition();
 }
 
-void TreatmentLevel::resetBar() {
+void TreatmentLevel::resetBar(float y) {
   gamePanel->setprogressbar(0);
-  gamePanel->Moveprogressbar({384, 950}, 0.25f);
+  gamePanel->Moveprogressbar({384, y}, 0.25f);
+}
+
+void TreatmentLevel::takeUp(eng::Sprite* tool, const char* inUse, bool raise, bool bar,
+                            float barY) {
+  if (inUse) tool->setTexture(inUse);
+  pick(tool);
+  if (raise) tool->setLocalZOrder(5);
+  if (bar) resetBar(barY);
+}
+
+void TreatmentLevel::hintAfterPick(bool hint) {
+  if (hint) {
+    HintFunc();
+  } else {
+    hints->HideAllHints();
+  }
+}
+
+eng::Vec2 TreatmentLevel::placeOf(const eng::Node* n) const {
+  const eng::Node* parent = n->getParent();
+  if (parent == this || !parent) return n->getPosition();
+  return convertToNodeSpace(parent->convertToWorldSpace(n->getPosition()));
+}
+
+void TreatmentLevel::sendHome(eng::Sprite* tool, const char* atRest) {
+  if (atRest) {
+    sendHome(tool, [tool, atRest] { tool->setTexture(atRest); });
+  } else {
+    sendHome(tool);
+  }
 }
 
 void TreatmentLevel::putBarAway() {
@@ -174,6 +204,19 @@ eng::ParticleSystem* TreatmentLevel::addSprayParticle() {
   return spray;
 }
 
+eng::ProgressTimer* TreatmentLevel::addProgressRow(const char* name, const char* picture,
+                                                   eng::Vec2 design, Reveal reveal) {
+  eng::ProgressTimer* row = eng::ProgressTimer::create(eng::Sprite::create(picture));
+  row->setName(name);
+  row->setPosition(at(design.x, design.y));
+  row->setScale(layoutScale);
+  row->setMidpoint({0, 1});
+  row->setBarChangeRate(reveal == Reveal::FromLeft ? eng::Vec2{1, 0} : eng::Vec2{0, 1});
+  row->setPercentage(0);
+  addChild(row, 0);
+  return row;
+}
+
 eng::ParticleSystem* TreatmentLevel::addLaserParticle() {
   auto* laser = eng::ParticleSystem::create("LaserBurnOrange.plist");
   laser->setName("laserParticle");
@@ -182,4 +225,36 @@ eng::ParticleSystem* TreatmentLevel::addLaserParticle() {
   laser->stopSystem();
   addChild(laser, 0);
   return laser;
+}
+
+bool TreatmentLevel::burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks,
+                                   eng::Sprite* const* targets, int count) {
+  using namespace eng::act;
+  laser->setPosition(p + kLaserBelowFinger);
+  placeProbe(p, kLaserBeam);
+  sparks->setPosition(p + kLaserBeam);
+  auto opacityLeft = [targets, count] {
+    int sum = 0;
+    for (int k = 1; k <= count; ++k) sum += targets[k]->getOpacity();
+    return sum;
+  };
+  for (int k = 1; k <= count; ++k) {
+    int o = targets[k]->getOpacity();
+    if (touches(tipProbe, targets[k]) && o != 0) {
+      targets[k]->setOpacity(o - 3);
+      gamePanel->setprogressbar(percentDone(opacityLeft(), 255 * count));
+      gamePanel->PlaySound("laser_sound.mp3", 1.5f);
+    } else if (o == 0) {
+      hints->HideMultiArrowHint(k);
+    }
+  }
+  if (opacityLeft() != 0) return false;
+  toolHeld = false;
+  sparks->stopSystem();
+  hints->HideAllHints();
+  laser->runAction(sequence({delay(0), moveTo(0.5f, toolHome),
+                             call([laser] { laser->setTexture("Hand_LaserToolPanal.png"); }),
+                             scaleTo(0.5f, 0)}));
+  putBarAway();
+  return true;
 }

@@ -3,14 +3,18 @@
 // celebrate, next step, the tip probe). A level states its pictures as a table of rows.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <span>
 #include <string>
 
 #include "engine/core/geometry.h"
+#include "engine/core/ref.h"
 #include "engine/input/touch.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/particle_system.h"
+#include "engine/scene/progress_timer.h"
 #include "engine/scene/sprite.h"
 #include "game/play/hint.h"
 #include "game/play/particle.h"
@@ -19,6 +23,30 @@
 /// The base of every level scene's layer.
 class TreatmentLevel : public eng::Layer {
  public:
+  /// One row of a level's step table, written with designated initialisers: the step's tool,
+  /// what picking it up and putting it back do to it, its hint and its effect.
+  template <class Level>
+  struct StepRow {
+    eng::Sprite* Level::*tool = nullptr;  // null: the step picks its own way, or taps
+    const char* inUse = nullptr;          // picture while held; null: unchanged
+    const char* atRest = nullptr;         // picture back at home after a release; null: unchanged
+    void (*atHome)(Level&,
+                   eng::Sprite* tool) = nullptr;  // what the way home ends with instead of `atRest`
+    bool raise = false;                           // z order 5 while held
+    bool bar = false;                             // the pick brings in the panel's bar at 0
+    float barY = 950;                             // where the bar slides in (layer units)
+    bool hint = true;                             // HintFunc after the pick; false: every hint goes
+    // The hint (see showHint).
+    eng::Sprite* Level::*pressOn = nullptr;    // the hand presses on it
+    eng::Sprite* Level::*slideTo = nullptr;    // the hand slides the tool onto it
+    eng::Sprite* Level::*arrowOn = nullptr;    // one arrow on it
+    void (Level::*arrows)() = nullptr;         // the arrows on the target, instead of `arrowOn`
+    void (Level::*idleArrows)() = nullptr;     // other arrows while no tool is held
+    void (Level::*drag)(eng::Vec2) = nullptr;  // the held tool's effect, once per move
+    void (Level::*work)() = nullptr;           // the effect where the level has moved the tool to
+    void (Level::*tap)(eng::Vec2) = nullptr;   // the step is worked by tapping on the body
+  };
+
   /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
   /// The game panel (z 100), the effects (z 100, over the panel) and the hints (z 90).
@@ -47,7 +75,7 @@ class TreatmentLevel : public eng::Layer {
   void TouchOff();
   /// Does nothing.
   void EntrySound() {}
-  /// Does nothing (kept for the levels that call it with their sprite arrays).
+  /// Given an array of sprites and its count; does nothing.
   void func(eng::Sprite** sprites, int count) {
     (void)sprites;
     (void)count;
@@ -87,6 +115,25 @@ class TreatmentLevel : public eng::Layer {
   virtual void onTouchMoved(eng::Vec2 p) = 0;
   virtual void onTouchEnded(eng::Vec2 p) = 0;
 
+  /// A scene holding a new `Level` (an empty scene if the level cannot be built).
+  template <class Level>
+  static eng::Scene* sceneOf() {
+    eng::Scene* scene = eng::Scene::create();
+    if (Level* layer = Level::create()) scene->addChild(layer);
+    return scene;
+  }
+  /// A new `Level` set up by initLevel(config), handed to the release pool; null on failure.
+  template <class Level>
+  static Level* made(const Config& config) {
+    auto* level = new (std::nothrow) Level();
+    if (!level) return nullptr;
+    if (!level->initLevel(config)) {
+      delete level;
+      return nullptr;
+    }
+    return eng::autoreleased(level);
+  }
+
   // --- building ---
   eng::Sprite* addRow(const Row& row);
   /// The white spray mist (emits 0.5 s a puff, turned 150 degrees) and the laser's orange burn
@@ -95,16 +142,90 @@ class TreatmentLevel : public eng::Layer {
   eng::ParticleSystem* addSprayParticle();
   eng::ParticleSystem* addLaserParticle();
   void addRows(std::span<const Row> rows);
+  /// Which way a progress row is revealed as its percentage grows.
+  enum class Reveal { FromLeft, FromTop };
+  /// A bar-type progress timer of `picture` at `design`, at 0 %, scale layoutScale, added at z 0.
+  eng::ProgressTimer* addProgressRow(const char* name, const char* picture, eng::Vec2 design,
+                                     Reveal reveal);
   /// A design point times the layout factors.
   eng::Vec2 at(float x, float y) const { return {x * layoutScaleX, y * layoutScaleY}; }
 
   // --- the terms of the steps ---
+  /// The tool of step `s` in a step table (rows 0 .. done step); null when the row has none.
+  template <class Level, std::size_t N>
+  eng::Sprite* toolOf(const StepRow<Level> (&rows)[N], int s) const {
+    if (s < 1 || s >= static_cast<int>(N) || !rows[s].tool) return nullptr;
+    return static_cast<const Level*>(this)->*rows[s].tool;
+  }
+  /// Picks a row's tool: its in-use picture, pick, raised while held, the bar in at 0.
+  template <class Level>
+  void takeUp(eng::Sprite* tool, const StepRow<Level>& row) {
+    takeUp(tool, row.inUse, row.raise, row.bar, row.barY);
+  }
+  void takeUp(eng::Sprite* tool, const char* inUse, bool raise, bool bar, float barY);
+  /// After a pick: the step's hint (HintFunc), or no hint at all.
+  void hintAfterPick(bool hint);
+  /// Release of a row's tool: sendHome, ending with its `atHome` or its at-rest picture.
+  template <class Level>
+  void sendHome(eng::Sprite* tool, const StepRow<Level>& row) {
+    if (auto atHome = row.atHome) {
+      sendHome(tool, [this, atHome, tool] { atHome(*static_cast<Level*>(this), tool); });
+    } else {
+      sendHome(tool, row.atRest);
+    }
+  }
+  void sendHome(eng::Sprite* tool, const char* atRest);
+  /// The row's hint, after every hint is hidden. While no tool is held: `idleArrows`, else the
+  /// hand sliding the tool onto `slideTo`, else the hand on `pressOn`, else the held hint. While a
+  /// tool is held: `arrows`, else the arrow on `arrowOn`, else the hand on `pressOn`.
+  template <class Level>
+  void showHint(const StepRow<Level>& row) {
+    hints->HideAllHints();
+    Level* level = static_cast<Level*>(this);
+    bool heldHint = row.arrows || row.arrowOn;
+    if (!toolHeld && row.idleArrows) {
+      (level->*row.idleArrows)();
+    } else if (!toolHeld && row.slideTo) {
+      slideOnto(level->*row.tool, placeOf(level->*row.slideTo));
+    } else if (row.pressOn && (!toolHeld || !heldHint)) {
+      hints->pressHint(0, placeOf(level->*row.pressOn));
+    } else if (row.arrows) {
+      (level->*row.arrows)();
+    } else if (row.arrowOn) {
+      hints->ShowArrowHint(0, placeOf(level->*row.arrowOn));
+    }
+  }
+  /// A node's position in the level's own space (its parent may be a sublayer).
+  eng::Vec2 placeOf(const eng::Node* n) const;
+  /// The row of step `s`, or an empty row outside the table.
+  template <class Level, std::size_t N>
+  static const StepRow<Level>& rowOf(const StepRow<Level> (&rows)[N], int s) {
+    static constexpr StepRow<Level> kNone{};
+    return s >= 1 && s < static_cast<int>(N) ? rows[s] : kNone;
+  }
+  /// Touch began: the step's tap, else nothing (the level picks the tool itself).
+  template <class Level>
+  bool tapStep(const StepRow<Level>& row, eng::Vec2 p) {
+    if (!row.tap) return false;
+    (static_cast<Level*>(this)->*row.tap)(p);
+    return true;
+  }
+  /// Touch moved: the held tool's effect.
+  template <class Level>
+  void dragStep(const StepRow<Level>& row, eng::Vec2 p) {
+    if (toolHeld && row.drag) (static_cast<Level*>(this)->*row.drag)(p);
+  }
+  /// Touch moved, once the level has moved the tool: the row's `work`.
+  template <class Level>
+  void workStep(const StepRow<Level>& row) {
+    if (row.work) (static_cast<Level*>(this)->*row.work)();
+  }
   /// The tool pops in: 0 s delay, then scale to 1.0 in 1 s eased back-out.
   void presentTool(eng::Sprite* tool);
   /// ToolPickSound, toolHeld = true, toolHome = the tool's position.
   void pick(eng::Sprite* tool);
-  /// setprogressbar(0) and the bar slides on screen.
-  void resetBar();
+  /// setprogressbar(0) and the bar slides on screen to (384, y).
+  void resetBar(float y = 950);
   /// The bar slides off screen.
   void putBarAway();
   /// A star burst at `at`'s position after `delay` s (the level sparkle if `level`).
@@ -141,6 +262,16 @@ class TreatmentLevel : public eng::Layer {
   static float percentDone(int remaining, int full) {
     return static_cast<float>(full - remaining) / static_cast<float>(full) * 100.0f;
   }
+  /// The laser is drawn below the finger; its beam (the tip) is up and left of it (layer units).
+  static constexpr eng::Vec2 kLaserBelowFinger{0, -200};
+  static constexpr eng::Vec2 kLaserBeam{-176, 178};
+  /// One move of the laser over targets 1..count (each from opacity 255): the laser below the
+  /// finger, the probe and the sparks on the beam; a target under the beam loses 3 of its
+  /// opacity with the laser sound and the bar follows; a burnt one loses its arrow. Once all are
+  /// gone: the laser flies home, takes its tray picture and shrinks away, the bar goes, and the
+  /// call returns true.
+  bool burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks,
+                     eng::Sprite* const* targets, int count);
   /// tipProbe at the touch point plus `offset` (layer units, not scaled).
   void placeProbe(eng::Vec2 touch, eng::Vec2 offset);
   /// Makes tipProbe: "ArmDoctor_Screw_Attatched.png" at `design`, z 10, hidden; scale < 0 means

@@ -15,9 +15,9 @@ eng::EventDispatcher& dispatcher() {
   return eng::SceneManager::instance().dispatcher();
 }
 
-// Level buttons 1..7 (slots 0..6): their places on the screen.
-constexpr eng::Vec2 kLevelPoints[7] = {{150, 760}, {390, 760}, {630, 760}, {150, 475},
-                                       {390, 475}, {630, 475}, {390, 190}};
+// Level buttons 1..kLevelCount (slots 0..kLevelCount - 1): their places on the screen.
+constexpr eng::Vec2 kLevelPoints[kLevelCount] = {{150, 760}, {390, 760}, {630, 760}, {150, 475},
+                                                 {390, 475}, {630, 475}, {390, 190}};
 constexpr eng::Vec2 kHomePoint{141, 244};
 constexpr eng::Vec2 kMorePoint{141, 100};
 constexpr eng::Vec2 kAdPoint{680, 110};
@@ -71,17 +71,17 @@ bool LevelScreen::init() {
   };
 
   background = make("Levelbg.png", "background");
-  buttons[kHome] = make("UI_home.png", "buttons[7]");
-  buttons[kMore] = make("UI_more.png", "buttons[8]");
+  buttons[kHome] = make("UI_home.png", eng::format("buttons[%d]", kHome));
+  buttons[kMore] = make("UI_more.png", eng::format("buttons[%d]", kMore));
   if (!background || !buttons[kHome] || !buttons[kMore]) return false;
   place(background, {384, 512});
   place(buttons[kHome], kHomePoint);
   place(buttons[kMore], kMorePoint);
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < kLevelCount; ++i) {
     buttons[i] = make(eng::format("Level%d.png", i + 1), eng::format("buttons[%d]", i));
     if (!buttons[i]) return false;
   }
-  for (int i = 0; i < 7; ++i) place(buttons[i], kLevelPoints[i]);
+  for (int i = 0; i < kLevelCount; ++i) place(buttons[i], kLevelPoints[i]);
 
   buttons[kIconAd] = placeIconAd(this, kAdPoint.x, kAdPoint.y);
 
@@ -102,7 +102,7 @@ void LevelScreen::onTouchBegan(eng::Vec2 p) {
     sm.replaceScene(MainScreen::createScene());
   }
   if (buttons[kMore]->getBoundingBox().containsPoint(p)) Velmora::showMoreApps();
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < kLevelCount; ++i) {
     if (!buttons[i]->getBoundingBox().containsPoint(p)) continue;
     playButtonSound();
     Velmora::showInterstitialAds();

@@ -4,6 +4,7 @@
 
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
+#include "game/levels/levels.h"
 
 /// The level selection's layer, alone in its scene.
 class LevelScreen : public eng::Layer {
@@ -11,15 +12,16 @@ class LevelScreen : public eng::Layer {
   /// A scene holding a new level-selection layer (empty if the layer could not be set up).
   static eng::Scene* createScene();
 
-  /// Slots of `buttons`: 0..6 level buttons 1..7, then home, more and the icon-ad frame.
-  static constexpr int kHome = 7, kMore = 8, kIconAd = 9;
+  /// Slots of `buttons`: the level buttons 1..kLevelCount first, then home, more and the
+  /// icon-ad frame.
+  static constexpr int kHome = kLevelCount, kMore = kLevelCount + 1, kIconAd = kLevelCount + 2;
 
   /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;
   /// "Levelbg.png", named "background".
   eng::Sprite* background = nullptr;
-  /// Named "buttons[0]".."buttons[8]"; slot 9 is the icon ad ("iconAd") or null.
-  eng::Sprite* buttons[10] = {};
+  /// Named "buttons[0]".."buttons[kMore]"; the last slot is the icon ad ("iconAd") or null.
+  eng::Sprite* buttons[kIconAd + 1] = {};
 
   /// Switch the engine's event dispatching on / off.
   void TouchOn();

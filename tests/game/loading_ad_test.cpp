@@ -109,14 +109,7 @@ TEST_F(LoadingAdTest, NextLevelTableOpensTheLevelAfterTheOneRecorded) {
       EXPECT_TRUE(warnings.empty());
       continue;
     }
-    // A level that is not built yet is asked for by number and reports itself missing.
-    std::string missing = "level " + std::to_string(finished + 1) + " is not built yet";
-    bool asked = std::find(warnings.begin(), warnings.end(), missing) != warnings.end();
-    if (asked) {
-      EXPECT_EQ(runningLayerClass(), "Loading_AD");
-    } else {
-      EXPECT_EQ(runningLayerClass(), it->second);
-    }
+    EXPECT_EQ(runningLayerClass(), it->second);
   }
 }
 

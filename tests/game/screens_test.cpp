@@ -233,7 +233,10 @@ TEST_F(LevelSelectTest, MoreAsksForTheMoreAppsPageOnly) {
 }
 
 TEST_F(LevelSelectTest, EachLevelButtonSoundsAsksForAnInterstitialThenOpensItsLevel) {
-  for (int i = 0; i < 7; ++i) {
+  const char* const firstScenes[kLevelCount] = {
+      "LegPalmDoctorPlay",  "LegNailDoctorPlay",  "FootSurgeryLevelPlay", "LegDoctorPlay",
+      "ArmDoctorLevelPlay", "HandDoctorBackPlay", "KneeSurgeryCharView1"};
+  for (int i = 0; i < kLevelCount; ++i) {
     SCOPED_TRACE(eng::format("level button %d", i + 1));
     run(LevelScreen::createScene());
     host.tick();
@@ -249,10 +252,7 @@ TEST_F(LevelSelectTest, EachLevelButtonSoundsAsksForAnInterstitialThenOpensItsLe
     ASSERT_FALSE(host.calls().empty());
     EXPECT_EQ(host.callNames().front(), "interstitialAd");
     EXPECT_EQ(count("interstitialAd"), 1);
-    std::string unbuilt = eng::format("warning: level %d is not built yet", i + 1);
-    bool notBuilt = std::find(log.begin(), log.end(), unbuilt) != log.end();
-    // An unbuilt level leaves the player here; a built one replaces the screen.
-    EXPECT_EQ(layerClass() == "LevelScreen", notBuilt);
+    EXPECT_EQ(layerClass(), firstScenes[i]);
   }
 }
 

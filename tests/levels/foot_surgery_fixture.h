@@ -34,9 +34,7 @@ struct FootSurgeryFixture : LevelFixture<FootSurgeryLevelPlay> {
   }
 
   /// Arrow `n` (1..15; 15 is the single arrow) bobs somewhere.
-  bool arrowShown(int n) const {
-    return level->hints->arrowHints[n - 1]->getNumberOfRunningActions() > 0;
-  }
+  bool arrowShown(int n) const { return LevelHost::arrowShown(level, n); }
 
-  bool handShown() const { return level->hints->handHint->getNumberOfRunningActions() > 0; }
+  bool handShown() const { return handHintShown(level); }
 };

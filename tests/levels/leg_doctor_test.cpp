@@ -25,15 +25,6 @@ constexpr eng::Vec2 kRodTray{384, 140};
 // A place beside the tray over no target of any step, for every tool and tip offset.
 constexpr eng::Vec2 kNowhere{700, 100};
 
-bool handHintShown(const LegDoctorPlay* l) {
-  return l->hints->handHint->getNumberOfRunningActions() > 0;
-}
-
-// Arrow n (1..15; 15 is the single arrow) is bobbing.
-bool arrowShown(const LegDoctorPlay* l, int n) {
-  return l->hints->arrowHints[n - 1]->getNumberOfRunningActions() > 0;
-}
-
 float barPercent(const LegDoctorPlay* l) {
   return l->gamePanel->progressFront->getPercentage();
 }

@@ -17,14 +17,6 @@ using Member = eng::Sprite* LegNailDoctorPlay::*;
 // A place over no target of any step, for every tool and tip offset.
 constexpr eng::Vec2 kNowhere{100, 300};
 
-bool arrowShown(const LegNailDoctorPlay* l, int number) {
-  return l->hints->arrowHints[number - 1]->getNumberOfRunningActions() > 0;
-}
-
-bool handHintShown(const LegNailDoctorPlay* l) {
-  return l->hints->handHint->getNumberOfRunningActions() > 0;
-}
-
 struct CharacterCase {
   int whichChar;
   const char* picture;

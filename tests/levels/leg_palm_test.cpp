@@ -17,10 +17,6 @@ constexpr eng::Vec2 kLowTray{384, 130};
 // A place on the table over no target of any step, for every tool and tip offset.
 constexpr eng::Vec2 kNowhere{700, 160};
 
-bool handHintShown(const LegPalmDoctorPlay* l) {
-  return l->hints->handHint->getNumberOfRunningActions() > 0;
-}
-
 struct CharacterCase {
   int whichChar;
   const char* leg;

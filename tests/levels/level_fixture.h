@@ -1,5 +1,6 @@
-// A level on the headless host with the built pack: start it, drag tools with touches in design
-// points, and read its sounds and warnings. Each level's fixture adds its own jumps to a step.
+// A level on the headless host with the built pack: start its scenes, drag tools with touches in
+// design points, and read its sounds, hints and warnings. Each level's fixture adds its own jumps
+// to a step.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,12 +13,12 @@
 #include "engine/core/log.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/play/treatment_level.h"
 #include "platform/headless/headless_host.h"
 
-template <class Level>
-struct LevelFixture : ::testing::Test {
+/// The headless host with the built pack, and what every level test reads and does.
+struct LevelHost : ::testing::Test {
   plat::HeadlessHost host;
-  Level* level = nullptr;
   std::vector<std::string> warnings;
 
   void SetUp() override {
@@ -29,21 +30,24 @@ struct LevelFixture : ::testing::Test {
   }
   void TearDown() override { eng::setLogSink(nullptr); }
 
-  /// The level layer of the running scene, or null.
-  static Level* runningLevel() {
+  /// The level layer of type L in the running scene, or null.
+  template <class L>
+  static L* running() {
     eng::Scene* s = eng::SceneManager::instance().getRunningScene();
     if (!s) return nullptr;
     for (eng::Node* n : s->getChildren())
-      if (auto* l = dynamic_cast<Level*>(n)) return l;
+      if (auto* l = dynamic_cast<L*>(n)) return l;
     return nullptr;
   }
 
-  /// Runs a new level scene and one frame.
-  void startLevel() {
-    eng::SceneManager::instance().runWithScene(Level::createScene());
+  /// Runs a new scene of type L and one frame; returns its layer.
+  template <class L>
+  L* start() {
+    eng::SceneManager::instance().runWithScene(L::createScene());
     host.tick();
-    level = runningLevel();
-    ASSERT_NE(level, nullptr);
+    L* l = running<L>();
+    EXPECT_NE(l, nullptr);
+    return l;
   }
 
   /// Finger down at `from`, `steps` moves to `to` (one a frame); the finger stays down.
@@ -57,19 +61,49 @@ struct LevelFixture : ::testing::Test {
     for (int i = 0; i < times; ++i) host.touchMove(i % 2 == 0 ? a : b);
   }
 
+  /// Small moves around p, one a frame.
+  void rubAt(eng::Vec2 p, int times) { rub(p - eng::Vec2{4, 0}, p + eng::Vec2{4, 0}, times); }
+
   /// How many times effect `name` was played.
   long played(const std::string& name) {
     auto names = host.audio().effectNames();
     return std::count(names.begin(), names.end(), name);
   }
 
-  /// Warnings about a picture, sound or particle file that is missing.
+  /// The hint layer's hand is sliding or pressing.
+  static bool handHintShown(const TreatmentLevel* l) {
+    return l->hints->handHint->getNumberOfRunningActions() > 0;
+  }
+
+  /// Arrow k (1..15) of the hint layer is bobbing.
+  static bool arrowShown(const TreatmentLevel* l, int k) {
+    return l->hints->arrowHints[k - 1]->getNumberOfRunningActions() > 0;
+  }
+
+  /// Warnings about a picture, sound, particle or font file that is missing.
   std::vector<std::string> missingAssetWarnings() const {
     std::vector<std::string> out;
     for (const std::string& w : warnings)
-      if (w.find(".png") != std::string::npos || w.find(".mp3") != std::string::npos ||
-          w.find(".plist") != std::string::npos)
-        out.push_back(w);
+      for (const char* kind : {".png", ".mp3", ".plist", ".ttf"})
+        if (w.find(kind) != std::string::npos) {
+          out.push_back(w);
+          break;
+        }
     return out;
+  }
+};
+
+/// A level of one scene: `level` is its layer once started.
+template <class Level>
+struct LevelFixture : LevelHost {
+  Level* level = nullptr;
+
+  /// The level layer of the running scene, or null.
+  static Level* runningLevel() { return running<Level>(); }
+
+  /// Runs a new level scene and one frame.
+  void startLevel() {
+    level = start<Level>();
+    ASSERT_NE(level, nullptr);
   }
 };

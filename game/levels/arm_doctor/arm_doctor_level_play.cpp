@@ -12,7 +12,6 @@ using namespace eng::act;
 namespace {
 
 using Level = ArmDoctorLevelPlay;
-using SpriteMember = eng::Sprite* Level::*;
 
 constexpr int kLevelNumber = 5;
 constexpr eng::Vec2 kAdPoint{83, 787};
@@ -49,55 +48,96 @@ constexpr eng::Vec2 kStitchDesign[6] = {
 // A tool that flies off leaves across the right edge.
 constexpr eng::Vec2 kOffRight{768, 0};
 
-// The tool of each step and what picking and putting it back do to it.
-struct ToolRow {
-  SpriteMember tool;
-  const char* inUse;   // picture while held; null: unchanged
-  const char* atRest;  // picture restored at home after a release; null: unchanged
-  bool bar;            // the pick brings in the panel's bar at 0
-  bool hint;           // HintFunc after the pick; otherwise every hint goes
-};
-constexpr ToolRow kTools[Level::kDoneStep + 1] = {
-    {},
-    {&Level::scissorsTool, nullptr, nullptr, false, false},
-    {&Level::swabTool, nullptr, nullptr, true, true},
-    {&Level::penTool, nullptr, nullptr, false, true},
-    {&Level::cutterTool, "ArmDoctor_CutTool_use.png", "ArmDoctor_CutTool_Panal.png", false, true},
-    {&Level::cottonTool, "Cotton_Use.png", "Cotton_Panal.png", true, true},
-    {&Level::holderTool, "ArmDoctor_ArmHolder_Use_1.png", "ArmDoctor_ArmHolder_Panal.png", false,
-     false},
-    {&Level::pluckerTool, "ArmDoctor_BonePlucker_1.png", "ArmDoctor_BonePlucker_panel.png", false,
-     true},
-    {&Level::drillTool, "ArmDoctor_drill_1.png", "ArmDoctor_drill_panel.png", true, true},
-    {&Level::rodTool, nullptr, nullptr, false, false},
-    {&Level::plateTool, nullptr, nullptr, false, false},
-    {&Level::screwDriverTool, "FootSurgery__screwDriver_Use.png", "ArmDoctor_ScrewTool_Panal.png",
-     false, true},
-    {&Level::holderTool, nullptr, nullptr, false, false},  // 12: tapped, never picked
-    {&Level::stitchTool, "ArmDoctor_StitichTool_1.png", "ArmDoctor_StitichTool_panel.png", false,
-     true},
-    {&Level::bandageTool, "FootSurgery_bandAid_use.png", "FootSurgery_bandAid_Panal.png", false,
-     false},
-    {},  // 15: done
-};
-
 }  // namespace
 
+// The steps: tool, pictures, hint and effect of each (index: step).
+const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] = {
+    {},
+    {.tool = &Level::scissorsTool,
+     .hint = false,
+     .slideTo = &Level::stain,
+     .drag = &Level::cutSleeve},
+    {.tool = &Level::swabTool,
+     .bar = true,
+     .pressOn = &Level::swabTool,
+     .arrowOn = &Level::stain,
+     .drag = &Level::disinfect},
+    {.tool = &Level::penTool,
+     .pressOn = &Level::penTool,
+     .arrows = &Level::arrowOnPenLine,
+     .drag = &Level::markLine},
+    {.tool = &Level::cutterTool,
+     .inUse = "ArmDoctor_CutTool_use.png",
+     .atRest = "ArmDoctor_CutTool_Panal.png",
+     .pressOn = &Level::cutterTool,
+     .arrows = &Level::arrowOnIncision,
+     .drag = &Level::cutSkin},
+    {.tool = &Level::cottonTool,
+     .inUse = "Cotton_Use.png",
+     .atRest = "Cotton_Panal.png",
+     .bar = true,
+     .pressOn = &Level::cottonTool,
+     .arrowOn = &Level::bleedingCut,
+     .drag = &Level::wipeBlood},
+    {.tool = &Level::holderTool,
+     .inUse = "ArmDoctor_ArmHolder_Use_1.png",
+     .atRest = "ArmDoctor_ArmHolder_Panal.png",
+     .hint = false,
+     .idleArrows = &Level::slideHolderIntoPlace,
+     .drag = &Level::fixHolder},
+    {.tool = &Level::pluckerTool,
+     .inUse = "ArmDoctor_BonePlucker_1.png",
+     .atRest = "ArmDoctor_BonePlucker_panel.png",
+     .pressOn = &Level::pluckerTool,
+     .arrowOn = &Level::boneBreak,
+     .drag = &Level::pluckBone},
+    {.tool = &Level::drillTool,
+     .inUse = "ArmDoctor_drill_1.png",
+     .atRest = "ArmDoctor_drill_panel.png",
+     .bar = true,
+     .pressOn = &Level::drillTool,
+     .arrows = &Level::arrowOnDrillPoint,
+     .drag = &Level::drillBone},
+    {.tool = &Level::rodTool,
+     .hint = false,
+     .slideTo = &Level::steelRod,
+     .drag = &Level::insertRod},
+    {.tool = &Level::plateTool,
+     .hint = false,
+     .slideTo = &Level::plate,
+     .drag = &Level::placePlate},
+    {.tool = &Level::screwDriverTool,
+     .inUse = "FootSurgery__screwDriver_Use.png",
+     .atRest = "ArmDoctor_ScrewTool_Panal.png",
+     .pressOn = &Level::screwDriverTool,
+     .arrows = &Level::arrowsOnScrews,
+     .drag = &Level::driveScrews},
+    {.tool = &Level::holderTool,  // tapped, never picked
+     .hint = false,
+     .pressOn = &Level::holderTool,
+     .tap = &Level::removeHolder},
+    {.tool = &Level::stitchTool,
+     .inUse = "ArmDoctor_StitichTool_1.png",
+     .atRest = "ArmDoctor_StitichTool_panel.png",
+     .pressOn = &Level::stitchTool,
+     .arrows = &Level::arrowOnNextStitch,
+     .drag = &Level::stitchWound},
+    {.tool = &Level::bandageTool,
+     .inUse = "FootSurgery_bandAid_use.png",
+     .atRest = "FootSurgery_bandAid_Panal.png",
+     .hint = false,
+     .slideTo = &Level::bandage,
+     .drag = &Level::putOnBandage},
+    {},  // done
+};
+
 eng::Scene* ArmDoctorLevelPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (ArmDoctorLevelPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<ArmDoctorLevelPlay>();
 }
 
 ArmDoctorLevelPlay* ArmDoctorLevelPlay::create() {
-  auto* level = new (std::nothrow) ArmDoctorLevelPlay();
-  if (!level) return nullptr;
   // This level starts the banner refresh only once its overlay layers are in.
-  if (!level->initLevel({kLevelNumber, kAdPoint, true})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<ArmDoctorLevelPlay>({kLevelNumber, kAdPoint, true});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -125,8 +165,8 @@ void ArmDoctorLevelPlay::buildPictures() {
   addRows(patient);
   stain->setOpacity(0);
 
-  penLine = addBar("penLine", "ArmDoctor_PenMark.png");
-  incision = addBar("incision", "ArmDoctor_Stitch_Cut_1.png");
+  penLine = addProgressRow("penLine", "ArmDoctor_PenMark.png", {482, 314}, Reveal::FromLeft);
+  incision = addProgressRow("incision", "ArmDoctor_Stitch_Cut_1.png", {482, 314}, Reveal::FromLeft);
 
   const Row wound[] = {
       {&bleedingCut, "bleedingCut", "ArmDoctor_CutMarkBlood.png", {482, 314}, kAxes, false},
@@ -168,18 +208,6 @@ void ArmDoctorLevelPlay::buildPictures() {
   startBlink();
 }
 
-eng::ProgressTimer* ArmDoctorLevelPlay::addBar(const char* name, const char* picture) {
-  eng::ProgressTimer* bar = eng::ProgressTimer::create(eng::Sprite::create(picture));
-  bar->setName(name);
-  bar->setPosition(at(482, 314));
-  bar->setScale(layoutScale);
-  bar->setBarChangeRate({1, 0});
-  bar->setMidpoint({0, 1});
-  bar->setPercentage(0);
-  addChild(bar, 0);
-  return bar;
-}
-
 void ArmDoctorLevelPlay::chooseCharacter() {
   if (whichCharSelected == 1) {
     sleeveUpper->setTexture("ArmDoctor_Boy_sleeve1.png");
@@ -198,8 +226,7 @@ void ArmDoctorLevelPlay::startBlink() {
 }
 
 eng::Sprite* ArmDoctorLevelPlay::toolOfStep(int s) const {
-  if (s < 1 || s > kDoneStep || !kTools[s].tool) return nullptr;
-  return this->*kTools[s].tool;
+  return toolOf(kSteps, s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,57 +288,23 @@ void ArmDoctorLevelPlay::complete() {
 }
 
 void ArmDoctorLevelPlay::HintFunc() {
-  hints->HideAllHints();
-  switch (step) {
-    case 1:
-      if (!toolHeld) slideOnto(scissorsTool, stain->getPosition());
-      break;
-    case 2:
-      toolHeld ? arrowOn(stain) : pressOn(swabTool);
-      break;
-    case 3:
-      toolHeld ? arrowOn(penLine) : pressOn(penTool);
-      break;
-    case 4:
-      toolHeld ? arrowOn(incision) : pressOn(cutterTool);
-      break;
-    case 5:
-      toolHeld ? arrowOn(bleedingCut) : pressOn(cottonTool);
-      break;
-    case 6:
-      if (!toolHeld) slideOnto(holderTool, at(kHolderPoint.x, kHolderPoint.y));
-      break;
-    case 7:
-      toolHeld ? arrowOn(boneBreak) : pressOn(pluckerTool);
-      break;
-    case 8:
-      toolHeld ? hints->ShowArrowHint(0, kDrillArrow) : pressOn(drillTool);
-      break;
-    case 9:
-      if (!toolHeld) slideOnto(rodTool, steelRod->getPosition());
-      break;
-    case 10:
-      if (!toolHeld) slideOnto(plateTool, plate->getPosition());
-      break;
-    case 11:
-      toolHeld ? arrowsOnScrews() : pressOn(screwDriverTool);
-      break;
-    case 12:
-      pressOn(holderTool);
-      break;
-    case 13:
-      toolHeld ? arrowOnNextStitch() : pressOn(stitchTool);
-      break;
-    case 14:
-      if (!toolHeld) slideOnto(bandageTool, bandage->getPosition());
-      break;
-    default:
-      break;  // the completed level shows no hint
-  }
+  showHint(rowOf(kSteps, step));
 }
 
-void ArmDoctorLevelPlay::arrowOn(const eng::Node* n) {
-  hints->ShowArrowHint(0, n->getPosition());
+void ArmDoctorLevelPlay::slideHolderIntoPlace() {
+  slideOnto(holderTool, at(kHolderPoint.x, kHolderPoint.y));
+}
+
+void ArmDoctorLevelPlay::arrowOnPenLine() {
+  hints->ShowArrowHint(0, penLine->getPosition());
+}
+
+void ArmDoctorLevelPlay::arrowOnIncision() {
+  hints->ShowArrowHint(0, incision->getPosition());
+}
+
+void ArmDoctorLevelPlay::arrowOnDrillPoint() {
+  hints->ShowArrowHint(0, kDrillArrow);
 }
 
 void ArmDoctorLevelPlay::arrowsOnScrews() {
@@ -328,58 +321,11 @@ void ArmDoctorLevelPlay::arrowOnNextStitch() {
 // Touches
 
 void ArmDoctorLevelPlay::onTouchBegan(eng::Vec2 p) {
-  if (step == 12) {
-    removeHolder(p);
-  } else {
-    pickTool(p);
-  }
+  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
 }
 
 void ArmDoctorLevelPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  switch (step) {
-    case 1:
-      cutSleeve(p);
-      break;
-    case 2:
-      disinfect(p);
-      break;
-    case 3:
-      markLine(p);
-      break;
-    case 4:
-      cutSkin(p);
-      break;
-    case 5:
-      wipeBlood(p);
-      break;
-    case 6:
-      fixHolder(p);
-      break;
-    case 7:
-      pluckBone(p);
-      break;
-    case 8:
-      drillBone(p);
-      break;
-    case 9:
-      insertRod(p);
-      break;
-    case 10:
-      placePlate(p);
-      break;
-    case 11:
-      driveScrews(p);
-      break;
-    case 13:
-      stitchWound(p);
-      break;
-    case 14:
-      putOnBandage(p);
-      break;
-    default:
-      break;  // the tap of step 12 and the completed level have no drag
-  }
+  dragStep(rowOf(kSteps, step), p);
 }
 
 void ArmDoctorLevelPlay::onTouchEnded(eng::Vec2) {
@@ -391,29 +337,18 @@ void ArmDoctorLevelPlay::onTouchEnded(eng::Vec2) {
   }
   // A held tool runs no action but the drill's spin or a stitch: cut them short.
   tool->stopAllActions();
-  const char* atRest = kTools[step].atRest;
-  if (atRest) {
-    sendHome(tool, [tool, atRest] { tool->setTexture(atRest); });
-  } else {
-    sendHome(tool);
-  }
+  sendHome(tool, kSteps[step]);
 }
 
 void ArmDoctorLevelPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
   if (!canPick(tool, p)) return;
-  const ToolRow& row = kTools[step];
-  if (row.inUse) tool->setTexture(row.inUse);
-  pick(tool);
-  if (row.bar) resetBar();
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);
   if (tool == drillTool)
     drillTool->runAction(repeatForever(animate(
         {"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png", "ArmDoctor_drill_3.png"}, 0.25f, 1)));
-  if (row.hint) {
-    HintFunc();
-  } else {
-    hints->HideAllHints();
-  }
+  hintAfterPick(row.hint);
 }
 
 void ArmDoctorLevelPlay::removeHolder(eng::Vec2 p) {
@@ -457,7 +392,7 @@ void ArmDoctorLevelPlay::disinfect(eng::Vec2 p) {
     if (!touches(tipProbe, stain)) return;
     stain->setOpacity(o + 1);
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
-    gamePanel->setprogressbar(static_cast<float>(o + 1) / 255.0f * 100.0f);
+    gamePanel->setprogressbar(percentDone(255 - (o + 1), 255));
     return;
   }
   toolHeld = false;
@@ -512,7 +447,7 @@ void ArmDoctorLevelPlay::wipeBlood(eng::Vec2 p) {
     if (!touches(cottonTool, bleedingCut)) return;
     bleedingCut->setOpacity(o - 1);
     stain->setOpacity(o - 1);
-    gamePanel->setprogressbar(static_cast<float>(255 - (o - 1)) / 255.0f * 100.0f);
+    gamePanel->setprogressbar(percentDone(o - 1, 255));
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
     return;
   }

@@ -84,6 +84,7 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
   const char* className() const override { return "ArmDoctorLevelPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   ArmDoctorLevelPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -91,9 +92,10 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<ArmDoctorLevelPlay> kSteps[kDoneStep + 1];
+
   void chooseCharacter();
   void startBlink();
-  eng::ProgressTimer* addBar(const char* name, const char* picture);
   eng::Sprite* toolOfStep(int s) const;
   /// The preparations PlayFunc makes before a step's tool comes in.
   void prepareStep();
@@ -120,7 +122,10 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
   void putOnBandage(eng::Vec2 p);
 
   // The hints, by kind.
-  void arrowOn(const eng::Node* n);
+  void slideHolderIntoPlace();
+  void arrowOnPenLine();
+  void arrowOnIncision();
+  void arrowOnDrillPoint();
   void arrowsOnScrews();
   void arrowOnNextStitch();
 };

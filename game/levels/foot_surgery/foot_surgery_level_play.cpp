@@ -11,7 +11,6 @@ using namespace eng::act;
 namespace {
 
 using Level = FootSurgeryLevelPlay;
-using SpriteMember = eng::Sprite* Level::*;
 
 constexpr int kLevelNumber = 3;
 constexpr eng::Vec2 kAdPoint{83, 797};
@@ -43,54 +42,79 @@ constexpr eng::Vec2 kScrewDesign[7] = {
     {}, {370, 747}, {434, 730}, {457, 669}, {335, 691}, {359, 632}, {458, 529},
 };
 
-// The tool of each step and what picking and putting it back do to it. Steps 6 (the two
-// holders), 7, 8 and 11 (taps) and the completion have no row tool.
-struct ToolRow {
-  SpriteMember tool;
-  const char* inUse;   // picture while held; null: unchanged
-  const char* atRest;  // picture restored at home after a release; null: unchanged
-  bool bar;            // the pick brings in the panel's bar at 0
-  bool hint;           // HintFunc after the pick; otherwise every hint goes
-};
-constexpr ToolRow kTools[Level::kDoneStep + 1] = {
-    {},
-    {&Level::clothTool, "FootSurgery_ClothTool.png", "FootSurgery_ClothTool_panal.png", true, true},
-    {&Level::bloodRemoverTool, nullptr, nullptr, true, true},
-    {&Level::tubeTool, "FootSurgery_TubeTool.png", "FootSurgery_TubleTool_Panal.png", false, false},
-    {&Level::injectionTool, "FootSurgery_Injection_1.png", "FootSurgery_Injection_panel.png", false,
-     false},
-    {&Level::xrayTool, "FootSurgery_XrayTool_1.png", "FootSurgery_XrayTool_PANEL.png", false,
-     false},
-    {nullptr, nullptr, nullptr, false, true},  // 6: the holders
-    {},                                        // 7: opening the cut
-    {},                                        // 8: lifting the bone
-    {&Level::screwHolder, nullptr, nullptr, false, false},
-    {&Level::screwDriver, "FootSurgery__screwDriver_Use.png", "FootSurgery__screwDriver_panel.png",
-     false, true},
-    {},  // 11: taking the hardware out
-    {&Level::stitchTool, "ArmDoctor_StitichTool_1.png", "ArmDoctor_StitichTool_panel.png", false,
-     true},
-    {&Level::bandAidTool, "FootSurgery_bandAid_use.png", "FootSurgery_bandAid_Panal.png", false,
-     false},
-    {},  // 14: done
-};
-
 }  // namespace
 
+// The steps: tool, pictures, hint and effect of each (index: step).
+const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1] = {
+    {},
+    {.tool = &Level::clothTool,
+     .inUse = "FootSurgery_ClothTool.png",
+     .atRest = "FootSurgery_ClothTool_panal.png",
+     .bar = true,
+     .pressOn = &Level::clothTool,
+     .arrows = &Level::arrowsOnDirt,
+     .drag = &Level::cleanDirt},
+    {.tool = &Level::bloodRemoverTool,
+     .bar = true,
+     .pressOn = &Level::bloodRemoverTool,
+     .arrowOn = &Level::cutBlood,
+     .drag = &Level::removeBlood},
+    {.tool = &Level::tubeTool,
+     .inUse = "FootSurgery_TubeTool.png",
+     .atRest = "FootSurgery_TubleTool_Panal.png",
+     .hint = false,
+     .slideTo = &Level::ointment,
+     .drag = &Level::applyOintment},
+    {.tool = &Level::injectionTool,
+     .inUse = "FootSurgery_Injection_1.png",
+     .atRest = "FootSurgery_Injection_panel.png",
+     .hint = false,
+     .slideTo = &Level::cut,
+     .drag = &Level::giveInjection},
+    {.tool = &Level::xrayTool,
+     .inUse = "FootSurgery_XrayTool_1.png",
+     .atRest = "FootSurgery_XrayTool_PANEL.png",
+     .hint = false,
+     .slideTo = &Level::openBone,
+     .drag = &Level::takeXray},
+    {.arrowOn = &Level::cut,  // the two holders
+     .idleArrows = &Level::arrowsOnHolders,
+     .drag = &Level::placeHolder,
+     .tap = &Level::pickHolder},
+    {.pressOn = &Level::cut, .tap = &Level::openCut},
+    {.pressOn = &Level::openBone, .tap = &Level::liftBone},
+    {.tool = &Level::screwHolder,
+     .hint = false,
+     .idleArrows = &Level::slideScrewHolderIntoPlace,
+     .drag = &Level::placeScrewHolder},
+    {.tool = &Level::screwDriver,
+     .inUse = "FootSurgery__screwDriver_Use.png",
+     .atRest = "FootSurgery__screwDriver_panel.png",
+     .pressOn = &Level::screwDriver,
+     .arrows = &Level::arrowsOnScrews,
+     .drag = &Level::driveScrews},
+    {.pressOn = &Level::openBone, .tap = &Level::removeHardware},
+    {.tool = &Level::stitchTool,
+     .inUse = "ArmDoctor_StitichTool_1.png",
+     .atRest = "ArmDoctor_StitichTool_panel.png",
+     .pressOn = &Level::stitchTool,
+     .arrows = &Level::arrowOnNextStitch,
+     .drag = &Level::stitchCut},
+    {.tool = &Level::bandAidTool,
+     .inUse = "FootSurgery_bandAid_use.png",
+     .atRest = "FootSurgery_bandAid_Panal.png",
+     .hint = false,
+     .slideTo = &Level::footBandAid,
+     .drag = &Level::putOnBandAid},
+    {},  // done
+};
+
 eng::Scene* FootSurgeryLevelPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (FootSurgeryLevelPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<FootSurgeryLevelPlay>();
 }
 
 FootSurgeryLevelPlay* FootSurgeryLevelPlay::create() {
-  auto* level = new (std::nothrow) FootSurgeryLevelPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<FootSurgeryLevelPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -160,8 +184,7 @@ void FootSurgeryLevelPlay::buildPictures() {
 }
 
 eng::Sprite* FootSurgeryLevelPlay::toolOfStep(int s) const {
-  if (s < 1 || s > kDoneStep || !kTools[s].tool) return nullptr;
-  return this->*kTools[s].tool;
+  return toolOf(kSteps, s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -196,48 +219,11 @@ void FootSurgeryLevelPlay::complete() {
 }
 
 void FootSurgeryLevelPlay::HintFunc() {
-  hints->HideAllHints();
-  switch (step) {
-    case 1:
-      toolHeld ? arrowsOnDirt() : pressOn(clothTool);
-      break;
-    case 2:
-      toolHeld ? hints->ShowArrowHint(0, cutBlood->getPosition()) : pressOn(bloodRemoverTool);
-      break;
-    case 3:
-      if (!toolHeld) slideOnto(tubeTool, ointment->getPosition());
-      break;
-    case 4:
-      if (!toolHeld) slideOnto(injectionTool, cut->getPosition());
-      break;
-    case 5:
-      if (!toolHeld) slideOnto(xrayTool, openBone->getPosition());
-      break;
-    case 6:
-      toolHeld ? hints->ShowArrowHint(0, cut->getPosition()) : arrowsOnHolders();
-      break;
-    case 7:
-      pressOn(cut);
-      break;
-    case 8:
-    case 11:
-      pressOn(openBone);
-      break;
-    case 9:
-      if (!toolHeld) slideOnto(screwHolder, at(kScrewHolderPoint.x, kScrewHolderPoint.y));
-      break;
-    case 10:
-      toolHeld ? arrowsOnScrews() : pressOn(screwDriver);
-      break;
-    case 12:
-      toolHeld ? arrowOnNextStitch() : pressOn(stitchTool);
-      break;
-    case 13:
-      if (!toolHeld) slideOnto(bandAidTool, footBandAid->getPosition());
-      break;
-    default:
-      break;  // the completed level shows no hint
-  }
+  showHint(rowOf(kSteps, step));
+}
+
+void FootSurgeryLevelPlay::slideScrewHolderIntoPlace() {
+  slideOnto(screwHolder, at(kScrewHolderPoint.x, kScrewHolderPoint.y));
 }
 
 void FootSurgeryLevelPlay::arrowsOnDirt() {
@@ -264,61 +250,11 @@ void FootSurgeryLevelPlay::arrowOnNextStitch() {
 // Touches
 
 void FootSurgeryLevelPlay::onTouchBegan(eng::Vec2 p) {
-  switch (step) {
-    case 6:
-      pickHolder(p);
-      break;
-    case 7:
-      openCut(p);
-      break;
-    case 8:
-      liftBone(p);
-      break;
-    case 11:
-      removeHardware(p);
-      break;
-    default:
-      pickTool(p);
-      break;
-  }
+  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
 }
 
 void FootSurgeryLevelPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  switch (step) {
-    case 1:
-      cleanDirt(p);
-      break;
-    case 2:
-      removeBlood(p);
-      break;
-    case 3:
-      applyOintment(p);
-      break;
-    case 4:
-      giveInjection(p);
-      break;
-    case 5:
-      takeXray(p);
-      break;
-    case 6:
-      placeHolder(p);
-      break;
-    case 9:
-      placeScrewHolder(p);
-      break;
-    case 10:
-      driveScrews(p);
-      break;
-    case 12:
-      stitchCut(p);
-      break;
-    case 13:
-      putOnBandAid(p);
-      break;
-    default:
-      break;  // the taps and the completed level have no drag
-  }
+  dragStep(rowOf(kSteps, step), p);
 }
 
 void FootSurgeryLevelPlay::onTouchEnded(eng::Vec2) {
@@ -336,26 +272,15 @@ void FootSurgeryLevelPlay::onTouchEnded(eng::Vec2) {
     toolHeld = false;
     return;
   }
-  const char* atRest = kTools[step].atRest;
-  if (atRest) {
-    sendHome(tool, [tool, atRest] { tool->setTexture(atRest); });
-  } else {
-    sendHome(tool);
-  }
+  sendHome(tool, kSteps[step]);
 }
 
 void FootSurgeryLevelPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
   if (!canPick(tool, p)) return;
-  const ToolRow& row = kTools[step];
-  if (row.inUse) tool->setTexture(row.inUse);
-  pick(tool);
-  if (row.bar) resetBar();
-  if (row.hint) {
-    HintFunc();
-  } else {
-    hints->HideAllHints();
-  }
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);
+  hintAfterPick(row.hint);
 }
 
 void FootSurgeryLevelPlay::pickHolder(eng::Vec2 p) {

@@ -68,6 +68,7 @@ class FootSurgeryLevelPlay : public TreatmentLevel {
   const char* className() const override { return "FootSurgeryLevelPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   FootSurgeryLevelPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -75,6 +76,8 @@ class FootSurgeryLevelPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<FootSurgeryLevelPlay> kSteps[kDoneStep + 1];
+
   eng::Sprite* toolOfStep(int s) const;
   void complete();
 
@@ -101,4 +104,5 @@ class FootSurgeryLevelPlay : public TreatmentLevel {
   void arrowsOnHolders();
   void arrowsOnScrews();
   void arrowOnNextStitch();
+  void slideScrewHolderIntoPlace();
 };

@@ -13,7 +13,6 @@ using namespace eng::act;
 namespace {
 
 using Level = HandDoctorBackPlay;
-using SpriteMember = eng::Sprite* Level::*;
 
 constexpr int kLevelNumber = 6;
 // The icon ad: its frame sits 10 below this point (83, 786), the native icon on it.
@@ -27,8 +26,6 @@ constexpr int kUnsprayed = 255;  // a wound's opacity until the spray reaches it
 
 // Working tips, from the finger (layer units).
 constexpr eng::Vec2 kPluckerTip{45, 60};
-constexpr eng::Vec2 kLaserBelowFinger{0, -200};
-constexpr eng::Vec2 kLaserBeam{-176, 178};
 constexpr eng::Vec2 kSprayNozzle{65, 65};
 constexpr eng::Vec2 kSprayPuff{50, 55};
 constexpr eng::Vec2 kStaplePoint{-86, -70};
@@ -41,65 +38,63 @@ bool hitsShownBox(const eng::Node* n, eng::Vec2 p) {
   return box.size.width > 0 && box.size.height > 0 && box.containsPoint(p);
 }
 
-// Elements 1..count of a numbered array all carry `tag`.
-// The tool of each step (index: step); null for the germ taps and after the last step.
-constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
-    nullptr,
-    &Level::pluckerTool,  // 1
-    &Level::laserTool,    // 2
-    &Level::sprayTool,    // 3
-    nullptr,              // 4: tapping the germs
-    &Level::stitchTool,   // 5
-    nullptr,              // 6: the band-aid tools, picked by heldIndex
-    nullptr,              // 7: handing over to the front of the hand
-};
-
-// The picture a tool takes when picked, by step.
-constexpr const char* kInUse[Level::kDoneStep + 1] = {
-    nullptr, "HandBack_Plucker_Use.png",    "Hand_LaserTool.png",      "HandFront_Spray.png",
-    nullptr, "ArmDoctor_StitichTool_1.png", "BackHand_BandAidUse.png", nullptr,
-};
-
-// What the return home of a released tool ends with, by step.
-using AtHome = void (*)(Level&, eng::Sprite* tool);
-constexpr AtHome kAtHome[Level::kDoneStep + 1] = {
-    nullptr,
-    [](Level& l, eng::Sprite* tool) {
-      tool->setLocalZOrder(0);
-      tool->setTexture("HandBack_Plucker_Panal.png");
-      l.heldIndex = 0;
-    },
-    [](Level&, eng::Sprite* tool) {
-      // The burn keeps glowing where the beam left it until the laser is picked again.
-      tool->setTexture("Hand_LaserToolPanal.png");
-    },
-    [](Level&, eng::Sprite* tool) { tool->setTexture("HandFront_Spray_Panal.png"); },
-    nullptr,
-    [](Level&, eng::Sprite* tool) { tool->setTexture("ArmDoctor_StitichTool_panel.png"); },
-    [](Level& l, eng::Sprite* tool) {
-      tool->setLocalZOrder(0);
-      tool->setTexture("BackHand_BandAidPanal.png");
-      l.heldIndex = 0;
-    },
-    nullptr,
-};
-
 }  // namespace
 
+// The steps: tool, pictures, hint and effect of each (index: step).
+const TreatmentLevel::StepRow<Level> HandDoctorBackPlay::kSteps[kDoneStep + 1] = {
+    {},
+    {.tool = &Level::pluckerTool,
+     .inUse = "HandBack_Plucker_Use.png",
+     .atHome =
+         [](Level& l, eng::Sprite* tool) {
+           tool->setLocalZOrder(0);
+           tool->setTexture("HandBack_Plucker_Panal.png");
+           l.heldIndex = 0;
+         },
+     .pressOn = &Level::pluckerTool,
+     .arrows = &Level::arrowsOnSplinters,
+     .drag = &Level::pluckSplinters},
+    // The burn keeps glowing where the beam left it until the laser is picked again.
+    {.tool = &Level::laserTool,
+     .inUse = "Hand_LaserTool.png",
+     .atRest = "Hand_LaserToolPanal.png",
+     .bar = true,
+     .pressOn = &Level::laserTool,
+     .arrows = &Level::arrowsOnPimples,
+     .drag = &Level::burnPimples},
+    {.tool = &Level::sprayTool,
+     .inUse = "HandFront_Spray.png",
+     .atRest = "HandFront_Spray_Panal.png",
+     .pressOn = &Level::sprayTool,
+     .arrows = &Level::arrowsOnWounds,
+     .drag = &Level::sprayWounds},
+    {.idleArrows = &Level::arrowsOnGerms, .tap = &Level::tapGerms},
+    {.tool = &Level::stitchTool,
+     .inUse = "ArmDoctor_StitichTool_1.png",
+     .atRest = "ArmDoctor_StitichTool_panel.png",
+     .pressOn = &Level::stitchTool,
+     .arrows = &Level::arrowsOnCuts,
+     .drag = &Level::stapleCuts},
+    {.inUse = "BackHand_BandAidUse.png",  // the three band-aid tools, picked by heldIndex
+     .atHome =
+         [](Level& l, eng::Sprite* tool) {
+           tool->setLocalZOrder(0);
+           tool->setTexture("BackHand_BandAidPanal.png");
+           l.heldIndex = 0;
+         },
+     .arrows = &Level::arrowsOnBandAids,
+     .idleArrows = &Level::arrowsOnBandAidTools,
+     .drag = &Level::coverCuts,
+     .tap = &Level::pickBandAid},
+    {},  // handing over to the front of the hand
+};
+
 eng::Scene* HandDoctorBackPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (HandDoctorBackPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<HandDoctorBackPlay>();
 }
 
 HandDoctorBackPlay* HandDoctorBackPlay::create() {
-  auto* level = new (std::nothrow) HandDoctorBackPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<HandDoctorBackPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -201,8 +196,7 @@ void HandDoctorBackPlay::startBlink() {
 }
 
 eng::Sprite* HandDoctorBackPlay::toolOfStep(int s) const {
-  if (s < 1 || s > kDoneStep || !kStepTools[s]) return nullptr;
-  return this->*kStepTools[s];
+  return toolOf(kSteps, s);
 }
 
 eng::Sprite* HandDoctorBackPlay::heldTool() const {
@@ -240,30 +234,7 @@ void HandDoctorBackPlay::PlayFunc() {
 }
 
 void HandDoctorBackPlay::HintFunc() {
-  hints->HideAllHints();
-  auto pressOn = [this](eng::Sprite* tool) { hints->pressHint(0, tool->getPosition()); };
-  switch (step) {
-    case 1:
-      toolHeld ? arrowsOnSplinters() : pressOn(pluckerTool);
-      break;
-    case 2:
-      toolHeld ? arrowsOnPimples() : pressOn(laserTool);
-      break;
-    case 3:
-      toolHeld ? arrowsOnWounds() : pressOn(sprayTool);
-      break;
-    case 4:
-      if (!toolHeld) arrowsOnGerms();
-      break;
-    case 5:
-      toolHeld ? arrowsOnCuts() : pressOn(stitchTool);
-      break;
-    case 6:
-      toolHeld ? arrowsOnBandAids() : arrowsOnBandAidTools();
-      break;
-    default:
-      break;
-  }
+  showHint(rowOf(kSteps, step));
 }
 
 void HandDoctorBackPlay::arrowsOnSplinters() {
@@ -309,74 +280,34 @@ void HandDoctorBackPlay::arrowsOnBandAidTools() {
 // Touches
 
 void HandDoctorBackPlay::onTouchBegan(eng::Vec2 p) {
-  switch (step) {
-    case 1:
-    case 2:
-    case 3:
-    case 5:
-      pickTool(p);
-      break;
-    case 4:
-      tapGerms(p);
-      break;
-    case 6:
-      pickBandAid(p);
-      break;
-    default:
-      break;
-  }
+  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
 }
 
 void HandDoctorBackPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  switch (step) {
-    case 1:
-      pluckSplinters(p);
-      break;
-    case 2:
-      burnPimples(p);
-      break;
-    case 3:
-      sprayWounds(p);
-      break;
-    case 5:
-      stapleCuts(p);
-      break;
-    case 6:
-      coverCuts(p);
-      break;
-    default:
-      break;
-  }
+  dragStep(rowOf(kSteps, step), p);
 }
 
 void HandDoctorBackPlay::onTouchEnded(eng::Vec2) {
   if (!toolHeld) return;
   eng::Sprite* tool = heldTool();
-  AtHome atHome = step >= 1 && step <= kDoneStep ? kAtHome[step] : nullptr;
   if (!tool) {
     toolHeld = false;
     return;
   }
-  if (atHome) {
-    sendHome(tool, [this, atHome, tool] { atHome(*this, tool); });
-  } else {
-    sendHome(tool);
-  }
+  sendHome(tool, rowOf(kSteps, step));
 }
 
 void HandDoctorBackPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
   if (!canPick(tool, p)) return;
-  if (kInUse[step]) tool->setTexture(kInUse[step]);
-  pick(tool);
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);
   if (tool == laserTool) {
     laserParticle->setPosition(p + kLaserBeam);
     laserParticle->resetSystem();
     laserTool->setPosition(p + kLaserBelowFinger);
-    resetBar();
   }
-  HintFunc();
+  hintAfterPick(row.hint);
 }
 
 void HandDoctorBackPlay::pickBandAid(eng::Vec2 p) {
@@ -385,7 +316,7 @@ void HandDoctorBackPlay::pickBandAid(eng::Vec2 p) {
   for (int k = 1; k <= 3; ++k) {
     eng::Sprite* tool = bandAidTools[k];
     if (heldIndex != 0 || !hitsShownBox(tool, p)) continue;
-    tool->setTexture(kInUse[6]);
+    tool->setTexture(kSteps[6].inUse);
     pick(tool);
     heldIndex = k;
     tool->setLocalZOrder(2);
@@ -445,33 +376,9 @@ void HandDoctorBackPlay::pluckSplinters(eng::Vec2 p) {
 }
 
 void HandDoctorBackPlay::burnPimples(eng::Vec2 p) {
-  laserTool->setPosition(p + kLaserBelowFinger);
-  placeProbe(p, kLaserBeam);
-  laserParticle->setPosition(p + kLaserBeam);
-  auto opacitySum = [this] {
-    return pimples[1]->getOpacity() + pimples[2]->getOpacity() + pimples[3]->getOpacity();
-  };
-  for (int k = 1; k <= 3; ++k) {
-    int o = pimples[k]->getOpacity();
-    if (touches(tipProbe, pimples[k]) && o != 0) {
-      pimples[k]->setOpacity(o - 3);
-      gamePanel->setprogressbar(static_cast<float>(765 - opacitySum()) / 765.0f * 100.0f);
-      gamePanel->PlaySound("laser_sound.mp3", 1.5f);
-    } else if (o == 0) {
-      hints->HideMultiArrowHint(k);
-    }
-  }
-  if (opacitySum() == 0) {
-    toolHeld = false;
-    laserParticle->stopSystem();
-    hints->HideAllHints();
-    laserTool->runAction(sequence(
-        {delay(0), moveTo(0.5f, toolHome),
-         call([this] { laserTool->setTexture("Hand_LaserToolPanal.png"); }), scaleTo(0.5f, 0)}));
-    putBarAway();
-    nextStep(3, 1.0f);
-    celebrate(background, 0.5f);
-  }
+  if (!burnWithLaser(p, laserTool, laserParticle, pimples, 3)) return;
+  nextStep(3, 1.0f);
+  celebrate(background, 0.5f);
 }
 
 void HandDoctorBackPlay::sprayWounds(eng::Vec2 p) {

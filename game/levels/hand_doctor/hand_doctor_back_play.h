@@ -53,6 +53,7 @@ class HandDoctorBackPlay : public TreatmentLevel {
   const char* className() const override { return "HandDoctorBackPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   HandDoctorBackPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -60,6 +61,8 @@ class HandDoctorBackPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<HandDoctorBackPlay> kSteps[kDoneStep + 1];
+
   void chooseCharacter();
   void startBlink();
   eng::Sprite* toolOfStep(int s) const;

@@ -11,7 +11,6 @@ using namespace eng::act;
 namespace {
 
 using Level = HandDoctorFrontPlay;
-using SpriteMember = eng::Sprite* Level::*;
 
 constexpr int kLevelNumber = 6;
 // The icon ad: its frame sits 10 below this point (83, 784), the native icon on it.
@@ -24,8 +23,6 @@ constexpr int kLastStaple = 6;
 
 // Working tips, from the finger (layer units).
 constexpr eng::Vec2 kBugTip{35, 60};
-constexpr eng::Vec2 kLaserBelowFinger{0, -200};
-constexpr eng::Vec2 kLaserBeam{-176, 178};
 constexpr eng::Vec2 kSprayNozzle{65, 65};
 constexpr eng::Vec2 kSprayPuff{50, 55};
 constexpr eng::Vec2 kPenTip{-76, -59};
@@ -47,87 +44,97 @@ constexpr eng::Vec2 kStitchPoints[7] = {
     {}, {513, 772}, {512, 739}, {511, 710}, {506, 683}, {505, 653}, {502, 620},
 };
 
-// The tool of each step (index: step); null for the tap on the connector and once done.
-constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
-    nullptr,
-    &Level::bugTool,        // 1
-    &Level::laserTool,      // 2
-    &Level::sprayTool,      // 3
-    &Level::xrayTool,       // 4
-    &Level::penTool,        // 5
-    &Level::cutTool,        // 6
-    &Level::holderTool,     // 7
-    &Level::drillTool,      // 8
-    &Level::steelTool,      // 9
-    &Level::connectorTool,  // 10
-    &Level::screwDriver,    // 11
-    nullptr,                // 12: tapping the connector
-    &Level::stitchTool,     // 13
-    &Level::bandAidTool,    // 14
-    nullptr,                // 15: done
-};
-
-// What a pick does besides the sound and toolHome, by step.
-struct PickRow {
-  const char* inUse;  // null: the picture stays
-  bool bar;           // the step shows its progress on the panel
-  bool hint;          // HintFunc (arrows on the target); else every hint is hidden
-};
-constexpr PickRow kPicks[Level::kDoneStep + 1] = {
-    {},
-    {nullptr, true, true},
-    {"Hand_LaserTool.png", true, true},
-    {"HandFront_Spray.png", true, true},
-    {"HandFront_Xray_1.png", false, false},
-    {nullptr, false, true},
-    {"ArmDoctor_CutTool_use.png", false, true},
-    {"HandFront_Holder_1.png", false, false},
-    {"ArmDoctor_drill_1.png", true, true},
-    {"HandFront_Steel_Use.png", false, false},
-    {nullptr, false, false},
-    {"FootSurgery__screwDriver_Use.png", false, true},
-    {},
-    {"ArmDoctor_StitichTool_1.png", false, true},
-    {"FootSurgery_bandAid_use.png", false, false},
-    {},
-};
-
-// The picture a released tool takes back once home, by step (null: it keeps its picture).
-constexpr const char* kAtRest[Level::kDoneStep + 1] = {
-    nullptr,
-    nullptr,
-    "Hand_LaserToolPanal.png",
-    "HandFront_Spray_Panal.png",
-    "FootSurgery_XrayTool_PANEL.png",
-    nullptr,
-    "ArmDoctor_CutTool_Panal.png",
-    "ArmDoctor_ArmHolder_Panal.png",
-    "ArmDoctor_drill_panel.png",
-    "HandFront_Steel_panel.png",
-    nullptr,
-    "FootSurgery__screwDriver_panel.png",
-    nullptr,
-    "ArmDoctor_StitichTool_panel.png",
-    "FootSurgery_bandAid_Panal.png",
-    nullptr,
-};
-
 }  // namespace
 
+// The steps: tool, pictures, hint and effect of each (index: step).
+const TreatmentLevel::StepRow<Level> HandDoctorFrontPlay::kSteps[kDoneStep + 1] = {
+    {},
+    {.tool = &Level::bugTool,
+     .bar = true,
+     .slideTo = &Level::injury,
+     .arrowOn = &Level::injury,
+     .drag = &Level::rubInjury},
+    {.tool = &Level::laserTool,
+     .inUse = "Hand_LaserTool.png",
+     .atRest = "Hand_LaserToolPanal.png",
+     .bar = true,
+     .pressOn = &Level::laserTool,
+     .arrows = &Level::arrowsOnBrownSkin,
+     .drag = &Level::burnBrownSkin},
+    {.tool = &Level::sprayTool,
+     .inUse = "HandFront_Spray.png",
+     .atRest = "HandFront_Spray_Panal.png",
+     .bar = true,
+     .pressOn = &Level::sprayTool,
+     .arrowOn = &Level::pimple,
+     .drag = &Level::sprayPimple},
+    {.tool = &Level::xrayTool,
+     .inUse = "HandFront_Xray_1.png",
+     .atRest = "FootSurgery_XrayTool_PANEL.png",
+     .hint = false,
+     .idleArrows = &Level::slideXrayOntoBone,
+     .drag = &Level::xrayBone},
+    {.tool = &Level::penTool,
+     .pressOn = &Level::penTool,
+     .arrows = &Level::arrowOnPenMark,
+     .drag = &Level::drawPenMark},
+    {.tool = &Level::cutTool,
+     .inUse = "ArmDoctor_CutTool_use.png",
+     .atRest = "ArmDoctor_CutTool_Panal.png",
+     .pressOn = &Level::cutTool,
+     .arrows = &Level::arrowOnCutMark,
+     .drag = &Level::cutAlongMark},
+    {.tool = &Level::holderTool,
+     .inUse = "HandFront_Holder_1.png",
+     .atRest = "ArmDoctor_ArmHolder_Panal.png",
+     .hint = false,
+     .slideTo = &Level::bonePart,
+     .drag = &Level::placeHolder},
+    {.tool = &Level::drillTool,
+     .inUse = "ArmDoctor_drill_1.png",
+     .atRest = "ArmDoctor_drill_panel.png",
+     .bar = true,
+     .pressOn = &Level::drillTool,
+     .arrows = &Level::arrowOnDrillPoint,
+     .drag = &Level::drillBone},
+    {.tool = &Level::steelTool,
+     .inUse = "HandFront_Steel_Use.png",
+     .atRest = "HandFront_Steel_panel.png",
+     .hint = false,
+     .slideTo = &Level::bonePart,
+     .drag = &Level::setSteelPiece},
+    {.tool = &Level::connectorTool,
+     .hint = false,
+     .slideTo = &Level::bonePart,
+     .drag = &Level::fitConnector},
+    {.tool = &Level::screwDriver,
+     .inUse = "FootSurgery__screwDriver_Use.png",
+     .atRest = "FootSurgery__screwDriver_panel.png",
+     .pressOn = &Level::screwDriver,
+     .arrows = &Level::arrowsOnScrews,
+     .drag = &Level::driveScrews},
+    {.idleArrows = &Level::pressOnBonePart, .tap = &Level::tapConnector},
+    {.tool = &Level::stitchTool,
+     .inUse = "ArmDoctor_StitichTool_1.png",
+     .atRest = "ArmDoctor_StitichTool_panel.png",
+     .pressOn = &Level::stitchTool,
+     .arrows = &Level::arrowOnStaplePoint,
+     .drag = &Level::stapleCut},
+    {.tool = &Level::bandAidTool,
+     .inUse = "FootSurgery_bandAid_use.png",
+     .atRest = "FootSurgery_bandAid_Panal.png",
+     .hint = false,
+     .slideTo = &Level::bandAid,
+     .drag = &Level::putOnBandAid},
+    {},  // done
+};
+
 eng::Scene* HandDoctorFrontPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (HandDoctorFrontPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<HandDoctorFrontPlay>();
 }
 
 HandDoctorFrontPlay* HandDoctorFrontPlay::create() {
-  auto* level = new (std::nothrow) HandDoctorFrontPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<HandDoctorFrontPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -151,8 +158,8 @@ void HandDoctorFrontPlay::buildPictures() {
   addRows(scenePictures);
   chooseCharacter();
 
-  penMark = addMark("penMark", "HandFront_Penmark.png");
-  cutMark = addMark("cutMark", "HandFront_StitchCut_1.png");
+  penMark = addProgressRow("penMark", "HandFront_Penmark.png", {506, 699}, Reveal::FromTop);
+  cutMark = addProgressRow("cutMark", "HandFront_StitchCut_1.png", {506, 699}, Reveal::FromTop);
 
   const Row bodyAndTools[] = {
       {&bonePart, "bonePart", "HandFront_BonePart_1.png", {489, 685}, kAxes, false, 0},
@@ -193,19 +200,6 @@ void HandDoctorFrontPlay::buildPictures() {
   startBlink();
 }
 
-eng::ProgressTimer* HandDoctorFrontPlay::addMark(const char* name, const char* picture) {
-  // Revealed from the top edge downwards as the percentage grows.
-  eng::ProgressTimer* mark = eng::ProgressTimer::create(eng::Sprite::create(picture));
-  mark->setName(name);
-  mark->setPosition(at(506, 699));
-  mark->setScale(layoutScale);
-  mark->setBarChangeRate({0, 1});
-  mark->setMidpoint({0, 1});
-  mark->setPercentage(0);
-  addChild(mark, 0);
-  return mark;
-}
-
 void HandDoctorFrontPlay::chooseCharacter() {
   character->setTexture(whichCharSelected == 1 ? "HandDoc_boy.png" : "HandDoc_girl.png");
 }
@@ -215,8 +209,7 @@ void HandDoctorFrontPlay::startBlink() {
 }
 
 eng::Sprite* HandDoctorFrontPlay::toolOfStep(int s) const {
-  if (s < 1 || s > kDoneStep || !kStepTools[s]) return nullptr;
-  return this->*kStepTools[s];
+  return toolOf(kSteps, s);
 }
 
 eng::Vec2 HandDoctorFrontPlay::xrayPoint() const {
@@ -263,58 +256,27 @@ void HandDoctorFrontPlay::PlayFunc() {
 }
 
 void HandDoctorFrontPlay::HintFunc() {
-  hints->HideAllHints();
-  auto pressOn = [this](const eng::Node* n) { hints->pressHint(0, n->getPosition()); };
-  auto slide = [this](const eng::Node* from, eng::Vec2 to) {
-    hints->OneWayHint(0, from->getPosition(), to);
-  };
-  auto arrowAt = [this](eng::Vec2 p) { hints->ShowArrowHint(0, p); };
-  switch (step) {
-    case 1:
-      toolHeld ? arrowAt(injury->getPosition()) : slide(bugTool, injury->getPosition());
-      break;
-    case 2:
-      toolHeld ? arrowsOnBrownSkin() : pressOn(laserTool);
-      break;
-    case 3:
-      toolHeld ? arrowAt(pimple->getPosition()) : pressOn(sprayTool);
-      break;
-    case 4:
-      if (!toolHeld) slide(xrayTool, xrayPoint());
-      break;
-    case 5:
-      toolHeld ? arrowAt(topOf(penMark)) : pressOn(penTool);
-      break;
-    case 6:
-      toolHeld ? arrowAt(topOf(cutMark)) : pressOn(cutTool);
-      break;
-    case 7:
-      if (!toolHeld) slide(holderTool, bonePart->getPosition());
-      break;
-    case 8:
-      toolHeld ? arrowAt(at(kDrillArrowPoint.x, kDrillArrowPoint.y)) : pressOn(drillTool);
-      break;
-    case 9:
-      if (!toolHeld) slide(steelTool, bonePart->getPosition());
-      break;
-    case 10:
-      if (!toolHeld) slide(connectorTool, bonePart->getPosition());
-      break;
-    case 11:
-      toolHeld ? arrowsOnScrews() : pressOn(screwDriver);
-      break;
-    case 12:
-      if (!toolHeld) pressOn(bonePart);
-      break;
-    case 13:
-      toolHeld ? arrowOnStaplePoint() : pressOn(stitchTool);
-      break;
-    case 14:
-      if (!toolHeld) slide(bandAidTool, bandAid->getPosition());
-      break;
-    default:
-      break;
-  }
+  showHint(rowOf(kSteps, step));
+}
+
+void HandDoctorFrontPlay::slideXrayOntoBone() {
+  slideOnto(xrayTool, xrayPoint());
+}
+
+void HandDoctorFrontPlay::arrowOnPenMark() {
+  hints->ShowArrowHint(0, topOf(penMark));
+}
+
+void HandDoctorFrontPlay::arrowOnCutMark() {
+  hints->ShowArrowHint(0, topOf(cutMark));
+}
+
+void HandDoctorFrontPlay::arrowOnDrillPoint() {
+  hints->ShowArrowHint(0, at(kDrillArrowPoint.x, kDrillArrowPoint.y));
+}
+
+void HandDoctorFrontPlay::pressOnBonePart() {
+  pressOn(bonePart);
 }
 
 void HandDoctorFrontPlay::arrowsOnBrownSkin() {
@@ -336,58 +298,11 @@ void HandDoctorFrontPlay::arrowOnStaplePoint() {
 // Touches
 
 void HandDoctorFrontPlay::onTouchBegan(eng::Vec2 p) {
-  if (step == 12) {
-    tapConnector(p);
-  } else {
-    pickTool(p);
-  }
+  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
 }
 
 void HandDoctorFrontPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  switch (step) {
-    case 1:
-      rubInjury(p);
-      break;
-    case 2:
-      burnBrownSkin(p);
-      break;
-    case 3:
-      sprayPimple(p);
-      break;
-    case 4:
-      xrayBone(p);
-      break;
-    case 5:
-      drawPenMark(p);
-      break;
-    case 6:
-      cutAlongMark(p);
-      break;
-    case 7:
-      placeHolder(p);
-      break;
-    case 8:
-      drillBone(p);
-      break;
-    case 9:
-      setSteelPiece(p);
-      break;
-    case 10:
-      fitConnector(p);
-      break;
-    case 11:
-      driveScrews(p);
-      break;
-    case 13:
-      stapleCut(p);
-      break;
-    case 14:
-      putOnBandAid(p);
-      break;
-    default:
-      break;  // the tap on the connector and the finished level have no drag
-  }
+  dragStep(rowOf(kSteps, step), p);
 }
 
 void HandDoctorFrontPlay::onTouchEnded(eng::Vec2) {
@@ -399,34 +314,24 @@ void HandDoctorFrontPlay::onTouchEnded(eng::Vec2) {
   }
   // The drill turns until it is stopped; stopped here, it can be picked again once home.
   if (tool == drillTool) drillTool->stopAllActions();
-  if (const char* rest = kAtRest[step]) {
-    sendHome(tool, [tool, rest] { tool->setTexture(rest); });
-  } else {
-    sendHome(tool);
-  }
+  sendHome(tool, kSteps[step]);
 }
 
 void HandDoctorFrontPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
   if (!canPick(tool, p)) return;
-  pick(tool);  // toolHome is where the tool rests, before the laser jumps below the finger
-  const PickRow& row = kPicks[step];
-  if (row.inUse) tool->setTexture(row.inUse);
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);  // toolHome is where the tool rests, before the laser jumps below the finger
   if (tool == laserTool) {
     laserParticle->setPosition(p + kLaserBeam);
     laserParticle->resetSystem();
     laserTool->setPosition(p + kLaserBelowFinger);
   }
-  if (row.bar) resetBar();
   if (tool == drillTool) {
     drillTool->runAction(repeatForever(animate(
         {"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png", "ArmDoctor_drill_3.png"}, 0.25f, 1)));
   }
-  if (row.hint) {
-    HintFunc();
-  } else {
-    hints->HideAllHints();
-  }
+  hintAfterPick(row.hint);
 }
 
 void HandDoctorFrontPlay::tapConnector(eng::Vec2 p) {
@@ -457,35 +362,9 @@ void HandDoctorFrontPlay::rubInjury(eng::Vec2 p) {
 }
 
 void HandDoctorFrontPlay::burnBrownSkin(eng::Vec2 p) {
-  laserTool->setPosition(p + kLaserBelowFinger);
-  placeProbe(p, kLaserBeam);
-  laserParticle->setPosition(p + kLaserBeam);
-  auto opacitySum = [this] {
-    int sum = 0;
-    for (int k = 1; k <= 4; ++k) sum += brownSkin[k]->getOpacity();
-    return sum;
-  };
-  for (int k = 1; k <= 4; ++k) {
-    int o = brownSkin[k]->getOpacity();
-    if (touches(tipProbe, brownSkin[k]) && o != 0) {
-      brownSkin[k]->setOpacity(o - 3);
-      gamePanel->setprogressbar(percentDone(opacitySum(), 1020));
-      gamePanel->PlaySound("laser_sound.mp3", 1.5f);
-    } else if (o == 0) {
-      hints->HideMultiArrowHint(k);
-    }
-  }
-  if (opacitySum() == 0) {
-    toolHeld = false;
-    laserParticle->stopSystem();
-    hints->HideAllHints();
-    laserTool->runAction(sequence(
-        {delay(0), moveTo(0.5f, toolHome),
-         call([this] { laserTool->setTexture("Hand_LaserToolPanal.png"); }), scaleTo(0.5f, 0)}));
-    putBarAway();
-    nextStep(3, 1.0f);
-    celebrate(background, 0.5f);
-  }
+  if (!burnWithLaser(p, laserTool, laserParticle, brownSkin, 4)) return;
+  nextStep(3, 1.0f);
+  celebrate(background, 0.5f);
 }
 
 void HandDoctorFrontPlay::sprayPimple(eng::Vec2 p) {

@@ -65,6 +65,7 @@ class HandDoctorFrontPlay : public TreatmentLevel {
   const char* className() const override { return "HandDoctorFrontPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   HandDoctorFrontPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -72,9 +73,10 @@ class HandDoctorFrontPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<HandDoctorFrontPlay> kSteps[kDoneStep + 1];
+
   void chooseCharacter();
   void startBlink();
-  eng::ProgressTimer* addMark(const char* name, const char* picture);
   eng::Sprite* toolOfStep(int s) const;
   /// Where the x-ray settles: 136 left of the bone.
   eng::Vec2 xrayPoint() const;
@@ -104,4 +106,9 @@ class HandDoctorFrontPlay : public TreatmentLevel {
   void arrowsOnBrownSkin();
   void arrowsOnScrews();
   void arrowOnStaplePoint();
+  void slideXrayOntoBone();
+  void arrowOnPenMark();
+  void arrowOnCutMark();
+  void arrowOnDrillPoint();
+  void pressOnBonePart();
 };

@@ -10,6 +10,8 @@ using namespace eng::act;
 
 namespace {
 
+using Level = KneeSurgeryCharView1;
+
 using View = KneeSurgeryCharView1;
 
 constexpr int kLevelNumber = 7;
@@ -41,21 +43,41 @@ const char* const kDialled[] = {"", "", "9", "91", "911"};  // by keyIndex after
 
 }  // namespace
 
+// The steps: tool, hint and effect of each (index: step). The tools wait behind their buttons;
+// the hint of a tool step pulses its button's icon.
+const TreatmentLevel::StepRow<Level> KneeSurgeryCharView1::kSteps[kDoneStep + 1] = {
+    {},
+    {.arrows = &Level::arrowsOnLeaves, .tap = &Level::blowAwayLeaves},
+    {.tool = &Level::clothTool,
+     .bar = true,
+     .arrows = &Level::arrowsOnDirt,
+     .idleArrows = &Level::pulseIcon,
+     .drag = &Level::wipeDirt},
+    {.tool = &Level::sprayTool,
+     .bar = true,
+     .arrows = &Level::arrowsOnWounds,
+     .idleArrows = &Level::pulseIcon,
+     .drag = &Level::sprayWounds},
+    {.tool = &Level::alcoholTool,
+     .bar = true,
+     .arrows = &Level::arrowsOnDirtyWounds,
+     .idleArrows = &Level::pulseIcon,
+     .drag = &Level::cleanWounds},
+    {.arrows = &Level::pulseIcon, .tap = &Level::openPhone},
+    {.arrows = &Level::pressOnNextKey, .tap = &Level::pressKey},
+    {},  // the call is made
+};
+
 eng::Scene* KneeSurgeryCharView1::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (KneeSurgeryCharView1* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<KneeSurgeryCharView1>();
 }
 
 KneeSurgeryCharView1* KneeSurgeryCharView1::create() {
-  auto* view = new (std::nothrow) KneeSurgeryCharView1();
-  if (!view) return nullptr;
-  if (!view->initLevel({kLevelNumber, kAdPoint})) {
-    delete view;
-    return nullptr;
+  KneeSurgeryCharView1* view = made<KneeSurgeryCharView1>({kLevelNumber, kAdPoint});
+  if (view) {
+    view->keyIndex = 1;
   }
-  view->keyIndex = 1;
-  return eng::autoreleased(view);
+  return view;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,16 +176,7 @@ void KneeSurgeryCharView1::startBlink() {
 }
 
 eng::Sprite* KneeSurgeryCharView1::toolOfStep(int s) const {
-  switch (s) {
-    case 2:
-      return clothTool;
-    case 3:
-      return sprayTool;
-    case 4:
-      return alcoholTool;
-    default:
-      return nullptr;
-  }
+  return toolOf(kSteps, s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,49 +191,37 @@ void KneeSurgeryCharView1::PlayFunc() {
 }
 
 void KneeSurgeryCharView1::HintFunc() {
-  hints->HideAllHints();
-  switch (step) {
-    case 1:
-      for (int k = 1; k <= 2; ++k)
-        if (leaves[k]->getTag() != kLeafGone)
-          hints->ShowMultiArrowHint(k, leaves[k]->getPosition());
-      break;
-    case 2:
-      if (!toolHeld) {
-        pulse(toolIcons[1]);
-        break;
-      }
-      for (int k = 1; k <= kDirtSpots; ++k)
-        if (dirtSpots[k]->getOpacity() != 0)
-          hints->ShowMultiArrowHint(k, dirtSpots[k]->getPosition());
-      break;
-    case 3:
-      if (!toolHeld) {
-        pulse(toolIcons[2]);
-        break;
-      }
-      for (int k = 1; k <= kWounds; ++k)
-        if (wounds[k]->getTag() != kSprayed) hints->ShowMultiArrowHint(k, wounds[k]->getPosition());
-      break;
-    case 4:
-      if (!toolHeld) {
-        pulse(toolIcons[3]);
-        break;
-      }
-      for (int k = 1; k <= kWounds; ++k)
-        if (wounds[k]->getOpacity() != 0) hints->ShowMultiArrowHint(k, wounds[k]->getPosition());
-      break;
-    case 5:
-      pulse(toolIcons[4]);
-      break;
-    case 6:
-      if (keyIndex >= 1 && keyIndex <= 4) {
-        const eng::Rect& key = keyRects[keyIndex];
-        hints->pressHint(0, {key.midX(), key.midY()});
-      }
-      break;
-    default:
-      break;
+  showHint(rowOf(kSteps, step));
+}
+
+void KneeSurgeryCharView1::arrowsOnLeaves() {
+  for (int k = 1; k <= 2; ++k)
+    if (leaves[k]->getTag() != kLeafGone) hints->ShowMultiArrowHint(k, leaves[k]->getPosition());
+}
+
+void KneeSurgeryCharView1::pulseIcon() {
+  pulse(toolIcons[step - 1]);  // the button of steps 2..5
+}
+
+void KneeSurgeryCharView1::arrowsOnDirt() {
+  for (int k = 1; k <= kDirtSpots; ++k)
+    if (dirtSpots[k]->getOpacity() != 0) hints->ShowMultiArrowHint(k, dirtSpots[k]->getPosition());
+}
+
+void KneeSurgeryCharView1::arrowsOnWounds() {
+  for (int k = 1; k <= kWounds; ++k)
+    if (wounds[k]->getTag() != kSprayed) hints->ShowMultiArrowHint(k, wounds[k]->getPosition());
+}
+
+void KneeSurgeryCharView1::arrowsOnDirtyWounds() {
+  for (int k = 1; k <= kWounds; ++k)
+    if (wounds[k]->getOpacity() != 0) hints->ShowMultiArrowHint(k, wounds[k]->getPosition());
+}
+
+void KneeSurgeryCharView1::pressOnNextKey() {
+  if (keyIndex >= 1 && keyIndex <= 4) {
+    const eng::Rect& key = keyRects[keyIndex];
+    hints->pressHint(0, {key.midX(), key.midY()});
   }
 }
 
@@ -256,41 +257,11 @@ void KneeSurgeryCharView1::finishDragStep(int button, float parkWait, float icon
 // Touches
 
 void KneeSurgeryCharView1::onTouchBegan(eng::Vec2 p) {
-  switch (step) {
-    case 1:
-      blowAwayLeaves(p);
-      break;
-    case 2:
-    case 3:
-    case 4:
-      pickTool(p);
-      break;
-    case 5:
-      openPhone(p);
-      break;
-    case 6:
-      pressKey(p);
-      break;
-    default:
-      break;  // the call is made: nothing more to touch
-  }
+  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
 }
 
 void KneeSurgeryCharView1::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  switch (step) {
-    case 2:
-      wipeDirt(p);
-      break;
-    case 3:
-      sprayWounds(p);
-      break;
-    case 4:
-      cleanWounds(p);
-      break;
-    default:
-      break;
-  }
+  dragStep(rowOf(kSteps, step), p);
 }
 
 void KneeSurgeryCharView1::onTouchEnded(eng::Vec2) {
@@ -323,12 +294,12 @@ void KneeSurgeryCharView1::blowAwayLeaves(eng::Vec2 p) {
 void KneeSurgeryCharView1::pickTool(eng::Vec2 p) {
   int k = step - 1;  // the button of drag steps 2..4
   eng::Sprite* tool = toolOfStep(step);
-  if (!contains(toolButtons[k], p) || !idle(tool)) return;
+  if (!tool || !contains(toolButtons[k], p) || !idle(tool)) return;
   toolIcons[k]->setVisible(false);
   tool->setPosition(toolIcons[k]->getPosition());
-  pick(tool);
-  resetBar();
-  HintFunc();
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);
+  hintAfterPick(row.hint);
 }
 
 void KneeSurgeryCharView1::openPhone(eng::Vec2 p) {
@@ -391,7 +362,7 @@ void KneeSurgeryCharView1::sprayWounds(eng::Vec2 p) {
       gamePanel->PlaySound("spraySound.mp3");
       int marked = 0;
       for (int j = 1; j <= kWounds; ++j) marked += wounds[j]->getTag() == kSprayed ? 1 : 0;
-      gamePanel->setprogressbar(static_cast<float>(marked) / kWounds * 100.0f);
+      gamePanel->setprogressbar(percentDone(kWounds - marked, kWounds));
     } else if (wound->getTag() == kSprayed) {
       hints->HideMultiArrowHint(k);
     }

@@ -56,6 +56,7 @@ class KneeSurgeryCharView1 : public TreatmentLevel {
   const char* className() const override { return "KneeSurgeryCharView1"; }
 
  protected:
+  friend class TreatmentLevel;
   KneeSurgeryCharView1() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -63,6 +64,8 @@ class KneeSurgeryCharView1 : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<KneeSurgeryCharView1> kSteps[kDoneStep + 1];
+
   void buildToolButtons();
   void buildPhone();
   void startBlink();
@@ -84,4 +87,12 @@ class KneeSurgeryCharView1 : public TreatmentLevel {
   void wipeDirt(eng::Vec2 p);
   void sprayWounds(eng::Vec2 p);
   void cleanWounds(eng::Vec2 p);
+
+  // The hints.
+  void arrowsOnLeaves();
+  void pulseIcon();
+  void arrowsOnDirt();
+  void arrowsOnWounds();
+  void arrowsOnDirtyWounds();
+  void pressOnNextKey();
 };

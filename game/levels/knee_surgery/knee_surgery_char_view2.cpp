@@ -10,6 +10,8 @@ using namespace eng::act;
 
 namespace {
 
+using Level = KneeSurgeryCharView2;
+
 constexpr int kKeepLevel = 0;  // the first view already wrote whichLevel
 constexpr eng::Vec2 kAdPoint{83, 803};
 
@@ -31,20 +33,38 @@ constexpr eng::Vec2 kGaugeAway{121212, 212};
 
 }  // namespace
 
+// The steps: tool, pictures, hint and effect of each (index: step).
+const TreatmentLevel::StepRow<Level> KneeSurgeryCharView2::kSteps[kDoneStep + 1] = {
+    {},
+    {.tool = &Level::heartTool,
+     .inUse = "Knee_heartTool.png",
+     .atRest = "Knee_heartTool_Panal.png",
+     .pressOn = &Level::heartTool,
+     .arrows = &Level::arrowOnHeart,
+     .drag = &Level::listenToHeart},
+    {.tool = &Level::pressureTool,  // the gauge is what the finger moves
+     .hint = false,
+     .arrows = &Level::slideGaugeOntoArm,
+     .drag = &Level::measurePressure},
+    {.tool = &Level::injectionTool,
+     .inUse = "Knee_Injection_Use_1.png",
+     .atRest = "Knee_Injection_Panal.png",
+     .hint = false,
+     .arrows = &Level::slideInjectionOntoArm,
+     .drag = &Level::giveInjection},
+    {.tool = &Level::oxygenTool,  // no hint
+     .inUse = "Knee_OnygenTool.png",
+     .atRest = "Knee_OnygenTool_panal.png",
+     .drag = &Level::putOnMask},
+    {},  // on to the surgery
+};
+
 eng::Scene* KneeSurgeryCharView2::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (KneeSurgeryCharView2* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<KneeSurgeryCharView2>();
 }
 
 KneeSurgeryCharView2* KneeSurgeryCharView2::create() {
-  auto* view = new (std::nothrow) KneeSurgeryCharView2();
-  if (!view) return nullptr;
-  if (!view->initLevel({kKeepLevel, kAdPoint})) {
-    delete view;
-    return nullptr;
-  }
-  return eng::autoreleased(view);
+  return made<KneeSurgeryCharView2>({kKeepLevel, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -84,27 +104,9 @@ void KneeSurgeryCharView2::buildPictures() {
 // Presenting and hinting
 
 void KneeSurgeryCharView2::PlayFunc() {
-  eng::Sprite* tool = nullptr;
-  switch (step) {
-    case 1:
-      tool = heartTool;
-      break;
-    case 2:
-      tool = pressureTool;
-      break;
-    case 3:
-      tool = injectionTool;
-      break;
-    case 4:
-      tool = oxygenTool;
-      break;
-    case kDoneStep:
-      eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryPlay::createScene());
-      break;
-    default:
-      break;
-  }
-  if (tool) {
+  if (step == kDoneStep)
+    eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryPlay::createScene());
+  if (eng::Sprite* tool = toolOf(kSteps, step)) {
     presentTool(tool);
     scheduleHint(1.0f);
   } else {
@@ -113,25 +115,19 @@ void KneeSurgeryCharView2::PlayFunc() {
 }
 
 void KneeSurgeryCharView2::HintFunc() {
-  hints->HideAllHints();
-  switch (step) {
-    case 1:
-      if (toolHeld) {
-        hints->ShowArrowHint(0, at(kHeartPoint.x, kHeartPoint.y));
-      } else {
-        hints->pressHint(0, heartTool->getPosition());
-      }
-      break;
-    case 2:
-      hints->OneWayHint(0, pressureTool->getPosition(), at(kArmPoint.x, kArmPoint.y));
-      break;
-    case 3:
-      hints->OneWayHint(0, injectionTool->getPosition(),
-                        at(kInjectionHintPoint.x, kInjectionHintPoint.y));
-      break;
-    default:
-      break;  // the mask step shows no hint
-  }
+  showHint(rowOf(kSteps, step));
+}
+
+void KneeSurgeryCharView2::arrowOnHeart() {
+  hints->ShowArrowHint(0, at(kHeartPoint.x, kHeartPoint.y));
+}
+
+void KneeSurgeryCharView2::slideGaugeOntoArm() {
+  slideOnto(pressureTool, at(kArmPoint.x, kArmPoint.y));
+}
+
+void KneeSurgeryCharView2::slideInjectionOntoArm() {
+  slideOnto(injectionTool, at(kInjectionHintPoint.x, kInjectionHintPoint.y));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -142,83 +138,42 @@ void KneeSurgeryCharView2::onTouchBegan(eng::Vec2 p) {
 }
 
 void KneeSurgeryCharView2::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  switch (step) {
-    case 1:
-      listenToHeart(p);
-      break;
-    case 2:
-      measurePressure(p);
-      break;
-    case 3:
-      giveInjection(p);
-      break;
-    case 4:
-      putOnMask(p);
-      break;
-    default:
-      break;
-  }
+  dragStep(rowOf(kSteps, step), p);
 }
 
 void KneeSurgeryCharView2::onTouchEnded(eng::Vec2) {
   if (!toolHeld) return;
-  switch (step) {
-    case 1:
-      sendHome(heartTool, [this] { heartTool->setTexture("Knee_heartTool_Panal.png"); });
-      break;
-    case 2:
-      toolHeld = false;
-      gamePanel->ToolDropSound();
-      pressureGauge->runAction(
-          sequence({delay(0), moveTo(0.5f, toolHome), jumpTo(0, kGaugeAway, 0, 1),
-                    call([this] { pressureTool->setVisible(true); })}));
-      scheduleHint(0.5f);
-      break;
-    case 3:
-      sendHome(injectionTool, [this] { injectionTool->setTexture("Knee_Injection_Panal.png"); });
-      break;
-    case 4:
-      sendHome(oxygenTool, [this] { oxygenTool->setTexture("Knee_OnygenTool_panal.png"); });
-      break;
-    default:
-      toolHeld = false;
-      break;
+  if (step == 2) {
+    toolHeld = false;
+    gamePanel->ToolDropSound();
+    pressureGauge->runAction(
+        sequence({delay(0), moveTo(0.5f, toolHome), jumpTo(0, kGaugeAway, 0, 1),
+                  call([this] { pressureTool->setVisible(true); })}));
+    scheduleHint(0.5f);
+    return;
   }
+  eng::Sprite* tool = toolOf(kSteps, step);
+  if (!tool) {
+    toolHeld = false;
+    return;
+  }
+  sendHome(tool, kSteps[step]);
 }
 
 void KneeSurgeryCharView2::pickTool(eng::Vec2 p) {
-  switch (step) {
-    case 1:
-      if (!canPick(heartTool, p)) return;
-      pick(heartTool);
-      heartTool->setTexture("Knee_heartTool.png");
-      heartTool->setPosition(heartTool->getPosition() + kHeartBelowFinger);
-      HintFunc();
-      break;
-    case 2:
-      if (!canPick(pressureTool, p) || !pressureTool->isVisible()) return;
-      pick(pressureTool);
-      pressureTool->setVisible(false);
-      pressureGauge->setPosition(toolHome);
-      hints->HideAllHints();
-      break;
-    case 3:
-      if (!canPick(injectionTool, p)) return;
-      pick(injectionTool);
-      injectionTool->setTexture("Knee_Injection_Use_1.png");
-      hints->HideAllHints();
-      break;
-    case 4:
-      if (!canPick(oxygenTool, p)) return;
-      pick(oxygenTool);
-      oxygenTool->setTexture("Knee_OnygenTool.png");
-      oxygenTool->setPosition(oxygenTool->getPosition() + kMaskBelowFinger);
-      HintFunc();
-      break;
-    default:
-      break;
+  eng::Sprite* tool = toolOf(kSteps, step);
+  if (!canPick(tool, p)) return;
+  if (tool == pressureTool && !pressureTool->isVisible()) return;
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);
+  // The stethoscope and the mask are held below the finger; the gauge takes the cuff's place.
+  if (tool == heartTool) heartTool->setPosition(heartTool->getPosition() + kHeartBelowFinger);
+  if (tool == oxygenTool) oxygenTool->setPosition(oxygenTool->getPosition() + kMaskBelowFinger);
+  if (tool == pressureTool) {
+    pressureTool->setVisible(false);
+    pressureGauge->setPosition(toolHome);
   }
+  hintAfterPick(row.hint);
 }
 
 void KneeSurgeryCharView2::listenToHeart(eng::Vec2 p) {

@@ -38,6 +38,7 @@ class KneeSurgeryCharView2 : public TreatmentLevel {
   const char* className() const override { return "KneeSurgeryCharView2"; }
 
  protected:
+  friend class TreatmentLevel;
   KneeSurgeryCharView2() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -45,9 +46,14 @@ class KneeSurgeryCharView2 : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<KneeSurgeryCharView2> kSteps[kDoneStep + 1];
+
   void pickTool(eng::Vec2 p);
   void listenToHeart(eng::Vec2 p);
   void measurePressure(eng::Vec2 p);
   void giveInjection(eng::Vec2 p);
   void putOnMask(eng::Vec2 p);
+  void arrowOnHeart();
+  void slideGaugeOntoArm();
+  void slideInjectionOntoArm();
 };

@@ -9,6 +9,8 @@ using namespace eng::act;
 
 namespace {
 
+using Level = KneeSurgeryPlay;
+
 constexpr int kLevelNumber = 7;
 constexpr eng::Vec2 kAdPoint{83, 800};
 
@@ -40,24 +42,6 @@ constexpr eng::Vec2 kStitchPoints[7] = {{},         {392, 733}, {403, 687}, {397
 const std::vector<std::string> kDrilling = {"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png",
                                             "ArmDoctor_drill_3.png"};
 
-// The picture a tool takes when it is picked, for the steps whose tool changes.
-const char* inUsePicture(int step) {
-  switch (step) {
-    case 1:
-      return "FootSurgery_XrayTool_1.png";
-    case 2:
-      return "AlcoholTool_panal_2.png";
-    case 6:
-      return "ArmDoctor_CutTool_use.png";
-    case 10:
-      return "ArmDoctor_drill_1.png";
-    case 14:
-      return "ArmDoctor_StitichTool_1.png";
-    default:
-      return "FootSurgery_bandAid_use.png";  // 15
-  }
-}
-
 // A box that has grown in (not the point of a tool at scale 0) and holds p; running actions do
 // not matter.
 bool shownAt(const eng::Node* n, eng::Vec2 p) {
@@ -67,21 +51,96 @@ bool shownAt(const eng::Node* n, eng::Vec2 p) {
 
 }  // namespace
 
+// The steps: tool, pictures, hint and effect of each (index: step). The holders (7) and the
+// implants (11) are picked one by one; there is no step 3.
+const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
+    {},
+    {.tool = &Level::xrayTool,
+     .inUse = "FootSurgery_XrayTool_1.png",
+     .atRest = "FootSurgery_XrayTool_PANEL.png",
+     .hint = false,
+     .arrows = &Level::slideXrayOntoKnee,
+     .work = &Level::lookThroughXray},
+    {.tool = &Level::alcoholTool,
+     .inUse = "AlcoholTool_panal_2.png",
+     .atRest = "AlcoholTool_panel.png",
+     .hint = false,
+     .arrows = &Level::slideAlcoholOntoPool,
+     .work = &Level::pourAlcohol},
+    {},
+    {.tool = &Level::cottonBud,
+     .bar = true,
+     .pressOn = &Level::cottonBud,
+     .arrowOn = &Level::alcoholPool,
+     .work = &Level::wipeAlcohol},
+    {.tool = &Level::penTool,
+     .pressOn = &Level::penTool,
+     .arrows = &Level::arrowOnPenLine,
+     .drag = &Level::drawPenLine},
+    {.tool = &Level::scalpelTool,
+     .inUse = "ArmDoctor_CutTool_use.png",
+     .atRest = "ArmDoctor_CutTool_Panal.png",
+     .pressOn = &Level::scalpelTool,
+     .arrows = &Level::arrowOnPenLine,
+     .drag = &Level::cutAlongLine},
+    {.atHome = [](Level& l, eng::Sprite*) { l.selectedPart = 0; },
+     .arrows = &Level::arrowOnCutLine,
+     .idleArrows = &Level::arrowsOnHolders,
+     .work = &Level::placeHolder,
+     .tap = &Level::pickHolder},
+    {.tool = &Level::holderTool,
+     .hint = false,
+     .arrows = &Level::slideRetractorOntoMuscle,
+     .work = &Level::pushMuscleAside},
+    {.tool = &Level::kneeTweezers,
+     .pressOn = &Level::kneeTweezers,
+     .arrows = &Level::arrowForBonePiece,
+     .work = &Level::pullOutMiddleBone},
+    {.tool = &Level::drillTool,
+     .inUse = "ArmDoctor_drill_1.png",
+     .atHome =
+         [](Level& l, eng::Sprite*) {
+           l.drillTool->setTexture("ArmDoctor_drill_panel.png");
+           l.drillTool->setRotation(0);
+         },
+     .pressOn = &Level::drillTool,
+     .arrows = &Level::arrowsOnDrillPoints,
+     .work = &Level::drillBoneEnds},
+    {.atHome = [](Level& l, eng::Sprite*) { l.selectedPart = 0; },
+     .arrows = &Level::arrowOnImplantPlace,
+     .idleArrows = &Level::arrowsOnImplants,
+     .work = &Level::placeImplant,
+     .tap = &Level::pickImplant},
+    {.tool = &Level::injectionTool,
+     .arrows = &Level::arrowsOnInjectionPoints,
+     .idleArrows = &Level::pressOnToolSpot,
+     .work = &Level::injectImplants},
+    {.pressOn = &Level::skinFront, .tap = &Level::tapSkin},
+    {.tool = &Level::stitchTool,
+     .inUse = "ArmDoctor_StitichTool_1.png",
+     .atRest = "ArmDoctor_StitichTool_panel.png",
+     .pressOn = &Level::stitchTool,
+     .arrows = &Level::arrowOnNextStitch,
+     .drag = &Level::stapleStitches},
+    {.tool = &Level::bandAidTool,
+     .inUse = "FootSurgery_bandAid_use.png",
+     .atRest = "FootSurgery_bandAid_Panal.png",
+     .hint = false,
+     .arrows = &Level::slideBandAidOntoPlaster,
+     .work = &Level::putOnPlaster},
+    {},  // done
+};
+
 eng::Scene* KneeSurgeryPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (KneeSurgeryPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<KneeSurgeryPlay>();
 }
 
 KneeSurgeryPlay* KneeSurgeryPlay::create() {
-  auto* level = new (std::nothrow) KneeSurgeryPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
+  KneeSurgeryPlay* level = made<KneeSurgeryPlay>({kLevelNumber, kAdPoint});
+  if (level) {
+    level->selectedPart = 0;
   }
-  level->selectedPart = 0;
-  return eng::autoreleased(level);
+  return level;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -98,8 +157,8 @@ void KneeSurgeryPlay::buildPictures() {
       {&skinFront, "skinFront", "Knee_Skin_1.png", {397, 606}, -1, false},
   };
   addRows(knee);
-  addLine(&penMark, "penMark", "Knee_penmark.png");
-  addLine(&cutLine, "cutLine", "Knee_Cut.png");
+  penMark = addProgressRow("penMark", "Knee_penmark.png", {397, 606}, Reveal::FromTop);
+  cutLine = addProgressRow("cutLine", "Knee_Cut.png", {397, 606}, Reveal::FromTop);
   const Row closing[] = {
       {&stitchedSkin, "stitchedSkin", "Knee_Stitch_1.png", {397, 606}, -1, false, 1},
       {&plaster, "plaster", "Knee_plaster.png", {375, 593}, -1, false},
@@ -147,42 +206,12 @@ void KneeSurgeryPlay::buildPictures() {
   addTipProbe({384, 500})->setScale(2 * layoutScaleX, 2 * layoutScaleY);
 }
 
-eng::ProgressTimer* KneeSurgeryPlay::addLine(eng::ProgressTimer** member, const char* name,
-                                             const char* picture) {
-  // A vertical bar that grows from the top down.
-  auto* line = eng::ProgressTimer::create(eng::Sprite::create(picture));
-  line->setName(name);
-  line->setPosition(at(397, 606));
-  line->setScale(layoutScale);
-  line->setMidpoint({0, 1});
-  line->setBarChangeRate({0, 1});
-  line->setPercentage(0);
-  addChild(line, 0);
-  *member = line;
-  return line;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
 void KneeSurgeryPlay::PlayFunc() {
   float hintAfter = 1.0f;
   switch (step) {
-    case 1:
-      presentTool(xrayTool);
-      break;
-    case 2:
-      presentTool(alcoholTool);
-      break;
-    case 4:
-      presentTool(cottonBud);
-      break;
-    case 5:
-      presentTool(penTool);
-      break;
-    case 6:
-      presentTool(scalpelTool);
-      break;
     case 7:
       presentTool(holders[1]);
       presentTool(holders[2]);
@@ -190,9 +219,6 @@ void KneeSurgeryPlay::PlayFunc() {
     case 8:
       openKnee();
       presentTool(holderTool);
-      break;
-    case 9:
-      presentTool(kneeTweezers);
       break;
     case 10:
       boneTray->runAction(moveBy(1.0f, {768, 0}));
@@ -207,9 +233,6 @@ void KneeSurgeryPlay::PlayFunc() {
         boneImplants[k]->runAction(sequence({delay(0.5f), easeBackOut(scaleTo(1.0f, 1.0f))}));
       hintAfter = 1.5f;
       break;
-    case 12:
-      presentTool(injectionTool);
-      break;
     case 13:
       injectionTool->runAction(moveBy(1.0f, {768, 0}));
       break;
@@ -220,9 +243,6 @@ void KneeSurgeryPlay::PlayFunc() {
       stitchedSkin->setVisible(true);
       presentTool(stitchTool);
       break;
-    case 15:
-      presentTool(bandAidTool);
-      break;
     case kDoneStep:
       // The last scene of the last level: the sparkle, and no next button.
       bandAidTool->setVisible(false);
@@ -230,8 +250,12 @@ void KneeSurgeryPlay::PlayFunc() {
       celebrate(background, 1.0f, true);
       hintAfter = 0;
       break;
-    default:
-      hintAfter = 0;
+    default:  // the steps that only bring in their tool
+      if (eng::Sprite* tool = toolOf(kSteps, step)) {
+        presentTool(tool);
+      } else {
+        hintAfter = 0;
+      }
       break;
   }
   scheduleHint(hintAfter);
@@ -255,97 +279,79 @@ eng::Vec2 KneeSurgeryPlay::topOfPenLine() const {
 }
 
 void KneeSurgeryPlay::HintFunc() {
-  hints->HideAllHints();
-  switch (step) {
-    case 1:
-      hints->OneWayHint(0, xrayTool->getPosition(), skinFront->getPosition());
-      break;
-    case 2:
-      hints->OneWayHint(0, alcoholTool->getPosition(), alcoholPool->getPosition());
-      break;
-    case 4:
-      if (toolHeld) {
-        hints->ShowArrowHint(0, alcoholPool->getPosition());
-      } else {
-        hints->pressHint(0, cottonBud->getPosition());
-      }
-      break;
-    case 5:
-    case 6:
-      if (toolHeld) {
-        hints->ShowArrowHint(0, topOfPenLine());
-      } else {
-        hints->pressHint(0, (step == 5 ? penTool : scalpelTool)->getPosition());
-      }
-      break;
-    case 7:
-      if (toolHeld) {
-        hints->ShowArrowHint(0, cutLine->getPosition());
-        break;
-      }
-      for (int k = 1; k <= 2; ++k)
-        if (holders[k]->getTag() != kPlaced)
-          hints->ShowMultiArrowHint(k, holders[k]->getPosition());
-      break;
-    case 8:
-      hints->OneWayHint(0, holderTool->getPosition(), muscle->getPosition());
-      break;
-    case 9:
-      if (!toolHeld) {
-        hints->pressHint(0, kneeTweezers->getPosition());
-      } else if (selectedPart == 0) {
-        hints->ShowArrowHint(0, boneMiddle->getPosition());
-      } else {
-        hints->ShowArrowHint(0, at(kBoneDropPoint.x, kBoneDropPoint.y));
-      }
-      break;
-    case 10:
-      if (!toolHeld) {
-        hints->pressHint(0, drillTool->getPosition());
-        break;
-      }
-      if (boneUpper->getTag() != kDrilled)
-        hints->ShowMultiArrowHint(1, at(kUpperDrillPoint.x, kUpperDrillPoint.y));
-      if (boneLower->getTag() != kDrilled)
-        hints->ShowMultiArrowHint(2, at(kLowerDrillPoint.x, kLowerDrillPoint.y));
-      break;
-    case 11:
-      if (toolHeld) {
-        if (selectedPart == 1 || selectedPart == 2) {
-          eng::Vec2 place = kImplantPlaces[selectedPart];
-          hints->ShowMultiArrowHint(selectedPart, at(place.x, place.y));
-        }
-        break;
-      }
-      for (int k = 1; k <= 2; ++k)
-        if (boneImplants[k]->getTag() != kFitted)
-          hints->ShowMultiArrowHint(k, boneImplants[k]->getPosition());
-      break;
-    case 12:
-      if (!toolHeld) {
-        hints->pressHint(0, at(kToolSpot.x, kToolSpot.y));
-        break;
-      }
-      for (int k = 1; k <= 2; ++k)
-        if (boneImplants[k]->getTag() != kInjected)
-          hints->ShowMultiArrowHint(k, at(kInjectionPoints[k].x, kInjectionPoints[k].y));
-      break;
-    case 13:
-      hints->pressHint(0, skinFront->getPosition());
-      break;
-    case 14:
-      if (!toolHeld) {
-        hints->pressHint(0, stitchTool->getPosition());
-      } else if (int t = stitchedSkin->getTag(); t >= 1 && t <= kLastStitch) {
-        hints->ShowArrowHint(0, kneeStitchPoints[t]);
-      }
-      break;
-    case 15:
-      hints->OneWayHint(0, bandAidTool->getPosition(), plaster->getPosition());
-      break;
-    default:
-      break;
+  showHint(rowOf(kSteps, step));
+}
+
+void KneeSurgeryPlay::slideXrayOntoKnee() {
+  slideOnto(xrayTool, skinFront->getPosition());
+}
+
+void KneeSurgeryPlay::slideAlcoholOntoPool() {
+  slideOnto(alcoholTool, alcoholPool->getPosition());
+}
+
+void KneeSurgeryPlay::arrowOnPenLine() {
+  hints->ShowArrowHint(0, topOfPenLine());
+}
+
+void KneeSurgeryPlay::arrowOnCutLine() {
+  hints->ShowArrowHint(0, cutLine->getPosition());
+}
+
+void KneeSurgeryPlay::arrowsOnHolders() {
+  for (int k = 1; k <= 2; ++k)
+    if (holders[k]->getTag() != kPlaced) hints->ShowMultiArrowHint(k, holders[k]->getPosition());
+}
+
+void KneeSurgeryPlay::slideRetractorOntoMuscle() {
+  slideOnto(holderTool, muscle->getPosition());
+}
+
+void KneeSurgeryPlay::arrowForBonePiece() {
+  if (selectedPart == 0) {
+    hints->ShowArrowHint(0, boneMiddle->getPosition());
+  } else {
+    hints->ShowArrowHint(0, at(kBoneDropPoint.x, kBoneDropPoint.y));
   }
+}
+
+void KneeSurgeryPlay::arrowsOnDrillPoints() {
+  if (boneUpper->getTag() != kDrilled)
+    hints->ShowMultiArrowHint(1, at(kUpperDrillPoint.x, kUpperDrillPoint.y));
+  if (boneLower->getTag() != kDrilled)
+    hints->ShowMultiArrowHint(2, at(kLowerDrillPoint.x, kLowerDrillPoint.y));
+}
+
+void KneeSurgeryPlay::arrowOnImplantPlace() {
+  if (selectedPart == 1 || selectedPart == 2) {
+    eng::Vec2 place = kImplantPlaces[selectedPart];
+    hints->ShowMultiArrowHint(selectedPart, at(place.x, place.y));
+  }
+}
+
+void KneeSurgeryPlay::arrowsOnImplants() {
+  for (int k = 1; k <= 2; ++k)
+    if (boneImplants[k]->getTag() != kFitted)
+      hints->ShowMultiArrowHint(k, boneImplants[k]->getPosition());
+}
+
+void KneeSurgeryPlay::pressOnToolSpot() {
+  hints->pressHint(0, at(kToolSpot.x, kToolSpot.y));
+}
+
+void KneeSurgeryPlay::arrowsOnInjectionPoints() {
+  for (int k = 1; k <= 2; ++k)
+    if (boneImplants[k]->getTag() != kInjected)
+      hints->ShowMultiArrowHint(k, at(kInjectionPoints[k].x, kInjectionPoints[k].y));
+}
+
+void KneeSurgeryPlay::arrowOnNextStitch() {
+  if (int t = stitchedSkin->getTag(); t >= 1 && t <= kLastStitch)
+    hints->ShowArrowHint(0, kneeStitchPoints[t]);
+}
+
+void KneeSurgeryPlay::slideBandAidOntoPlaster() {
+  slideOnto(bandAidTool, plaster->getPosition());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,115 +365,56 @@ void KneeSurgeryPlay::finish(int n, float d, eng::Node* at) {
 }
 
 eng::Sprite* KneeSurgeryPlay::toolInHand() const {
-  switch (step) {
-    case 1:
-      return xrayTool;
-    case 2:
-      return alcoholTool;
-    case 4:
-      return cottonBud;
-    case 5:
-      return penTool;
-    case 6:
-      return scalpelTool;
-    case 7:
-      return selectedPart == 1 || selectedPart == 2 ? holders[selectedPart] : nullptr;
-    case 8:
-      return holderTool;
-    case 9:
-      return kneeTweezers;
-    case 10:
-      return drillTool;
-    case 11:
-      return selectedPart == 1 || selectedPart == 2 ? boneImplants[selectedPart] : nullptr;
-    case 12:
-      return injectionTool;
-    case 14:
-      return stitchTool;
-    case 15:
-      return bandAidTool;
-    default:
-      return nullptr;
+  if (step == 7 || step == 11) {
+    if (selectedPart != 1 && selectedPart != 2) return nullptr;
+    return step == 7 ? holders[selectedPart] : boneImplants[selectedPart];
   }
+  return toolOf(kSteps, step);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Touches
 
 void KneeSurgeryPlay::onTouchBegan(eng::Vec2 p) {
-  if (step == 13) {
-    // The skin closes only once the step is set up: until PlayFunc has sent the syringe off
-    // (0.5 s after the last shot) a tap would leave it on the knee for good.
-    if (isScheduled("PlayFunc")) return;
-    if (contains(skinFront, p) && idle(skinFront)) closeKnee();
-    return;
-  }
-  pickTool(p);
+  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
+}
+
+void KneeSurgeryPlay::tapSkin(eng::Vec2 p) {
+  // The skin closes only once the step is set up: until PlayFunc has sent the syringe off
+  // (0.5 s after the last shot) a tap would leave it on the knee for good.
+  if (isScheduled("PlayFunc")) return;
+  if (contains(skinFront, p) && idle(skinFront)) closeKnee();
 }
 
 void KneeSurgeryPlay::pickTool(eng::Vec2 p) {
-  switch (step) {
-    case 1:
-    case 2:
-    case 6:
-    case 10:
-    case 14:
-    case 15: {
-      eng::Sprite* tool = toolInHand();
-      if (!canPick(tool, p)) return;
-      tool->setTexture(inUsePicture(step));
-      pick(tool);
-      if (step == 1 || step == 2 || step == 15) {
-        hints->HideAllHints();
-      } else {
-        HintFunc();
-      }
-      break;
-    }
-    case 4:
-      if (!canPick(cottonBud, p)) return;
-      pick(cottonBud);
-      HintFunc();
-      resetBar();
-      break;
-    case 5:
-    case 9:
-    case 12: {
-      eng::Sprite* tool = toolInHand();
-      if (!canPick(tool, p)) return;
-      pick(tool);
-      HintFunc();
-      break;
-    }
-    case 8:
-      if (!canPick(holderTool, p)) return;
-      pick(holderTool);
-      hints->HideAllHints();
-      break;
-    case 7:
-      // A placed holder may be taken again; only one piece is in hand at a time.
-      if (selectedPart != 0) return;
-      for (int k = 1; k <= 2; ++k) {
-        if (!shownAt(holders[k], p)) continue;
-        selectedPart = k;
-        pick(holders[k]);
-        HintFunc();
-        return;
-      }
-      break;
-    case 11:
-      if (selectedPart != 0) return;
-      for (int k = 1; k <= 2; ++k) {
-        eng::Sprite* implant = boneImplants[k];
-        if (!canPick(implant, p) || implant->getTag() == kFitted) continue;
-        selectedPart = k;
-        pick(implant);
-        HintFunc();
-        return;
-      }
-      break;
-    default:
-      break;
+  eng::Sprite* tool = toolOf(kSteps, step);
+  if (!canPick(tool, p)) return;
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);
+  hintAfterPick(row.hint);
+}
+
+void KneeSurgeryPlay::pickHolder(eng::Vec2 p) {
+  // A placed holder may be taken again; only one piece is in hand at a time.
+  if (selectedPart != 0) return;
+  for (int k = 1; k <= 2; ++k) {
+    if (!shownAt(holders[k], p)) continue;
+    selectedPart = k;
+    pick(holders[k]);
+    HintFunc();
+    return;
+  }
+}
+
+void KneeSurgeryPlay::pickImplant(eng::Vec2 p) {
+  if (selectedPart != 0) return;
+  for (int k = 1; k <= 2; ++k) {
+    eng::Sprite* implant = boneImplants[k];
+    if (!canPick(implant, p) || implant->getTag() == kFitted) continue;
+    selectedPart = k;
+    pick(implant);
+    HintFunc();
+    return;
   }
 }
 
@@ -492,49 +439,9 @@ void KneeSurgeryPlay::closeKnee() {
 void KneeSurgeryPlay::onTouchMoved(eng::Vec2 p) {
   if (!toolHeld) return;
   if (eng::Sprite* tool = toolInHand()) tool->setPosition(p);
-  switch (step) {
-    case 1:
-      lookThroughXray();
-      break;
-    case 2:
-      pourAlcohol();
-      break;
-    case 4:
-      wipeAlcohol();
-      break;
-    case 5:
-      drawPenLine(p);
-      break;
-    case 6:
-      cutAlongLine(p);
-      break;
-    case 7:
-      placeHolder();
-      break;
-    case 8:
-      pushMuscleAside();
-      break;
-    case 9:
-      pullOutMiddleBone();
-      break;
-    case 10:
-      drillBoneEnds();
-      break;
-    case 11:
-      placeImplant();
-      break;
-    case 12:
-      injectImplants();
-      break;
-    case 14:
-      stapleStitches(p);
-      break;
-    case 15:
-      putOnPlaster();
-      break;
-    default:
-      break;
-  }
+  const StepRow<Level>& row = rowOf(kSteps, step);
+  dragStep(row, p);
+  workStep(row);
 }
 
 void KneeSurgeryPlay::onTouchEnded(eng::Vec2) {
@@ -547,36 +454,7 @@ void KneeSurgeryPlay::onTouchEnded(eng::Vec2) {
     scheduleHint(0.5f);
     return;
   }
-  switch (step) {
-    case 1:
-      sendHome(tool, [this] { xrayTool->setTexture("FootSurgery_XrayTool_PANEL.png"); });
-      break;
-    case 2:
-      sendHome(tool, [this] { alcoholTool->setTexture("AlcoholTool_panel.png"); });
-      break;
-    case 6:
-      sendHome(tool, [this] { scalpelTool->setTexture("ArmDoctor_CutTool_Panal.png"); });
-      break;
-    case 7:
-    case 11:
-      sendHome(tool, [this] { selectedPart = 0; });
-      break;
-    case 10:
-      sendHome(tool, [this] {
-        drillTool->setTexture("ArmDoctor_drill_panel.png");
-        drillTool->setRotation(0);
-      });
-      break;
-    case 14:
-      sendHome(tool, [this] { stitchTool->setTexture("ArmDoctor_StitichTool_panel.png"); });
-      break;
-    case 15:
-      sendHome(tool, [this] { bandAidTool->setTexture("FootSurgery_bandAid_Panal.png"); });
-      break;
-    default:
-      sendHome(tool);
-      break;
-  }
+  sendHome(tool, kSteps[step]);
 }
 
 void KneeSurgeryPlay::lookThroughXray() {
@@ -610,7 +488,7 @@ void KneeSurgeryPlay::wipeAlcohol() {
   int o = alcoholPool->getOpacity();
   if (touches(cottonBud, alcoholPool) && o > 0) {
     alcoholPool->setOpacity(o - 1);
-    gamePanel->setprogressbar(static_cast<float>(255 - (o - 1)) / 255.0f * 100.0f);
+    gamePanel->setprogressbar(percentDone(o - 1, 255));
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
   } else if (o == 0) {
     toolHeld = false;

@@ -64,6 +64,7 @@ class KneeSurgeryPlay : public TreatmentLevel {
   const char* className() const override { return "KneeSurgeryPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   KneeSurgeryPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -71,7 +72,8 @@ class KneeSurgeryPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
-  eng::ProgressTimer* addLine(eng::ProgressTimer** member, const char* name, const char* picture);
+  static const StepRow<KneeSurgeryPlay> kSteps[kDoneStep + 1];
+
   /// The tool the current step drags (the selected holder or implant in steps 7 and 11).
   eng::Sprite* toolInHand() const;
   /// step = n, toolHeld cleared, a star burst at `at` and the hints hidden, PlayFunc after d s.
@@ -82,6 +84,9 @@ class KneeSurgeryPlay : public TreatmentLevel {
   void shrinkDrill();
 
   void pickTool(eng::Vec2 p);
+  void pickHolder(eng::Vec2 p);
+  void pickImplant(eng::Vec2 p);
+  void tapSkin(eng::Vec2 p);
   void closeKnee();
 
   void lookThroughXray();
@@ -98,4 +103,20 @@ class KneeSurgeryPlay : public TreatmentLevel {
   void injectImplants();
   void stapleStitches(eng::Vec2 p);
   void putOnPlaster();
+
+  // The arrows and slides of the hints.
+  void slideXrayOntoKnee();
+  void slideAlcoholOntoPool();
+  void arrowOnPenLine();
+  void arrowOnCutLine();
+  void arrowsOnHolders();
+  void slideRetractorOntoMuscle();
+  void arrowForBonePiece();
+  void arrowsOnDrillPoints();
+  void arrowOnImplantPlace();
+  void arrowsOnImplants();
+  void pressOnToolSpot();
+  void arrowsOnInjectionPoints();
+  void arrowOnNextStitch();
+  void slideBandAidOntoPlaster();
 };

@@ -12,7 +12,6 @@ using namespace eng::act;
 namespace {
 
 using Level = LegDoctorPlay;
-using SpriteMember = eng::Sprite* Level::*;
 
 constexpr int kLevelNumber = 4;
 // The icon-ad point; its frame stands 10 below, at (83, 784).
@@ -38,31 +37,7 @@ constexpr eng::Rect kDrillBox{331, 567, 200, 200};
 // Where an off-screen strip waits (layer units).
 constexpr eng::Vec2 kStripParked{5000, 5000};
 constexpr eng::Vec2 kStripDropped{5000, 50000};
-// The laser is drawn this far from the finger (layer units).
-constexpr eng::Vec2 kLaserBelowFinger{0, -200};
 constexpr eng::Vec2 kOffRight{768, 0};
-
-// The tool of each step (index: step); null for the tap on the wound and after the last step.
-constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
-    nullptr,
-    &Level::waxStick,       // 1
-    &Level::waxTapeTool,    // 2
-    &Level::clothTool,      // 3
-    &Level::budTool,        // 4
-    &Level::injectionTool,  // 5
-    &Level::xrayTool,       // 6
-    &Level::penTool,        // 7
-    &Level::cutTool,        // 8
-    &Level::skinHolder,     // 9
-    &Level::laserTool,      // 10
-    &Level::drillTool,      // 11
-    &Level::steelPipe,      // 12
-    &Level::screwDriver,    // 13
-    nullptr,                // 14: tapping the wound closed
-    &Level::stitchTool,     // 15
-    &Level::bandAidTool,    // 16
-    nullptr,                // 17: done
-};
 
 // The working tip of the eight probing tools, from the finger (layer units).
 struct ProbeRow {
@@ -90,76 +65,111 @@ constexpr ProbeRow kProbes[Level::kDoneStep + 1] = {
     {},
 };
 
-// What a pick does besides the sound, toolHeld and toolHome, by step.
-struct PickRow {
-  const char* inUse;  // null: the picture stays
-  bool bar;           // the step shows its progress on the panel
-  float barY;         // where the bar slides in (layer units)
-  bool hint;          // HintFunc after the pick; otherwise all hints go
-};
-constexpr PickRow kPicks[Level::kDoneStep + 1] = {
-    {},
-    {nullptr, true, 950, true},                            // 1
-    {},                                                    // 2: the strips
-    {"FootSurgery_ClothTool.png", true, 900, true},        // 3
-    {nullptr, true, 950, true},                            // 4
-    {nullptr, false, 0, true},                             // 5
-    {"Leg_XrayUse.png", false, 0, false},                  // 6
-    {nullptr, false, 0, false},                            // 7
-    {"ArmDoctor_CutTool_use.png", false, 0, false},        // 8
-    {"Leg_SkinHolder_1.png", false, 0, false},             // 9
-    {"Hand_LaserTool.png", true, 950, true},               // 10
-    {"ArmDoctor_drill_1.png", true, 950, true},            // 11
-    {nullptr, false, 0, true},                             // 12
-    {"FootSurgery__screwDriver_Use.png", false, 0, true},  // 13
-    {},                                                    // 14
-    {"ArmDoctor_StitichTool_1.png", false, 0, true},       // 15
-    {"FootSurgery_bandAid_use.png", false, 0, false},      // 16
-    {},                                                    // 17
-};
-
-// The at-rest picture a released tool takes back once home, by step (null: it keeps its own).
-constexpr const char* kRestPictures[Level::kDoneStep + 1] = {
-    nullptr,
-    nullptr,
-    nullptr,
-    "FootSurgery_ClothTool_panal.png",
-    nullptr,
-    nullptr,
-    "FootSurgery_XrayTool_PANEL.png",
-    nullptr,
-    "ArmDoctor_CutTool_Panal.png",
-    "ArmDoctor_ArmHolder_Panal.png",
-    "Hand_LaserToolPanal.png",
-    "ArmDoctor_drill_panel.png",
-    nullptr,
-    "FootSurgery__screwDriver_panel.png",
-    nullptr,
-    "ArmDoctor_StitichTool_panel.png",
-    "FootSurgery_bandAid_Panal.png",
-    nullptr,
-};
-
-float percentOf(int value, int full) {
-  return static_cast<float>(value) / static_cast<float>(full) * 100.0f;
-}
-
 }  // namespace
 
+// The steps: tool, pictures, hint and effect of each (index: step).
+const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
+    {},
+    {.tool = &Level::waxStick,
+     .bar = true,
+     .pressOn = &Level::waxStick,
+     .arrowOn = &Level::waxLayer,
+     .work = &Level::spreadWax},
+    {.tool = &Level::waxTapeTool,  // the strips themselves are picked and pulled
+     .pressOn = &Level::waxTapeTool,
+     .arrows = &Level::arrowsOnStrips,
+     .drag = &Level::layWaxStrip,
+     .tap = &Level::handleWaxStrip},
+    {.tool = &Level::clothTool,
+     .inUse = "FootSurgery_ClothTool.png",
+     .atRest = "FootSurgery_ClothTool_panal.png",
+     .bar = true,
+     .barY = 900,
+     .pressOn = &Level::clothTool,
+     .arrowOn = &Level::waxLayer,
+     .work = &Level::wipeWaxOff},
+    {.tool = &Level::budTool,
+     .bar = true,
+     .pressOn = &Level::budTool,
+     .arrowOn = &Level::purpleLiquid,
+     .work = &Level::dabAntiseptic},
+    {.tool = &Level::injectionTool,
+     .pressOn = &Level::injectionTool,
+     .arrows = &Level::arrowOnInjectionPoint,
+     .work = &Level::giveInjection},
+    {.tool = &Level::xrayTool,
+     .inUse = "Leg_XrayUse.png",
+     .atHome =
+         [](Level& l, eng::Sprite*) {
+           l.xrayTool->setTexture("FootSurgery_XrayTool_PANEL.png");
+           l.xrayImage->setVisible(false);
+         },
+     .hint = false,
+     .arrows = &Level::slideXrayIntoPlace,
+     .work = &Level::takeXray},
+    {.tool = &Level::penTool,
+     .hint = false,
+     .arrows = &Level::slidePenOntoMark,
+     .work = &Level::drawPenMark},
+    {.tool = &Level::cutTool,
+     .inUse = "ArmDoctor_CutTool_use.png",
+     .atRest = "ArmDoctor_CutTool_Panal.png",
+     .hint = false,
+     .arrows = &Level::slideCutterOntoMark,
+     .work = &Level::cutAlongMark},
+    {.tool = &Level::skinHolder,
+     .inUse = "Leg_SkinHolder_1.png",
+     .atRest = "ArmDoctor_ArmHolder_Panal.png",
+     .hint = false,
+     .arrows = &Level::slideHolderIntoPlace,
+     .work = &Level::openSkin},
+    {.tool = &Level::laserTool,
+     .inUse = "Hand_LaserTool.png",
+     .atRest = "Hand_LaserToolPanal.png",
+     .bar = true,
+     .pressOn = &Level::laserTool,
+     .arrows = &Level::arrowsOnPimples,
+     .work = &Level::burnPimples},
+    {.tool = &Level::drillTool,
+     .inUse = "ArmDoctor_drill_1.png",
+     .atRest = "ArmDoctor_drill_panel.png",
+     .bar = true,
+     .pressOn = &Level::drillTool,
+     .arrows = &Level::arrowOnBone,
+     .work = &Level::drillBone},
+    {.tool = &Level::steelPipe,
+     .atHome = [](Level& l, eng::Sprite*) { l.steelPipe->setScale(0.5f); },
+     .pressOn = &Level::steelPipe,
+     .arrows = &Level::arrowOnBone,
+     .work = &Level::putInSteelRod},
+    {.tool = &Level::screwDriver,
+     .inUse = "FootSurgery__screwDriver_Use.png",
+     .atRest = "FootSurgery__screwDriver_panel.png",
+     .pressOn = &Level::screwDriver,
+     .arrows = &Level::arrowsOnScrews,
+     .work = &Level::driveScrews},
+    {.pressOn = &Level::openWound, .tap = &Level::closeWound},
+    {.tool = &Level::stitchTool,
+     .inUse = "ArmDoctor_StitichTool_1.png",
+     .atRest = "ArmDoctor_StitichTool_panel.png",
+     .pressOn = &Level::stitchTool,
+     .arrows = &Level::arrowOnNextStaple,
+     .work = &Level::stapleIncision},
+    {.tool = &Level::bandAidTool,
+     .inUse = "FootSurgery_bandAid_use.png",
+     .atRest = "FootSurgery_bandAid_Panal.png",
+     .hint = false,
+     .arrows = &Level::slideBandAidOntoPlaster,
+     .work = &Level::putOnPlaster},
+    {},  // done
+};
+
 eng::Scene* LegDoctorPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (LegDoctorPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<LegDoctorPlay>();
 }
 
 LegDoctorPlay* LegDoctorPlay::create() {
-  auto* level = new (std::nothrow) LegDoctorPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<LegDoctorPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -180,8 +190,8 @@ void LegDoctorPlay::buildPictures() {
   legHair->setOpacity(kFullOpacity);
   purpleLiquid->setOpacity(0);
 
-  addMark(&penMark, "penMark", "Leg_PenMark.png");
-  addMark(&cutMark, "cutMark", "Leg_CutMark.png");
+  penMark = addProgressRow("penMark", "Leg_PenMark.png", {422, 508}, Reveal::FromTop);
+  cutMark = addProgressRow("cutMark", "Leg_CutMark.png", {422, 508}, Reveal::FromTop);
 
   const Row bodyAndTools[] = {
       {&openWound, "openWound", "Leg_OpenWound_1.png", {418, 536}, kAxes, false},
@@ -247,24 +257,8 @@ eng::Vec2 LegDoctorPlay::middleOf(const eng::Node* n) {
   return {s.width / 2, s.height / 2};
 }
 
-eng::ProgressTimer* LegDoctorPlay::addMark(eng::ProgressTimer** member, const char* name,
-                                           const char* picture) {
-  eng::ProgressTimer* mark = eng::ProgressTimer::create(eng::Sprite::create(picture));
-  mark->setName(name);
-  mark->setScale(layoutScale);
-  mark->setPosition(at(422, 508));
-  // Revealed from the top edge downwards as the percentage grows.
-  mark->setMidpoint({0, 1});
-  mark->setBarChangeRate({0, 1});
-  mark->setPercentage(0);
-  addChild(mark, 0);
-  *member = mark;
-  return mark;
-}
-
 eng::Sprite* LegDoctorPlay::toolOfStep(int s) const {
-  if (s < 1 || s > kDoneStep || !kStepTools[s]) return nullptr;
-  return this->*kStepTools[s];
+  return toolOf(kSteps, s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,81 +355,56 @@ void LegDoctorPlay::finishLevel() {
 }
 
 void LegDoctorPlay::HintFunc() {
-  hints->HideAllHints();
-  auto pressOr = [this](eng::Sprite* tool, const std::function<void()>& arrows) {
-    if (toolHeld) {
-      arrows();
-    } else {
-      hints->pressHint(0, tool->getPosition());
-    }
-  };
-  auto arrowOn = [this](eng::Vec2 p) { return [this, p] { hints->ShowArrowHint(0, p); }; };
-  switch (step) {
-    case 1:
-      pressOr(waxStick, arrowOn(waxLayer->getPosition()));
-      break;
-    case 2:
-      pressOr(waxTapeTool, [this] {
-        for (int k = 1; k <= kStripCount; ++k)
-          if (waxStrips[k]->getTag() != kPulled)
-            hints->ShowMultiArrowHint(k, waxStrips[k]->getPosition());
-      });
-      break;
-    case 3:
-      pressOr(clothTool, arrowOn(waxLayer->getPosition()));
-      break;
-    case 4:
-      pressOr(budTool, arrowOn(purpleLiquid->getPosition()));
-      break;
-    case 5:
-      pressOr(injectionTool, arrowOn(at(kInjectionPoint.x, kInjectionPoint.y)));
-      break;
-    case 6:
-      hints->OneWayHint(0, xrayTool->getPosition(), at(kXrayPoint.x, kXrayPoint.y));
-      break;
-    case 7:
-      hints->OneWayHint(0, penTool->getPosition(), penMark->getPosition());
-      break;
-    case 8:
-      hints->OneWayHint(0, cutTool->getPosition(), cutMark->getPosition());
-      break;
-    case 9:
-      hints->OneWayHint(0, skinHolder->getPosition(), at(kHolderPoint.x, kHolderPoint.y));
-      break;
-    case 10:
-      pressOr(laserTool, [this] {
-        for (int k = 1; k <= kPimpleCount; ++k)
-          if (pimples[k]->getOpacity() > 0) hints->ShowMultiArrowHint(k, pimples[k]->getPosition());
-      });
-      break;
-    case 11:
-      pressOr(drillTool, arrowOn(at(kBonePoint.x, kBonePoint.y)));
-      break;
-    case 12:
-      pressOr(steelPipe, arrowOn(at(kBonePoint.x, kBonePoint.y)));
-      break;
-    case 13:
-      pressOr(screwDriver, [this] {
-        for (int k = 1; k <= 2; ++k)
-          if (screws[k]->getTag() != kDriven)
-            hints->ShowMultiArrowHint(k, screws[k]->getPosition());
-      });
-      break;
-    case 14:
-      hints->pressHint(0, openWound->getPosition());
-      break;
-    case 15:
-      pressOr(stitchTool, [this] {
-        int next = cutStitch->getTag();
-        if (next >= 1 && next < kStapled) hints->ShowArrowHint(0, staplePoints[next]);
-      });
-      break;
-    case 16:
-      hints->OneWayHint(0, bandAidTool->getPosition(), plaster->getPosition());
-      break;
-    default:
-      break;  // the finished level shows no hint
-  }
+  showHint(rowOf(kSteps, step));
+}
+
+void LegDoctorPlay::arrowsOnStrips() {
+  for (int k = 1; k <= kStripCount; ++k)
+    if (waxStrips[k]->getTag() != kPulled)
+      hints->ShowMultiArrowHint(k, waxStrips[k]->getPosition());
+}
+
+void LegDoctorPlay::arrowOnInjectionPoint() {
+  hints->ShowArrowHint(0, at(kInjectionPoint.x, kInjectionPoint.y));
+}
+
+void LegDoctorPlay::slideXrayIntoPlace() {
+  slideOnto(xrayTool, at(kXrayPoint.x, kXrayPoint.y));
+}
+
+void LegDoctorPlay::slidePenOntoMark() {
+  slideOnto(penTool, penMark->getPosition());
+}
+
+void LegDoctorPlay::slideCutterOntoMark() {
+  slideOnto(cutTool, cutMark->getPosition());
+}
+
+void LegDoctorPlay::slideHolderIntoPlace() {
+  slideOnto(skinHolder, at(kHolderPoint.x, kHolderPoint.y));
+}
+
+void LegDoctorPlay::arrowsOnPimples() {
+  for (int k = 1; k <= kPimpleCount; ++k)
+    if (pimples[k]->getOpacity() > 0) hints->ShowMultiArrowHint(k, pimples[k]->getPosition());
+}
+
+void LegDoctorPlay::arrowOnBone() {
+  hints->ShowArrowHint(0, at(kBonePoint.x, kBonePoint.y));
+}
+
+void LegDoctorPlay::arrowsOnScrews() {
+  for (int k = 1; k <= 2; ++k)
+    if (screws[k]->getTag() != kDriven) hints->ShowMultiArrowHint(k, screws[k]->getPosition());
+}
+
+void LegDoctorPlay::arrowOnNextStaple() {
+  int next = cutStitch->getTag();
+  if (next >= 1 && next < kStapled) hints->ShowArrowHint(0, staplePoints[next]);
+}
+
+void LegDoctorPlay::slideBandAidOntoPlaster() {
+  slideOnto(bandAidTool, plaster->getPosition());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -444,27 +413,22 @@ void LegDoctorPlay::HintFunc() {
 void LegDoctorPlay::onTouchBegan(eng::Vec2 p) {
   // A further finger landing on the held tool must not pick it again (and lose its home).
   if (toolHeld) return;
-  switch (step) {
-    case 2:
-      if (selectedStrip == 0) {
-        pickWaxStrip(p);
-      } else {
-        pullWaxStrip(p);
-      }
-      break;
-    case 14:
-      closeWound(p);
-      break;
-    default:
-      pickTool(p);
-      break;
+  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
+}
+
+void LegDoctorPlay::handleWaxStrip(eng::Vec2 p) {
+  if (selectedStrip == 0) {
+    pickWaxStrip(p);
+  } else {
+    pullWaxStrip(p);
   }
 }
 
 void LegDoctorPlay::onTouchMoved(eng::Vec2 p) {
   if (!toolHeld) return;
-  if (step == 2) {
-    layWaxStrip(p);
+  const StepRow<Level>& row = rowOf(kSteps, step);
+  if (row.drag) {
+    dragStep(row, p);
     return;
   }
   eng::Sprite* tool = toolOfStep(step);
@@ -473,52 +437,15 @@ void LegDoctorPlay::onTouchMoved(eng::Vec2 p) {
   if (kProbes[step].probes) placeProbe(p, kProbes[step].offset);
   // The burn sparks stay on the beam's tip.
   if (step == 10) laserParticle->setPosition(tipProbe->getPosition());
-  switch (step) {
-    case 1:
-      spreadWax();
-      break;
-    case 3:
-      wipeWaxOff();
-      break;
-    case 4:
-      dabAntiseptic();
-      break;
-    case 5:
-      giveInjection();
-      break;
-    case 6:
-      takeXray();
-      break;
-    case 7:
-      drawMark(penMark, "penMark.mp3", 8);
-      break;
-    case 8:
-      drawMark(cutMark, "wound_cut.mp3", 9);
-      break;
-    case 9:
-      openSkin();
-      break;
-    case 10:
-      burnPimples();
-      break;
-    case 11:
-      drillBone();
-      break;
-    case 12:
-      putInSteelRod();
-      break;
-    case 13:
-      driveScrews();
-      break;
-    case 15:
-      stapleIncision();
-      break;
-    case 16:
-      putOnPlaster();
-      break;
-    default:
-      break;
-  }
+  workStep(row);
+}
+
+void LegDoctorPlay::drawPenMark() {
+  drawMark(penMark, "penMark.mp3", 8);
+}
+
+void LegDoctorPlay::cutAlongMark() {
+  drawMark(cutMark, "wound_cut.mp3", 9);
 }
 
 void LegDoctorPlay::onTouchEnded(eng::Vec2) {
@@ -533,9 +460,8 @@ void LegDoctorPlay::onTouchEnded(eng::Vec2) {
 void LegDoctorPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
   if (!canPick(tool, p)) return;
-  const PickRow& row = kPicks[step];
-  pick(tool);
-  if (row.inUse) tool->setTexture(row.inUse);
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);
   switch (step) {
     case 6:
       xrayImage->setPosition(middleOf(xrayTool));
@@ -558,15 +484,7 @@ void LegDoctorPlay::pickTool(eng::Vec2 p) {
     default:
       break;
   }
-  if (row.bar) {
-    gamePanel->setprogressbar(0);
-    gamePanel->Moveprogressbar({384, row.barY}, 0.25f);
-  }
-  if (row.hint) {
-    HintFunc();
-  } else {
-    hints->HideAllHints();
-  }
+  hintAfterPick(row.hint);
 }
 
 void LegDoctorPlay::dropTool() {
@@ -577,19 +495,7 @@ void LegDoctorPlay::dropTool() {
   }
   if (step == 10) laserParticle->stopSystem();
   if (step == 11 || step == 15) tool->stopAllActions();  // the drill's spin, a stapling
-  const char* rest = kRestPictures[step];
-  if (step == 6) {
-    sendHome(tool, [this] {
-      xrayTool->setTexture("FootSurgery_XrayTool_PANEL.png");
-      xrayImage->setVisible(false);
-    });
-  } else if (step == 12) {
-    sendHome(tool, [this] { steelPipe->setScale(0.5f); });
-  } else if (rest) {
-    sendHome(tool, [tool, rest] { tool->setTexture(rest); });
-  } else {
-    sendHome(tool);
-  }
+  sendHome(tool, kSteps[step]);
 }
 
 void LegDoctorPlay::leaveRight(eng::Sprite* tool) {
@@ -673,7 +579,7 @@ void LegDoctorPlay::spreadWax() {
   int o = waxLayer->getOpacity();
   if (touches(tipProbe, waxLayer) && o != kFullOpacity) {
     waxLayer->setOpacity(o + 1);
-    gamePanel->setprogressbar(percentOf(o + 1, kFullOpacity));
+    gamePanel->setprogressbar(percentDone(kFullOpacity - (o + 1), kFullOpacity));
     gamePanel->PlaySound("glue.mp3", 1.0);
   } else if (o == kFullOpacity) {
     toolHeld = false;
@@ -689,7 +595,7 @@ void LegDoctorPlay::wipeWaxOff() {
   int o = waxLayer->getOpacity();
   if (touches(clothTool, waxLayer) && o > 0) {
     waxLayer->setOpacity(o - 1);
-    gamePanel->setprogressbar(percentOf(kFullOpacity - (o - 1), kFullOpacity));
+    gamePanel->setprogressbar(percentDone(o - 1, kFullOpacity));
     gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
   } else if (o == 0) {
     hints->HideAllHints();
@@ -705,7 +611,7 @@ void LegDoctorPlay::dabAntiseptic() {
   int o = purpleLiquid->getOpacity();
   if (touches(tipProbe, purpleLiquid) && o != kFullOpacity) {
     purpleLiquid->setOpacity(o + 1);
-    gamePanel->setprogressbar(percentOf(o + 1, kFullOpacity));
+    gamePanel->setprogressbar(percentDone(kFullOpacity - (o + 1), kFullOpacity));
     gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
   } else if (o == kFullOpacity) {
     toolHeld = false;
@@ -783,7 +689,7 @@ void LegDoctorPlay::burnPimples() {
     int o = pimple->getOpacity();
     if (touches(tipProbe, pimple) && o > 0) {
       pimple->setOpacity(o - kLaserBurn);
-      gamePanel->setprogressbar(percentOf(kAllPimples - opacityLeft(), kAllPimples));
+      gamePanel->setprogressbar(percentDone(opacityLeft(), kAllPimples));
       gamePanel->PlaySound("laser_sound.mp3", 1.0);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);

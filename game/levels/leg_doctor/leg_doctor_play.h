@@ -77,6 +77,7 @@ class LegDoctorPlay : public TreatmentLevel {
   const char* className() const override { return "LegDoctorPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   LegDoctorPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -84,10 +85,11 @@ class LegDoctorPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<LegDoctorPlay> kSteps[kDoneStep + 1];
+
   eng::Sprite* toolOfStep(int s) const;
   /// Half the node's content size: the middle of its picture, in its own space.
   static eng::Vec2 middleOf(const eng::Node* n);
-  eng::ProgressTimer* addMark(eng::ProgressTimer** member, const char* name, const char* picture);
   /// The tool moves off the right edge in 1 s, eased back-in, and stays there.
   void leaveRight(eng::Sprite* tool);
   /// A star burst at a design point after `delay` s.
@@ -118,6 +120,22 @@ class LegDoctorPlay : public TreatmentLevel {
   void driveScrews();
   void stapleIncision();
   void putOnPlaster();
+  void drawPenMark();
+  void cutAlongMark();
+  void handleWaxStrip(eng::Vec2 p);
+
+  // The arrows and slides of the hints.
+  void arrowsOnStrips();
+  void arrowOnInjectionPoint();
+  void slideXrayIntoPlace();
+  void slidePenOntoMark();
+  void slideCutterOntoMark();
+  void slideHolderIntoPlace();
+  void arrowsOnPimples();
+  void arrowOnBone();
+  void arrowsOnScrews();
+  void arrowOnNextStaple();
+  void slideBandAidOntoPlaster();
 
   // Presenting.
   void grow(eng::Sprite* tool, float after = 0, float scale = 1.0f);

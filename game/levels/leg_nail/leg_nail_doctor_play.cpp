@@ -36,24 +36,6 @@ constexpr float kNailLandingY = 500;
 // Opacity lost per rubbing move.
 constexpr int kRub = 3;
 
-// The tool of each step (index: step); null for the tap steps and after the last.
-constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
-    nullptr,
-    &Level::clothTool,    // 1
-    &Level::iceTool,      // 2
-    &Level::cottonTool,   // 3
-    nullptr,              // 4: tapping the germs
-    &Level::nailTool,     // 5
-    &Level::xrayTool,     // 6 (and the tap of 7)
-    &Level::xrayTool,     // 7
-    nullptr,              // 8: tapping the broken bone
-    nullptr,              // 9: the bone pieces themselves
-    &Level::screwDriver,  // 10
-    &Level::stitchTool,   // 11
-    &Level::bandAidTool,  // 12
-    nullptr,              // 13: done
-};
-
 // What PlayFunc presents on each step, and when the hint follows.
 struct PlayRow {
   SpriteMember grow[3];
@@ -62,83 +44,94 @@ struct PlayRow {
   float hintDelay;
 };
 
-// What a pick does besides the sound, toolHeld and toolHome, by step.
-struct PickRow {
-  const char* inUse;  // null: the picture stays
-  bool raise;         // z order 5 while held
-  bool bar;           // the step shows its progress on the panel
-  bool hint;          // HintFunc after the pick; otherwise all hints go
-};
-constexpr PickRow kPicks[Level::kDoneStep + 1] = {
-    {},
-    {"FootSurgery_ClothTool.png", true, true, true},
-    {nullptr, true, true, true},
-    {"Cotton_Use.png", true, true, true},
-    {},
-    {"NailTool_1.png", true, false, true},
-    {"HandFront_Xray_1.png", false, false, false},
-    {},
-    {},
-    {},
-    {"FootSurgery__screwDriver_Use.png", false, false, true},
-    {"ArmDoctor_StitichTool_1.png", false, false, true},
-    {"FootSurgery_bandAid_use.png", false, false, true},
-    {},
-};
-
-// What the way home of a released tool ends with, by step (null: nothing).
-using AtHome = void (*)(Level&);
-constexpr AtHome kAtHome[Level::kDoneStep + 1] = {
-    nullptr,
-    [](Level& l) {
-      l.clothTool->setLocalZOrder(0);
-      l.clothTool->setTexture("FootSurgery_ClothTool_panal.png");
-    },
-    [](Level& l) { l.iceTool->setLocalZOrder(0); },
-    [](Level& l) {
-      l.cottonTool->setLocalZOrder(0);
-      l.cottonTool->setTexture("Cotton_Panal.png");
-    },
-    nullptr,
-    [](Level& l) {
-      l.nailTool->setLocalZOrder(0);
-      l.nailTool->setTexture("NailTool_panel.png");
-    },
-    [](Level& l) { l.xrayTool->setTexture("FootSurgery_XrayTool_PANEL.png"); },
-    nullptr,
-    nullptr,
-    [](Level& l) { l.selectedBone = 0; },
-    [](Level& l) { l.screwDriver->setTexture("FootSurgery__screwDriver_panel.png"); },
-    [](Level& l) { l.stitchTool->setTexture("ArmDoctor_StitichTool_panel.png"); },
-    [](Level& l) { l.bandAidTool->setTexture("FootSurgery_bandAid_Panal.png"); },
-    nullptr,
-};
-
-// The hint of each step: `idle` while no tool is held, `held` while one is; where the one that
-// applies is null, a pressing hand on `pressOn` (if any).
-using Arrows = void (Level::*)();
-struct HintRow {
-  SpriteMember pressOn;
-  Arrows idle;
-  Arrows held;
-};
-
 }  // namespace
 
+// The steps: tool, pictures, hint and effect of each (index: step).
+const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = {
+    {},
+    {.tool = &Level::clothTool,
+     .inUse = "FootSurgery_ClothTool.png",
+     .atHome =
+         [](Level& l, eng::Sprite*) {
+           l.clothTool->setLocalZOrder(0);
+           l.clothTool->setTexture("FootSurgery_ClothTool_panal.png");
+         },
+     .raise = true,
+     .bar = true,
+     .pressOn = &Level::clothTool,
+     .arrows = &Level::arrowsOnDirt,
+     .drag = &Level::wipeDirt},
+    {.tool = &Level::iceTool,
+     .atHome = [](Level& l, eng::Sprite*) { l.iceTool->setLocalZOrder(0); },
+     .raise = true,
+     .bar = true,
+     .pressOn = &Level::iceTool,
+     .arrows = &Level::arrowOnSwelling,
+     .drag = &Level::coolSwelling},
+    {.tool = &Level::cottonTool,
+     .inUse = "Cotton_Use.png",
+     .atHome =
+         [](Level& l, eng::Sprite*) {
+           l.cottonTool->setLocalZOrder(0);
+           l.cottonTool->setTexture("Cotton_Panal.png");
+         },
+     .raise = true,
+     .bar = true,
+     .pressOn = &Level::cottonTool,
+     .arrows = &Level::arrowsOnBlood,
+     .drag = &Level::wipeBlood},
+    {.arrows = &Level::arrowsOnGerms, .tap = &Level::tapGerms},
+    {.tool = &Level::nailTool,
+     .inUse = "NailTool_1.png",
+     .atHome =
+         [](Level& l, eng::Sprite*) {
+           l.nailTool->setLocalZOrder(0);
+           l.nailTool->setTexture("NailTool_panel.png");
+         },
+     .raise = true,
+     .pressOn = &Level::nailTool,
+     .arrows = &Level::arrowsOnNails,
+     .drag = &Level::pullNails},
+    {.tool = &Level::xrayTool,
+     .inUse = "HandFront_Xray_1.png",
+     .atRest = "FootSurgery_XrayTool_PANEL.png",
+     .hint = false,
+     .arrows = &Level::slideToViewingPoint,
+     .drag = &Level::scanToe},
+    {.tool = &Level::xrayTool, .pressOn = &Level::xrayTool, .tap = &Level::tapViewer},
+    {.pressOn = &Level::brokenBone, .tap = &Level::tapBrokenBone},
+    {.atHome = [](Level& l, eng::Sprite*) { l.selectedBone = 0; },
+     .arrows = &Level::arrowOnBoneTarget,
+     .idleArrows = &Level::arrowsOnBoneParts,
+     .drag = &Level::setBone,
+     .tap = &Level::pickBone},
+    {.tool = &Level::screwDriver,
+     .inUse = "FootSurgery__screwDriver_Use.png",
+     .atRest = "FootSurgery__screwDriver_panel.png",
+     .pressOn = &Level::screwDriver,
+     .arrows = &Level::arrowsOnScrews,
+     .drag = &Level::driveScrews},
+    {.tool = &Level::stitchTool,
+     .inUse = "ArmDoctor_StitichTool_1.png",
+     .atRest = "ArmDoctor_StitichTool_panel.png",
+     .pressOn = &Level::stitchTool,
+     .arrows = &Level::arrowsOnCuts,
+     .drag = &Level::stapleCuts},
+    {.tool = &Level::bandAidTool,
+     .inUse = "FootSurgery_bandAid_use.png",
+     .atRest = "FootSurgery_bandAid_Panal.png",
+     .pressOn = &Level::bandAidTool,
+     .arrows = &Level::arrowsOnBandAids,
+     .drag = &Level::putOnBandAids},
+    {},  // done
+};
+
 eng::Scene* LegNailDoctorPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (LegNailDoctorPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<LegNailDoctorPlay>();
 }
 
 LegNailDoctorPlay* LegNailDoctorPlay::create() {
-  auto* level = new (std::nothrow) LegNailDoctorPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<LegNailDoctorPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -254,8 +247,7 @@ void LegNailDoctorPlay::startBlink() {
 }
 
 eng::Sprite* LegNailDoctorPlay::toolOfStep(int s) const {
-  if (s < 1 || s > kDoneStep || !kStepTools[s]) return nullptr;
-  return this->*kStepTools[s];
+  return toolOf(kSteps, s);
 }
 
 eng::Vec2 LegNailDoctorPlay::inParentOf(const eng::Node* n, eng::Vec2 p) const {
@@ -269,12 +261,6 @@ eng::Rect LegNailDoctorPlay::outline(const eng::Node* n) const {
   if (parent == this || !parent) return n->getBoundingBox();
   eng::Affine toLevel = nodeToWorldTransform().inverse() * parent->nodeToWorldTransform();
   return toLevel.applyRect(n->getBoundingBox());
-}
-
-eng::Vec2 LegNailDoctorPlay::placeOf(const eng::Node* n) const {
-  const eng::Node* parent = n->getParent();
-  if (parent == this || !parent) return n->getPosition();
-  return convertToNodeSpace(parent->convertToWorldSpace(n->getPosition()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -317,31 +303,7 @@ void LegNailDoctorPlay::raiseScrews() {
 }
 
 void LegNailDoctorPlay::HintFunc() {
-  static constexpr HintRow kHints[Level::kDoneStep + 1] = {
-      {},
-      {&Level::clothTool, nullptr, &Level::arrowsOnDirt},
-      {&Level::iceTool, nullptr, &Level::arrowOnSwelling},
-      {&Level::cottonTool, nullptr, &Level::arrowsOnBlood},
-      {nullptr, &Level::arrowsOnGerms, &Level::arrowsOnGerms},
-      {&Level::nailTool, nullptr, &Level::arrowsOnNails},
-      {nullptr, &Level::slideToViewingPoint, &Level::slideToViewingPoint},
-      {&Level::xrayTool, nullptr, nullptr},
-      {&Level::brokenBone, nullptr, nullptr},
-      {nullptr, &Level::arrowsOnBoneParts, &Level::arrowOnBoneTarget},
-      {&Level::screwDriver, nullptr, &Level::arrowsOnScrews},
-      {&Level::stitchTool, nullptr, &Level::arrowsOnCuts},
-      {&Level::bandAidTool, nullptr, &Level::arrowsOnBandAids},
-      {},
-  };
-  hints->HideAllHints();
-  if (step < 1 || step > kDoneStep) return;
-  const HintRow& row = kHints[step];
-  Arrows arrows = toolHeld ? row.held : row.idle;
-  if (arrows) {
-    (this->*arrows)();
-  } else if (row.pressOn) {
-    hints->pressHint(0, placeOf(this->*row.pressOn));
-  }
+  showHint(rowOf(kSteps, step));
 }
 
 void LegNailDoctorPlay::arrowsOnDirt() {
@@ -403,57 +365,11 @@ void LegNailDoctorPlay::arrowsOnBandAids() {
 // Touches
 
 void LegNailDoctorPlay::onTouchBegan(eng::Vec2 p) {
-  switch (step) {
-    case 4:
-      tapGerms(p);
-      break;
-    case 7:
-      tapViewer(p);
-      break;
-    case 8:
-      tapBrokenBone(p);
-      break;
-    case 9:
-      pickBone(p);
-      break;
-    default:
-      if (step >= 1 && step <= kDoneStep) pickTool(p);
-  }
+  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
 }
 
 void LegNailDoctorPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  switch (step) {
-    case 1:
-      wipeDirt(p);
-      break;
-    case 2:
-      coolSwelling(p);
-      break;
-    case 3:
-      wipeBlood(p);
-      break;
-    case 5:
-      pullNails(p);
-      break;
-    case 6:
-      scanToe(p);
-      break;
-    case 9:
-      setBone(p);
-      break;
-    case 10:
-      driveScrews(p);
-      break;
-    case 11:
-      stapleCuts(p);
-      break;
-    case 12:
-      putOnBandAids(p);
-      break;
-    default:
-      break;  // taps and the finished level have no drag
-  }
+  dragStep(rowOf(kSteps, step), p);
 }
 
 void LegNailDoctorPlay::onTouchEnded(eng::Vec2) {
@@ -463,27 +379,15 @@ void LegNailDoctorPlay::onTouchEnded(eng::Vec2) {
     toolHeld = false;
     return;
   }
-  AtHome atHome = kAtHome[step];
-  if (atHome) {
-    sendHome(held, [this, atHome] { atHome(*this); });
-  } else {
-    sendHome(held);
-  }
+  sendHome(held, kSteps[step]);
 }
 
 void LegNailDoctorPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
   if (!tool || !canPick(tool, inParentOf(tool, p))) return;
-  const PickRow& row = kPicks[step];
-  pick(tool);
-  if (row.inUse) tool->setTexture(row.inUse);
-  if (row.raise) tool->setLocalZOrder(5);
-  if (row.bar) resetBar();
-  if (row.hint) {
-    HintFunc();
-  } else {
-    hints->HideAllHints();
-  }
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);
+  hintAfterPick(row.hint);
 }
 
 void LegNailDoctorPlay::tapGerms(eng::Vec2 p) {
@@ -554,8 +458,8 @@ void LegNailDoctorPlay::wipeDirt(eng::Vec2 p) {
   if (opacitySum() != 0) return;
   toolHeld = false;
   hints->HideAllHints();
-  clothTool->runAction(
-      sequence({delay(0), moveTo(0.5f, toolHome), call([this] { kAtHome[1](*this); })}));
+  clothTool->runAction(sequence(
+      {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[1].atHome(*this, clothTool); })}));
   putBarAway();
   celebrate(leg, 0.5f);
   nextStep(2, 1.0f);
@@ -573,8 +477,8 @@ void LegNailDoctorPlay::coolSwelling(eng::Vec2 p) {
     hints->HideAllHints();
     toolHeld = false;
     putBarAway();
-    iceTool->runAction(
-        sequence({delay(0), moveTo(0.5f, toolHome), call([this] { kAtHome[2](*this); })}));
+    iceTool->runAction(sequence(
+        {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[2].atHome(*this, iceTool); })}));
     celebrate(leg, 0.5f);
     nextStep(3, 1.0f);
   }
@@ -597,8 +501,8 @@ void LegNailDoctorPlay::wipeBlood(eng::Vec2 p) {
   if (toeBlood->getOpacity() != 0 || toeCut->getOpacity() != 0) return;
   toolHeld = false;
   hints->HideAllHints();
-  cottonTool->runAction(
-      sequence({delay(0), moveTo(0.5f, toolHome), call([this] { kAtHome[3](*this); })}));
+  cottonTool->runAction(sequence(
+      {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[3].atHome(*this, cottonTool); })}));
   putBarAway();
   celebrate(leg, 0.5f);
   nextStep(4, 1.0f);

@@ -80,6 +80,7 @@ class LegNailDoctorPlay : public TreatmentLevel {
   const char* className() const override { return "LegNailDoctorPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   LegNailDoctorPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -87,6 +88,8 @@ class LegNailDoctorPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<LegNailDoctorPlay> kSteps[kDoneStep + 1];
+
   void chooseCharacter();
   void startBlink();
   eng::Sprite* toolOfStep(int s) const;
@@ -95,7 +98,6 @@ class LegNailDoctorPlay : public TreatmentLevel {
   /// `n`'s bounding box in the level layer's coordinates.
   eng::Rect outline(const eng::Node* n) const;
   /// `n`'s position in the level layer's coordinates.
-  eng::Vec2 placeOf(const eng::Node* n) const;
 
   // The presentations of PlayFunc that are more than growing or shrinking tools.
   void bleed();

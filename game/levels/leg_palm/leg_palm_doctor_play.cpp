@@ -11,7 +11,6 @@ using namespace eng::act;
 namespace {
 
 using Level = LegPalmDoctorPlay;
-using SpriteMember = eng::Sprite* Level::*;
 
 constexpr int kLevelNumber = 1;
 constexpr eng::Vec2 kAdPoint{83, 352};
@@ -27,108 +26,101 @@ constexpr int kCutClosed = 4;   // cut tag once its three stitches are in
 constexpr eng::Vec2 kTweezersTip{45, 60};
 constexpr eng::Vec2 kSprayNozzle{65, 65};
 constexpr eng::Vec2 kSprayPuff{50, 55};
-constexpr eng::Vec2 kLaserBelowFinger{0, -200};
-constexpr eng::Vec2 kLaserBeam{-176, 178};
 constexpr eng::Vec2 kStaplePoint{-86, -70};
 
 // Design points the tools settle on.
 constexpr eng::Vec2 kCreamPoint{228, 540};
 constexpr eng::Vec2 kGermViewPoint{272, 484};
 
-// Elements 1..count of a numbered array all carry `tag`.
-// The tool of each step (index: step); null for the tap steps and after the last.
-constexpr SpriteMember kStepTools[Level::kDoneStep + 1] = {
-    nullptr,
-    &Level::tweezersTool,   // 1
-    &Level::creamTool,      // 2
-    &Level::cottonTool,     // 3
-    &Level::sprayTool,      // 4
-    &Level::bandAidTool,    // 5
-    nullptr,                // 6: tearing off the band-aids
-    &Level::laserTool,      // 7
-    &Level::iceTool,        // 8
-    &Level::magnifierTool,  // 9
-    nullptr,                // 10: squashing the germs
-    &Level::stitchTool,     // 11
-    &Level::bandageTool,    // 12
-    nullptr,                // 13: done
-};
-
-// What a pick does besides the sound and toolHome, by step.
-struct PickRow {
-  const char* inUse;  // null: the picture stays
-  bool raise;         // z order 5 while held
-  bool bar;           // the step shows its progress on the panel
-};
-constexpr PickRow kPicks[Level::kDoneStep + 1] = {
-    {},
-    {"LegPalm_Tweesers_1.png", true, false},
-    {"LegPalm_CreamTool.png", true, false},
-    {"Cotton_Use.png", true, true},
-    {"HandFront_Spray.png", false, true},
-    {"BackHand_BandAidUse.png", false, false},
-    {},
-    {"Hand_LaserTool.png", false, true},
-    {nullptr, false, true},
-    {nullptr, false, false},
-    {},
-    {"ArmDoctor_StitichTool_1.png", false, false},
-    {"FootSurgery_bandAid_use.png", false, false},
-    {},
-};
-
-// What the return home of a released tool ends with, by step (null: nothing).
-using AtHome = void (*)(Level&);
-constexpr AtHome kAtHome[Level::kDoneStep + 1] = {
-    nullptr,
-    [](Level& l) {
-      l.tweezersTool->setLocalZOrder(0);
-      l.tweezersTool->setTexture("LegPalm_Tweesers_panel.png");
-      l.pieceInTransit = 0;
-    },
-    [](Level& l) {
-      l.creamTool->setLocalZOrder(0);
-      l.creamTool->setTexture("LegPalm_CreamTool_Panal.png");
-    },
-    [](Level& l) { l.cottonTool->setTexture("Cotton_Panal.png"); },
-    [](Level& l) { l.sprayTool->setTexture("HandFront_Spray_Panal.png"); },
-    [](Level& l) { l.bandAidTool->setTexture("BackHand_BandAidPanal.png"); },
-    nullptr,
-    [](Level& l) {
-      l.laserParticle->stopSystem();
-      l.laserTool->setTexture("Hand_LaserToolPanal.png");
-    },
-    nullptr,
-    nullptr,
-    nullptr,
-    [](Level& l) { l.stitchTool->setTexture("ArmDoctor_StitichTool_panel.png"); },
-    [](Level& l) { l.bandageTool->setTexture("FootSurgery_bandAid_Panal.png"); },
-    nullptr,
-};
-
-// The hint of each step: a pressing hand on `pressOn` while no tool is held, else `arrows`;
-// a step without `pressOn` shows its arrows whether or not a tool is held.
-struct HintRow {
-  SpriteMember pressOn;
-  void (Level::*arrows)();
-};
-
 }  // namespace
 
+// The steps: tool, pictures, hint and effect of each (index: step).
+const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = {
+    {},
+    {.tool = &Level::tweezersTool,
+     .inUse = "LegPalm_Tweesers_1.png",
+     .atHome =
+         [](Level& l, eng::Sprite*) {
+           l.tweezersTool->setLocalZOrder(0);
+           l.tweezersTool->setTexture("LegPalm_Tweesers_panel.png");
+           l.pieceInTransit = 0;
+         },
+     .raise = true,
+     .pressOn = &Level::tweezersTool,
+     .arrows = &Level::arrowsOnSplinters,
+     .drag = &Level::pullSplinters},
+    {.tool = &Level::creamTool,
+     .inUse = "LegPalm_CreamTool.png",
+     .atHome =
+         [](Level& l, eng::Sprite*) {
+           l.creamTool->setLocalZOrder(0);
+           l.creamTool->setTexture("LegPalm_CreamTool_Panal.png");
+         },
+     .raise = true,
+     .pressOn = &Level::creamTool,
+     .arrows = &Level::arrowOnRashes,
+     .drag = &Level::applyCream},
+    {.tool = &Level::cottonTool,
+     .inUse = "Cotton_Use.png",
+     .atRest = "Cotton_Panal.png",
+     .raise = true,
+     .bar = true,
+     .pressOn = &Level::cottonTool,
+     .arrows = &Level::arrowOnRashes,
+     .drag = &Level::wipeRash},
+    {.tool = &Level::sprayTool,
+     .inUse = "HandFront_Spray.png",
+     .atRest = "HandFront_Spray_Panal.png",
+     .bar = true,
+     .pressOn = &Level::sprayTool,
+     .arrows = &Level::arrowOnDots,
+     .drag = &Level::sprayDots},
+    {.tool = &Level::bandAidTool,
+     .inUse = "BackHand_BandAidUse.png",
+     .atRest = "BackHand_BandAidPanal.png",
+     .pressOn = &Level::bandAidTool,
+     .arrows = &Level::arrowsOnBloodSpots,
+     .drag = &Level::coverBloodSpots},
+    {.arrows = &Level::arrowsOnBloodBandAids, .tap = &Level::tearOffBandAids},
+    {.tool = &Level::laserTool,
+     .inUse = "Hand_LaserTool.png",
+     .atHome =
+         [](Level& l, eng::Sprite*) {
+           l.laserParticle->stopSystem();
+           l.laserTool->setTexture("Hand_LaserToolPanal.png");
+         },
+     .bar = true,
+     .pressOn = &Level::laserTool,
+     .arrows = &Level::arrowsOnPimples,
+     .drag = &Level::burnPimples},
+    {.tool = &Level::iceTool,
+     .bar = true,
+     .pressOn = &Level::iceTool,
+     .arrows = &Level::arrowsOnSwollenToes,
+     .drag = &Level::coolSwollenToes},
+    {.tool = &Level::magnifierTool, .drag = &Level::searchForGerms},  // no hint
+    {.arrows = &Level::arrowsOnGerms, .tap = &Level::squashGerms},
+    {.tool = &Level::stitchTool,
+     .inUse = "ArmDoctor_StitichTool_1.png",
+     .atRest = "ArmDoctor_StitichTool_panel.png",
+     .pressOn = &Level::stitchTool,
+     .arrows = &Level::arrowsOnStitches,
+     .drag = &Level::stapleCuts},
+    {.tool = &Level::bandageTool,
+     .inUse = "FootSurgery_bandAid_use.png",
+     .atRest = "FootSurgery_bandAid_Panal.png",
+     .pressOn = &Level::bandageTool,
+     .arrows = &Level::arrowsOnBandAids,
+     .drag = &Level::putOnBandAids},
+    {},  // done
+};
+
 eng::Scene* LegPalmDoctorPlay::createScene() {
-  eng::Scene* scene = eng::Scene::create();
-  if (LegPalmDoctorPlay* layer = create()) scene->addChild(layer);
-  return scene;
+  return sceneOf<LegPalmDoctorPlay>();
 }
 
 LegPalmDoctorPlay* LegPalmDoctorPlay::create() {
-  auto* level = new (std::nothrow) LegPalmDoctorPlay();
-  if (!level) return nullptr;
-  if (!level->initLevel({kLevelNumber, kAdPoint})) {
-    delete level;
-    return nullptr;
-  }
-  return eng::autoreleased(level);
+  return made<LegPalmDoctorPlay>({kLevelNumber, kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,8 +271,7 @@ void LegPalmDoctorPlay::startBlink() {
 }
 
 eng::Sprite* LegPalmDoctorPlay::toolOfStep(int s) const {
-  if (s < 1 || s > kDoneStep || !kStepTools[s]) return nullptr;
-  return this->*kStepTools[s];
+  return toolOf(kSteps, s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,30 +288,7 @@ void LegPalmDoctorPlay::PlayFunc() {
 }
 
 void LegPalmDoctorPlay::HintFunc() {
-  static constexpr HintRow kHints[kDoneStep + 1] = {
-      {},
-      {&Level::tweezersTool, &Level::arrowsOnSplinters},
-      {&Level::creamTool, &Level::arrowOnRashes},
-      {&Level::cottonTool, &Level::arrowOnRashes},
-      {&Level::sprayTool, &Level::arrowOnDots},
-      {&Level::bandAidTool, &Level::arrowsOnBloodSpots},
-      {nullptr, &Level::arrowsOnBloodBandAids},
-      {&Level::laserTool, &Level::arrowsOnPimples},
-      {&Level::iceTool, &Level::arrowsOnSwollenToes},
-      {nullptr, nullptr},  // the magnifier: no hint
-      {nullptr, &Level::arrowsOnGerms},
-      {&Level::stitchTool, &Level::arrowsOnStitches},
-      {&Level::bandageTool, &Level::arrowsOnBandAids},
-      {},
-  };
-  hints->HideAllHints();
-  if (step < 1 || step > kDoneStep) return;
-  const HintRow& row = kHints[step];
-  if (row.pressOn && !toolHeld) {
-    hints->pressHint(0, (this->*row.pressOn)->getPosition());
-  } else if (row.arrows) {
-    (this->*row.arrows)();
-  }
+  showHint(rowOf(kSteps, step));
 }
 
 void LegPalmDoctorPlay::arrowsOnSplinters() {
@@ -381,51 +349,11 @@ void LegPalmDoctorPlay::arrowsOnBandAids() {
 // Touches
 
 void LegPalmDoctorPlay::onTouchBegan(eng::Vec2 p) {
-  if (step == 6) {
-    tearOffBandAids(p);
-  } else if (step == 10) {
-    squashGerms(p);
-  } else {
-    pickTool(p);
-  }
+  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
 }
 
 void LegPalmDoctorPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  switch (step) {
-    case 1:
-      pullSplinters(p);
-      break;
-    case 2:
-      applyCream(p);
-      break;
-    case 3:
-      wipeRash(p);
-      break;
-    case 4:
-      sprayDots(p);
-      break;
-    case 5:
-      coverBloodSpots(p);
-      break;
-    case 7:
-      burnPimples(p);
-      break;
-    case 8:
-      coolSwollenToes(p);
-      break;
-    case 9:
-      searchForGerms(p);
-      break;
-    case 11:
-      stapleCuts(p);
-      break;
-    case 12:
-      putOnBandAids(p);
-      break;
-    default:
-      break;  // taps (6, 10) and the finished level have no drag
-  }
+  dragStep(rowOf(kSteps, step), p);
 }
 
 void LegPalmDoctorPlay::onTouchEnded(eng::Vec2) {
@@ -434,29 +362,21 @@ void LegPalmDoctorPlay::onTouchEnded(eng::Vec2) {
   eng::Sprite* tool = toolOfStep(step);
   if (!tool) return;
   if (tool == stitchTool) stitchTool->stopAllActions();  // cut a stapling short
-  AtHome atHome = kAtHome[step];
-  if (atHome) {
-    sendHome(tool, [this, atHome] { atHome(*this); });
-  } else {
-    sendHome(tool);
-  }
+  sendHome(tool, kSteps[step]);
 }
 
 void LegPalmDoctorPlay::pickTool(eng::Vec2 p) {
   eng::Sprite* tool = toolOfStep(step);
   if (!canPick(tool, p)) return;
   if (tool == tweezersTool && pieceInTransit != 0) return;
-  const PickRow& row = kPicks[step];
-  if (row.inUse) tool->setTexture(row.inUse);
-  pick(tool);
-  if (row.raise) tool->setLocalZOrder(5);
+  const StepRow<Level>& row = kSteps[step];
+  takeUp(tool, row);
   if (tool == laserTool) {
     laserTool->setPosition(p + kLaserBelowFinger);
     laserParticle->setPosition(p + kLaserBeam);
     laserParticle->resetSystem();
   }
-  if (row.bar) resetBar();
-  HintFunc();
+  hintAfterPick(row.hint);
 }
 
 void LegPalmDoctorPlay::tearOffBandAids(eng::Vec2 p) {
@@ -606,31 +526,9 @@ void LegPalmDoctorPlay::coverBloodSpots(eng::Vec2 p) {
 }
 
 void LegPalmDoctorPlay::burnPimples(eng::Vec2 p) {
-  laserTool->setPosition(p + kLaserBelowFinger);
-  placeProbe(p, kLaserBeam);
-  laserParticle->setPosition(p + kLaserBeam);
-  for (int k = 1; k <= 2; ++k) {
-    int o = pimples[k]->getOpacity();
-    if (touches(tipProbe, pimples[k]) && o > 0) {
-      pimples[k]->setOpacity(o - 3);
-      gamePanel->setprogressbar(
-          percentDone(pimples[1]->getOpacity() + pimples[2]->getOpacity(), 510));
-      gamePanel->PlaySound("laser_sound.mp3", 1.5);
-    } else if (o == 0) {
-      hints->HideMultiArrowHint(k);
-    }
-  }
-  if (pimples[1]->getOpacity() == 0 && pimples[2]->getOpacity() == 0) {
-    toolHeld = false;
-    laserParticle->stopSystem();
-    hints->HideAllHints();
-    laserTool->runAction(sequence(
-        {delay(0), moveTo(0.5f, toolHome),
-         call([this] { laserTool->setTexture("Hand_LaserToolPanal.png"); }), scaleTo(0.5f, 0)}));
-    putBarAway();
-    nextStep(8, 1.0f);
-    celebrate(leg, 1.0f);
-  }
+  if (!burnWithLaser(p, laserTool, laserParticle, pimples, 2)) return;
+  nextStep(8, 1.0f);
+  celebrate(leg, 1.0f);
 }
 
 void LegPalmDoctorPlay::coolSwollenToes(eng::Vec2 p) {

@@ -71,6 +71,7 @@ class LegPalmDoctorPlay : public TreatmentLevel {
   const char* className() const override { return "LegPalmDoctorPlay"; }
 
  protected:
+  friend class TreatmentLevel;
   LegPalmDoctorPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
@@ -78,6 +79,8 @@ class LegPalmDoctorPlay : public TreatmentLevel {
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
+  static const StepRow<LegPalmDoctorPlay> kSteps[kDoneStep + 1];
+
   void chooseCharacter();
   void startBlink();
   eng::Sprite* toolOfStep(int s) const;

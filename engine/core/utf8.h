@@ -1,0 +1,16 @@
+// UTF-8 to code points and back, for texts that cross into other encodings (fonts, plist
+// character references, Java strings).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+/// Appends code point `cp` (at most U+10FFFF) as UTF-8: 1 to 4 bytes.
+void appendUtf8(std::string& out, char32_t cp);
+/// The code points of UTF-8 `text`; a malformed, overlong or surrogate sequence gives U+FFFD
+/// for its first byte.
+std::vector<char32_t> decodeUtf8(const std::string& text);
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+// UTF-8 both ways: code points of 1 to 4 bytes, and malformed input as U+FFFD.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/utf8.h"
+
+namespace {
+
+TEST(Utf8Test, CodePointsOfEachLengthGoThereAndBack) {
+  const std::vector<char32_t> points = {U'A', 0xFC, 0x20AC, 0x1F388, 0x10FFFF};
+  std::string text;
+  for (char32_t c : points) eng::appendUtf8(text, c);
+  EXPECT_EQ(text, "A\xc3\xbc\xe2\x82\xac\xf0\x9f\x8e\x88\xf4\x8f\xbf\xbf");
+  EXPECT_EQ(eng::decodeUtf8(text), points);
+}
+
+TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
+  struct Case {
+    const char* text;
+    std::vector<char32_t> points;
+  };
+  const Case cases[] = {
+      {"\x80"
+       "a",
+       {0xFFFD, U'a'}},                                        // a lone continuation byte
+      {"\xc3", {0xFFFD}},                                      // cut short
+      {"\xc0\xaf", {0xFFFD, 0xFFFD}},                          // overlong
+      {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},              // a surrogate
+      {"\xf4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // above U+10FFFF
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::decodeUtf8(c.text), c.points) << c.text;
+}
+
+}  // namespace
