@@ -123,15 +123,18 @@ std::optional<SoundData> decodeVorbis(const std::string& bytes) {
     SoundData out;
     out.rate = rate;
     const std::size_t limit = static_cast<std::size_t>(rate) * kMaxSoundSeconds;
-    std::vector<short> pcm(static_cast<std::size_t>(channels) * 4096);
+    // Floats, not stb_vorbis's shorts: its float-to-short trick overflows on the wild samples a
+    // damaged stream decodes to. The samples are clamped here instead (NaN is silence).
+    auto sample = [](float f) { return f == f ? std::clamp(f, -1.0f, 32767 / 32768.0f) : 0.0f; };
+    std::vector<float> pcm(static_cast<std::size_t>(channels) * 4096);
     while (out.frames() < limit) {
-      const int frames = stb_vorbis_get_samples_short_interleaved(v, channels, pcm.data(),
+      const int frames = stb_vorbis_get_samples_float_interleaved(v, channels, pcm.data(),
                                                                   static_cast<int>(pcm.size()));
       if (frames <= 0) break;
       for (int f = 0; f < frames; ++f) {
-        const short* s = pcm.data() + static_cast<std::size_t>(f) * channels;
-        out.samples.push_back(s[0] / 32768.0f);
-        out.samples.push_back((channels > 1 ? s[1] : s[0]) / 32768.0f);
+        const float* s = pcm.data() + static_cast<std::size_t>(f) * channels;
+        out.samples.push_back(sample(s[0]));
+        out.samples.push_back(sample(channels > 1 ? s[1] : s[0]));
       }
     }
     stb_vorbis_close(v);
