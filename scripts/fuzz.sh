@@ -31,13 +31,13 @@ for n in "${names[@]}"; do
     rm -f fuzz-*.log crash-* leak-* timeout-* oom-*
     "$top/$bin/fuzz_$n" -runs=0 "$top/$seeds" >seeds.log 2>&1 || { echo "fuzz_$n: a seed fails" >&2; exit 1; }
     set +e
-    if [ "$jobs" -gt 1 ]; then
-      nice -n 10 "$top/$bin/fuzz_$n" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -jobs="$jobs" -workers="$jobs" -print_final_stats=1 "$top/$work" "$top/$seeds" >run.log 2>&1
-    else
-      nice -n 10 "$top/$bin/fuzz_$n" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$top/$work" "$top/$seeds" >run.log 2>&1
-    fi
+    parallel=()
+    [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+    # The CPU time of the run, its workers included (bash's `time` counts waited-for children).
+    TIMEFORMAT='%U %S'
+    { time nice -n 10 "$top/$bin/fuzz_$n" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 "${parallel[@]}" -print_final_stats=1 "$top/$work" "$top/$seeds" \
+        >run.log 2>&1; } 2>cpu.txt
     set -e
     if compgen -G "crash-*" >/dev/null || compgen -G "leak-*" >/dev/null ||
        compgen -G "timeout-*" >/dev/null || compgen -G "oom-*" >/dev/null; then
@@ -45,7 +45,8 @@ for n in "${names[@]}"; do
       exit 1
     fi
     runs=$(cat run.log fuzz-*.log 2>/dev/null | grep -h "stat::number_of_executed_units" | awk '{s += $2} END {print s + 0}')
-    echo "fuzz_$n: ${seconds} s x $jobs, $runs inputs, no findings"
+    cpu=$(awk '{printf "%.0f", $1 + $2}' cpu.txt)
+    echo "fuzz_$n: ${seconds} s x $jobs, ${cpu} s of CPU, $runs inputs, no findings"
   ) &
   pids+=($!)
 done
