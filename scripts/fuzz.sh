@@ -44,7 +44,7 @@ for n in "${names[@]}"; do
       echo "fuzz_$n: found a fault, see $found/" >&2
       exit 1
     fi
-    runs=$(cat run.log fuzz-*.log 2>/dev/null | grep -h "stat::number_of_executed_units" | awk '{s += $2} END {print s + 0}')
+    runs=$(cat run.log fuzz-*.log 2>/dev/null | awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}') || true
     cpu=$(awk '{printf "%.0f", $1 + $2}' cpu.txt)
     echo "fuzz_$n: ${seconds} s x $jobs, ${cpu} s of CPU, $runs inputs, no findings"
   ) &
