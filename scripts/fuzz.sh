@@ -3,8 +3,9 @@
 #   scripts/fuzz.sh                  every target for 10 s, then stop (what ./test runs)
 #   scripts/fuzz.sh 3600 [JOBS]      every target for an hour, JOBS processes each (default 1)
 #   scripts/fuzz.sh 600 2 font png   only the named targets
-# The corpus grows in build/fuzz/corpus/NAME (seeded from tests/fuzz/corpus/NAME); anything a
-# target finds is written to build/fuzz/findings/NAME/ and the script fails.
+# The corpus grows in build/fuzz/corpus/NAME (seeded from tests/fuzz/corpus/NAME; runs under a
+# minute start from the seeds alone); anything a target finds is written to
+# build/fuzz/findings/NAME/ and the script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -21,6 +22,9 @@ pids=()
 for n in "${names[@]}"; do
   seeds=tests/fuzz/corpus/$n
   work=build/fuzz/corpus/$n
+  # A short run starts from the seeds alone: replaying a corpus grown by long runs would use up
+  # its time before any new input is tried.
+  [ "$seconds" -lt 60 ] && work=build/fuzz/short/$n && rm -rf "$work"
   found=build/fuzz/findings/$n
   mkdir -p "$work" "$found"
   # Every seed first, as it stands (a regression run), then the timed search.

@@ -1,6 +1,7 @@
 // OGG Vorbis decoding through stb_vorbis, whose implementation is compiled here with its own
 // warnings silenced (it is third-party code).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -46,9 +47,9 @@ std::uint32_t le32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// The second packet of the stream (the comment header), put together from the pages in file
-// order as stb_vorbis reads them; only as much of it as the file holds.
-std::string commentPacket(const std::string& bytes) {
+// Packet `index` of the stream (1 the comment header, 2 the setup header), put together from the
+// pages in file order as stb_vorbis reads them; only as much of it as the file holds.
+std::string packetOf(const std::string& bytes, int index) {
   auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size(), at = 0;
   int packet = 0;
@@ -59,13 +60,100 @@ std::string commentPacket(const std::string& bytes) {
     for (std::size_t k = 0; k < segments; ++k) {
       std::size_t len = p[at + 27 + k];
       if (body + len > n) return out;
-      if (packet == 1) out.append(reinterpret_cast<const char*>(p + body), len);
+      if (packet == index) out.append(reinterpret_cast<const char*>(p + body), len);
       body += len;
-      if (len < 255 && ++packet > 1) return out;
+      if (len < 255 && ++packet > index) return out;
     }
     at = body;
   }
   return out;
+}
+
+// Vorbis bit packing: least significant bit first; false once the packet has run out.
+class Bits {
+ public:
+  explicit Bits(const std::string& packet) : p_(packet) {}
+  bool read(int count, std::uint32_t& out) {
+    out = 0;
+    for (int i = 0; i < count; ++i) {
+      if (bit_ >= p_.size() * 8) return false;
+      out |=
+          static_cast<std::uint32_t>((static_cast<unsigned char>(p_[bit_ / 8]) >> (bit_ % 8)) & 1)
+          << i;
+      ++bit_;
+    }
+    return true;
+  }
+  bool skip(std::uint64_t count) {
+    if (count > p_.size() * 8 - bit_) return false;
+    bit_ += count;
+    return true;
+  }
+
+ private:
+  const std::string& p_;
+  std::uint64_t bit_ = 0;
+};
+
+int ilog(std::uint32_t v) {
+  int bits = 0;
+  for (; v; v >>= 1) ++bits;
+  return bits;
+}
+
+// stb_vorbis sizes a codebook's value table with powers it turns into int unchecked: a setup
+// header whose codebooks ask for powers beyond int is refused. The codebooks are walked the way
+// stb_vorbis reads them.
+bool codebooksFit(const std::string& bytes) {
+  std::string setup = packetOf(bytes, 2);
+  if (setup.size() < 7 || setup[0] != 5 || std::memcmp(setup.data() + 1, "vorbis", 6) != 0)
+    return false;
+  Bits bits(setup);
+  std::uint32_t count = 0, v = 0;
+  if (!bits.skip(56) || !bits.read(8, count)) return false;
+  for (std::uint32_t c = 0; c <= count; ++c) {
+    std::uint32_t sync = 0, dims = 0, entries = 0, ordered = 0;
+    if (!bits.read(24, sync) || sync != 0x564342 || !bits.read(16, dims) ||
+        !bits.read(24, entries) || !bits.read(1, ordered))
+      return false;
+    if (ordered) {
+      std::uint32_t length = 0;
+      if (!bits.read(5, length)) return false;
+      for (std::uint32_t entry = 0; entry < entries; ++length) {
+        if (!bits.read(ilog(entries - entry), v) || length + 1 >= 32 || v > entries - entry)
+          return false;
+        entry += v;
+      }
+    } else {
+      std::uint32_t sparse = 0;
+      if (!bits.read(1, sparse)) return false;
+      for (std::uint32_t e = 0; e < entries; ++e) {
+        std::uint32_t present = 1;
+        if ((sparse && !bits.read(1, present)) || (present && !bits.skip(5))) return false;
+      }
+    }
+    std::uint32_t type = 0, valueBits = 0;
+    if (!bits.read(4, type) || type > 2) return false;
+    if (type == 0) continue;
+    if (!bits.skip(64) || !bits.read(4, valueBits) || !bits.skip(1) || dims == 0) return false;
+    std::uint64_t values = static_cast<std::uint64_t>(entries) * dims;
+    if (type == 1) {
+      // stb_vorbis's own arithmetic (float logarithm, double powers), with its casts checked.
+      constexpr double kIntLimit = 2147483647.0;
+      float root = static_cast<float>(std::log(static_cast<double>(static_cast<float>(entries)))) /
+                   static_cast<float>(dims);
+      double r = std::floor(::exp(static_cast<double>(root)));
+      double up = ::pow(static_cast<double>(static_cast<float>(r) + 1), dims);
+      if (up >= kIntLimit) return false;
+      if (std::floor(up) <= entries) ++r;
+      if (::pow(static_cast<double>(static_cast<float>(r) + 1), dims) <= entries) return false;
+      double down = ::pow(static_cast<double>(static_cast<float>(r)), dims);
+      if (down >= kIntLimit || std::floor(down) > entries) return false;
+      values = static_cast<std::uint64_t>(r);
+    }
+    if (!bits.skip(values * (valueBits + 1))) return false;
+  }
+  return true;
 }
 
 // stb_vorbis sizes its copies of the vendor and comment strings from the lengths in the comment
@@ -74,7 +162,7 @@ std::string commentPacket(const std::string& bytes) {
 // `memory` is what the copies take: if they ran out of memory, stb_vorbis would read the list
 // it failed to make while cleaning up.
 bool commentsFit(const std::string& bytes, std::size_t& memory) {
-  std::string c = commentPacket(bytes);
+  std::string c = packetOf(bytes, 1);
   auto* p = reinterpret_cast<const unsigned char*>(c.data());
   std::size_t n = c.size(), at = 7;
   if (n < at + 4 || p[0] != 3 || std::memcmp(p + 1, "vorbis", 6) != 0) return false;
@@ -102,7 +190,8 @@ bool commentsFit(const std::string& bytes, std::size_t& memory) {
 std::optional<SoundData> decodeVorbis(const std::string& bytes) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
   std::size_t comments = 0;
-  if (!commentsFit(bytes, comments) || comments > kMaxArena / 2) return std::nullopt;
+  if (!commentsFit(bytes, comments) || comments > kMaxArena / 2 || !codebooksFit(bytes))
+    return std::nullopt;
   for (std::size_t arena = std::max(kFirstArena, 2 * comments); arena <= kMaxArena; arena *= 4) {
     std::vector<char> memory(arena);
     stb_vorbis_alloc alloc{memory.data(), static_cast<int>(arena)};
