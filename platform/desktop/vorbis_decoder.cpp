@@ -101,9 +101,12 @@ int ilog(std::uint32_t v) {
   return bits;
 }
 
-// stb_vorbis sizes a codebook's value table with powers it turns into int unchecked: a setup
-// header whose codebooks ask for powers beyond int is refused. The codebooks are walked the way
-// stb_vorbis reads them.
+// stb_vorbis sizes a codebook's value table with powers it turns into int unchecked, and masks
+// codewords with (1 << length) - 1 in int: a setup header whose codebooks ask for powers beyond
+// int, or have codewords of 31 or 32 bits (which no encoder writes), is refused. The codebooks
+// are walked the way stb_vorbis reads them.
+constexpr std::uint32_t kLongestCode = 31;
+
 bool codebooksFit(const std::string& bytes) {
   std::string setup = packetOf(bytes, 2);
   if (setup.size() < 7 || setup[0] != 5 || std::memcmp(setup.data() + 1, "vorbis", 6) != 0)
@@ -120,7 +123,8 @@ bool codebooksFit(const std::string& bytes) {
       std::uint32_t length = 0;
       if (!bits.read(5, length)) return false;
       for (std::uint32_t entry = 0; entry < entries; ++length) {
-        if (!bits.read(ilog(entries - entry), v) || length + 1 >= 32 || v > entries - entry)
+        if (!bits.read(ilog(entries - entry), v) || v > entries - entry ||
+            (v > 0 && length + 1 >= kLongestCode))
           return false;
         entry += v;
       }
@@ -128,8 +132,9 @@ bool codebooksFit(const std::string& bytes) {
       std::uint32_t sparse = 0;
       if (!bits.read(1, sparse)) return false;
       for (std::uint32_t e = 0; e < entries; ++e) {
-        std::uint32_t present = 1;
-        if ((sparse && !bits.read(1, present)) || (present && !bits.skip(5))) return false;
+        std::uint32_t present = 1, length = 0;
+        if (sparse && !bits.read(1, present)) return false;
+        if (present && (!bits.read(5, length) || length + 1 >= kLongestCode)) return false;
       }
     }
     std::uint32_t type = 0, valueBits = 0;
