@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs (as root) or names (otherwise) the Debian packages a task needs.
-# usage: scripts/deps.sh build|web ...
+# usage: scripts/deps.sh build|window|fuzz|web ...
 set -euo pipefail
 pkgs=()
 for group in "$@"; do
@@ -11,6 +11,7 @@ for group in "$@"; do
                   openjdk-17-jdk-headless
                   imagemagick python3-pil pngquant) ;;
     window) pkgs+=(xvfb xdotool) ;;
+    fuzz) pkgs+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev) ;;
     web)
       pkgs+=(emscripten chromium)
       # Node.js may come from elsewhere (with its own npm, which conflicts with Debian's).

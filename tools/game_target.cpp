@@ -143,7 +143,7 @@ bool GameTarget::screenshot(const std::string& path, std::string* error) {
   if (plat::saveScreenshot(path, static_cast<int>(screen_.width), static_cast<int>(screen_.height),
                            overlay))
     return true;
-  if (error) *error = "could not write the screenshot " + path + " (is EGL available?)";
+  if (error) *error = "could not write the screenshot " + path;
   return false;
 #else
   return Target::screenshot(path, error);

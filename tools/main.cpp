@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "tools/autoplay.h"
 #include "tools/game_target.h"
 #include "tools/live_autoplay.h"
+#include "tools/monkey.h"
 #include "tools/replay.h"
 #if defined(HAVE_TC_DESKTOP)
 #include "engine/render/draw_list.h"
@@ -44,7 +46,26 @@ const char* kUsage =
     "  --window WxH        screen size in pixels (default 576x768, headless 768x1024)\n"
     "  --stats FILE        write draw calls, texture binds and bytes and the work time of every\n"
     "                      frame to FILE (headless: frames are drawn through headless GL); a\n"
-    "                      summary per scene goes to stderr at the end\n";
+    "                      summary per scene goes to stderr at the end\n"
+    "  --monkey SEED       headless random play of every level (see tools/monkey.h); exit 1 on\n"
+    "                      a problem. --monkey-rounds N (default 1), --monkey-levels 1,4,7\n";
+
+// Empty when `path` is an existing folder (`folder`) or a file that can be opened (otherwise).
+std::string pathProblem(const std::string& path, bool folder) {
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status))
+    return path + ": no such " + (folder ? "folder" : "file");
+  if (folder && !std::filesystem::is_directory(status)) return path + " is not a folder";
+  if (!folder && std::filesystem::is_directory(status)) return path + " is a folder, not a file";
+  if (!folder && !std::ifstream(path)) return path + ": cannot be read";
+  return {};
+}
+
+int pathError(const std::string& option, const std::string& problem) {
+  std::cerr << "tinyclinic: " << option << " " << problem << "\n";
+  return 2;
+}
 
 int usageError(const std::string& msg) {
   std::cerr << "tinyclinic: " << msg << "\n" << kUsage;
@@ -64,13 +85,53 @@ bool parseSize(const std::string& s, int& w, int& h) {
   return true;
 }
 
+bool parseMonkeyOption(const std::string& option, const std::string& v, replay::MonkeyOptions& m) {
+  auto whole = [](const std::string& s, unsigned long most, unsigned long& out) {
+    if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    out = std::strtoul(s.c_str(), nullptr, 10);
+    return out <= most;
+  };
+  unsigned long n = 0;
+  if (option == "--monkey") {
+    if (!whole(v, 4294967295ul, n)) return false;
+    m.seed = static_cast<std::uint32_t>(n);
+  } else if (option == "--monkey-rounds") {
+    if (!whole(v, 100000, n) || n == 0) return false;
+    m.rounds = static_cast<int>(n);
+  } else {
+    m.levels.clear();
+    std::stringstream list(v);
+    for (std::string item; std::getline(list, item, ',');) {
+      if (!whole(item, 7, n) || n == 0) return false;
+      m.levels.push_back(static_cast<int>(n));
+    }
+    if (m.levels.empty()) return false;
+  }
+  return true;
+}
+
+int runMonkey(replay::MonkeyOptions m, const std::string& assets) {
+  m.assets = assets;
+  m.scriptDir = std::string(TC_SOURCE_DIR) + "/tests/levels";
+  auto report = replay::runMonkey(m, &std::cout);
+  std::cout << "monkey seed " << m.seed << ": " << report.runs << " runs, " << report.events
+            << " random events, " << report.frames << " frames, " << report.sceneChanges
+            << " scene changes checked, " << report.levelsFinished
+            << " walkthroughs with noise reached their last step, " << report.problems.size()
+            << " problems\n";
+  for (const auto& p : report.problems) std::cerr << "tinyclinic: monkey: " << p << "\n";
+  return report.problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   std::string assets, ads = "demo", script, logPath, statsPath, start = "splash";
   int startLevel = 0, winW = 0, winH = 0, autoLevel = 0;
-  bool headless = false, autoplay = false, seeded = false;
+  bool headless = false, autoplay = false, seeded = false, monkeyOn = false;
+  replay::MonkeyOptions monkey;
   unsigned long seed = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -95,6 +156,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--assets") {
       if (!value(assets)) return usageError("--assets needs a folder");
+      if (auto problem = pathProblem(assets, true); !problem.empty())
+        return pathError("--assets", problem);
     } else if (a == "--ads") {
       if (!value(ads) || (ads != "demo" && ads != "none"))
         return usageError("--ads takes demo or none");
@@ -106,10 +169,16 @@ int main(int argc, char** argv) {
       seeded = true;
     } else if (a == "--script") {
       if (!value(script)) return usageError("--script needs a file");
+      if (auto problem = pathProblem(script, false); !problem.empty())
+        return pathError("--script", problem);
     } else if (a == "--log") {
       if (!value(logPath)) return usageError("--log needs a file");
     } else if (a == "--stats") {
       if (!value(statsPath)) return usageError("--stats needs a file");
+    } else if (a == "--monkey" || a == "--monkey-rounds" || a == "--monkey-levels") {
+      if (!value(v) || !parseMonkeyOption(a, v, monkey))
+        return usageError(a + " needs whole numbers (levels 1 to 7, separated by commas)");
+      monkeyOn = monkeyOn || a == "--monkey";
     } else if (a == "--window") {
       if (!value(v) || !parseSize(v, winW, winH))
         return usageError("--window takes WxH, e.g. 576x768");
@@ -125,6 +194,7 @@ int main(int argc, char** argv) {
       return usageError("unknown option '" + a + "'");
     }
   }
+  if (monkeyOn) return runMonkey(monkey, assets);
   replay::setUpAssetRoots(assets);
   if (seeded) eng::seedRandom(static_cast<std::uint32_t>(seed));
   replay::FrameStats stats;

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <typeinfo>
 
+#include "engine/assets/asset_pack.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/layer.h"
@@ -353,6 +355,9 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
       log.event("debug", "\"tag\":" + jsonString(tag) + ",\"message\":" + jsonString(msg));
     }
   });
+  // The asset folders were set up before the log existed.
+  for (const std::string& w : eng::AssetPack::instance().aliasWarnings())
+    log.event("warning", "\"message\":" + jsonString(w));
   host.audio().onEvent = [&log](const plat::AudioEvent& e) {
     using K = plat::AudioEvent::Kind;
     switch (e.kind) {
@@ -421,11 +426,15 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
 
 Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out, eng::Size window,
                        const std::string& start, int level) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  std::ifstream in;
+  // A folder opens as a stream that reads nothing: it is not taken for an empty script.
+  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
     Result r;
     r.exitCode = 2;
-    r.error = "cannot read script " + path;
+    r.error = std::filesystem::is_directory(path, ec) ? "the script " + path + " is a folder"
+                                                      : "cannot read script " + path;
     return r;
   }
   std::stringstream ss;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -15,11 +16,20 @@ constexpr float kMaxWait = 86400;
 constexpr float kMaxLevel = 1000;
 constexpr std::uint64_t kMaxSeed = 4294967295u;
 
-bool toNumber(const std::string& s, float& out) {
+// Coordinates further out than this are far off any screen; the bound keeps the arithmetic on
+// them (scaling to pixels, interpolating moves) far from overflow.
+constexpr float kMaxCoordinate = 1e6f;
+
+// A number that a float holds; the range is checked before the conversion.
+bool toNumber(const std::string& s, float& out, bool* outOfRange = nullptr) {
   if (s.empty()) return false;
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  if (end != s.c_str() + s.size() || std::isnan(v)) return false;
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
+    if (outOfRange) *outOfRange = true;
+    return false;
+  }
   out = static_cast<float>(v);
   return true;
 }
@@ -76,7 +86,10 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
       }
       for (std::size_t i = 1; i < w.size(); ++i) {
         float v;
-        if (!toNumber(w[i], v)) return fail(lineNo, "'" + w[i] + "' is not a number");
+        bool outOfRange = false;
+        if (!toNumber(w[i], v, &outOfRange))
+          return fail(lineNo,
+                      "'" + w[i] + (outOfRange ? "' is out of range" : "' is not a number"));
         c.numbers.push_back(v);
       }
     } else {
@@ -119,6 +132,9 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
       return fail(lineNo, "'move' needs a whole number of steps from 1 to 100000");
     if (c.kind == K::Wait && (c.numbers[0] < 0 || c.numbers[0] > kMaxWait))
       return fail(lineNo, "'wait' needs seconds from 0 to 86400");
+    if ((c.kind == K::Down || c.kind == K::Move || c.kind == K::Tap) &&
+        (std::fabs(c.numbers[0]) > kMaxCoordinate || std::fabs(c.numbers[1]) > kMaxCoordinate))
+      return fail(lineNo, "'" + w[0] + "' needs coordinates from -1000000 to 1000000");
 
     out.push_back(std::move(c));
   }

@@ -1,5 +1,6 @@
 #include "engine/assets/asset_pack.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -43,6 +44,26 @@ void warnUnsafe(const std::string& name) {
   logWarning("asset name refused (it would leave the asset folders): \"" + shown + "\"");
 }
 
+// True when `path` (found under `root`), with every link followed, still lies inside the root.
+bool staysInside(const std::string& root, const std::string& path) {
+  std::error_code ec;
+  fs::path real = fs::canonical(path, ec);
+  if (ec) return false;
+  fs::path base = fs::canonical(root.empty() ? "." : root, ec);
+  if (ec) return false;
+  return std::mismatch(base.begin(), base.end(), real.begin(), real.end()).first == base.end();
+}
+
+// A regular file under the root that stays inside it; a link leading out is reported once.
+bool usable(const std::string& root, const std::string& path) {
+  if (!isRegularFile(path)) return false;
+  if (staysInside(root, path)) return true;
+  static std::set<std::string> warned;
+  if (warned.insert(path).second)
+    logWarning("asset refused (a link leads out of its asset folder): \"" + path + "\"");
+  return false;
+}
+
 }  // namespace
 
 AssetPack& AssetPack::instance() {
@@ -67,6 +88,7 @@ void AssetPack::addRoot(const std::string& dir) {
 void AssetPack::clearRoots() {
   roots_.clear();
   aliases_.clear();
+  aliasWarnings_.clear();
 }
 
 void AssetPack::addAlias(const std::string& name, const std::string& target) {
@@ -74,8 +96,13 @@ void AssetPack::addAlias(const std::string& name, const std::string& target) {
 }
 
 void AssetPack::readAliases(const std::string& dir) {
-  std::ifstream in(join(dir, "aliases.txt"));
-  if (!in) return;
+  std::string path = join(dir, "aliases.txt");
+  if (!isRegularFile(path) || !staysInside(dir, path)) return;
+  if (auto text = readFile(path)) addAliases(*text, path);
+}
+
+void AssetPack::addAliases(const std::string& text, const std::string& source) {
+  std::istringstream in(text);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -88,8 +115,9 @@ void AssetPack::readAliases(const std::string& dir) {
     std::string name = eq == std::string::npos ? std::string() : trim(line.substr(0, eq));
     std::string target = eq == std::string::npos ? std::string() : trim(line.substr(eq + 1));
     if (name.empty() || target.empty()) {
-      logWarning(join(dir, "aliases.txt") + ":" + std::to_string(lineNo) +
-                 ": expected \"name = target\"");
+      aliasWarnings_.push_back(source + ":" + std::to_string(lineNo) +
+                               ": expected \"name = target\"");
+      logWarning(aliasWarnings_.back());
       continue;
     }
     aliases_[name] = target;
@@ -112,27 +140,40 @@ bool AssetPack::isSafeName(const std::string& name) {
 }
 
 std::optional<std::string> AssetPack::resolve(const std::string& name) const {
+  auto paths = candidates(name, 1);
+  if (paths.empty()) return std::nullopt;
+  return paths.front();
+}
+
+std::vector<std::string> AssetPack::candidates(const std::string& name, std::size_t most) const {
+  std::vector<std::string> out;
   std::string current = name;
   for (int hop = 0; hop <= kMaxAliasHops; ++hop) {
     if (!isSafeName(current)) {
       warnUnsafe(current);
-      return std::nullopt;
+      return out;
     }
     for (const std::string& root : roots_) {
       std::string path = join(root, current);
-      if (isRegularFile(path)) return path;
+      if (!usable(root, path)) continue;
+      if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+      if (out.size() >= most) return out;
     }
     auto alias = aliases_.find(current);
-    if (alias == aliases_.end()) return std::nullopt;
+    if (alias == aliases_.end()) return out;
     current = alias->second;
   }
-  return std::nullopt;
+  return out;
 }
 
 std::optional<std::string> AssetPack::read(const std::string& name) const {
   auto path = resolve(name);
   if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
+  return readFile(*path);
+}
+
+std::optional<std::string> AssetPack::readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();

@@ -30,8 +30,8 @@ struct EmitterDef {
   float rotatePerSecond = 0, rotatePerSecondVar = 0;
   // blending (GL enums): 770/771 normal alpha, 1/771 premultiplied, 770/1 additive
   int blendSrc = 770, blendDst = 771;
-  std::string textureFile;     // asset name, as the file states it
-  std::string textureData;     // decoded embedded picture bytes (PNG); used first when present
+  std::string textureFile;  // asset name, as the file states it
+  std::string textureData;  // decoded embedded picture bytes (PNG); used first when present
 };
 
 /// Reads a plist document into a definition; false (and `def` left at defaults) if malformed.

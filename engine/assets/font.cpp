@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "engine/assets/asset_pack.h"
+#include "engine/assets/font_check.h"
 #include "engine/core/log.h"
 
+// Its asserts stop at formats it does not know; every one of them is followed by a safe way on,
+// and checkFont has refused what they guard against, so they must not abort the program.
+#define STBTT_assert(x) ((void)0)
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
@@ -20,33 +24,84 @@ namespace {
 struct Font {
   std::string bytes;  // stb_truetype reads straight from these
   stbtt_fontinfo info{};
+  int numGlyphs = 0;
   float ascent = 0, descent = 0, lineGap = 0;  // font units
 };
 
-// Parsed fonts by asset name; fonts that failed are retried (a root may be added later) but
-// reported once.
-const Font* loadFont(const std::string& name) {
-  static std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
-  static std::set<std::string> warned;
-  auto found = fonts.find(name);
-  if (found != fonts.end()) return found->second.get();
-
-  auto bytes = AssetPack::instance().read(name);
-  std::string problem;
-  auto font = std::make_unique<Font>();
-  if (!bytes) {
-    problem = "missing font";
-  } else {
-    font->bytes = std::move(*bytes);
-    auto* data = reinterpret_cast<const unsigned char*>(font->bytes.data());
-    int offset = font->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&font->info, data, offset)) problem = "unreadable font";
+// stbtt_InitFont gives the CFF table a fixed length of 512 MiB and cuts every buffer it finds in
+// it from that; these are its steps for a CFF font with the table's own length, so that every
+// CFF read stays inside the file. The other tables are where checkFont found them.
+bool initCffFont(stbtt_fontinfo& info, const unsigned char* bytes, std::size_t offset,
+                 std::size_t length) {
+  auto* data = const_cast<unsigned char*>(bytes);
+  info = stbtt_fontinfo{};
+  info.data = data;
+  info.fontstart = 0;
+  stbtt_uint32 cmap = stbtt__find_table(data, 0, "cmap");
+  info.head = static_cast<int>(stbtt__find_table(data, 0, "head"));
+  info.hhea = static_cast<int>(stbtt__find_table(data, 0, "hhea"));
+  info.hmtx = static_cast<int>(stbtt__find_table(data, 0, "hmtx"));
+  info.kern = static_cast<int>(stbtt__find_table(data, 0, "kern"));
+  info.gpos = static_cast<int>(stbtt__find_table(data, 0, "GPOS"));
+  info.numGlyphs = ttUSHORT(data + stbtt__find_table(data, 0, "maxp") + 4);
+  info.svg = -1;
+  // The last Unicode encoding wins, as in stbtt_InitFont.
+  int encodings = ttUSHORT(data + cmap + 2);
+  for (int i = 0; i < encodings; ++i) {
+    stbtt_uint32 rec = cmap + 4 + 8 * static_cast<stbtt_uint32>(i);
+    int platform = ttUSHORT(data + rec), encoding = ttUSHORT(data + rec + 2);
+    if (platform == STBTT_PLATFORM_ID_UNICODE ||
+        (platform == STBTT_PLATFORM_ID_MICROSOFT &&
+         (encoding == STBTT_MS_EID_UNICODE_BMP || encoding == STBTT_MS_EID_UNICODE_FULL)))
+      info.index_map = static_cast<int>(cmap + ttULONG(data + rec + 4));
   }
-  if (!problem.empty()) {
-    // A refused name has been reported by the pack already.
-    if (AssetPack::isSafeName(name) && warned.insert(name).second) {
-      logWarning(problem + " \"" + name + "\": the text is not shown");
-    }
+  if (info.index_map == 0) return false;
+  info.indexToLocFormat = ttUSHORT(data + info.head + 50);
+
+  stbtt_uint32 charstrings = 0, cstype = 2, fdarrayoff = 0, fdselectoff = 0;
+  info.cff = stbtt__new_buf(data + offset, length);
+  info.fontdicts = stbtt__new_buf(nullptr, 0);
+  info.fdselect = stbtt__new_buf(nullptr, 0);
+  stbtt__buf b = info.cff;
+  stbtt__buf_skip(&b, 2);
+  stbtt__buf_seek(&b, stbtt__buf_get8(&b));
+  stbtt__cff_get_index(&b);  // names
+  stbtt__buf topdict = stbtt__cff_index_get(stbtt__cff_get_index(&b), 0);
+  stbtt__cff_get_index(&b);  // strings
+  info.gsubrs = stbtt__cff_get_index(&b);
+  stbtt__dict_get_ints(&topdict, 17, 1, &charstrings);
+  stbtt__dict_get_ints(&topdict, 0x100 | 6, 1, &cstype);
+  stbtt__dict_get_ints(&topdict, 0x100 | 36, 1, &fdarrayoff);
+  stbtt__dict_get_ints(&topdict, 0x100 | 37, 1, &fdselectoff);
+  info.subrs = stbtt__get_subrs(b, topdict);
+  if (cstype != 2 || charstrings == 0) return false;
+  if (fdarrayoff) {
+    if (!fdselectoff) return false;
+    stbtt__buf_seek(&b, static_cast<int>(fdarrayoff));
+    info.fontdicts = stbtt__cff_get_index(&b);
+    info.fdselect =
+        stbtt__buf_range(&b, static_cast<int>(fdselectoff), b.size - static_cast<int>(fdselectoff));
+  }
+  stbtt__buf_seek(&b, static_cast<int>(charstrings));
+  info.charstrings = stbtt__cff_get_index(&b);
+  return true;
+}
+
+// The font in a file whose bytes have passed checkFont, or the reason it was refused.
+std::unique_ptr<Font> openFont(std::string bytes, std::string& problem) {
+  FontCheck check = checkFont(bytes);
+  if (!check.ok) {
+    problem = check.problem;
+    return nullptr;
+  }
+  auto font = std::make_unique<Font>();
+  font->bytes = std::move(bytes);
+  font->numGlyphs = check.numGlyphs;
+  auto* data = reinterpret_cast<const unsigned char*>(font->bytes.data());
+  bool opened = check.cffLength ? initCffFont(font->info, data, check.cffOffset, check.cffLength)
+                                : stbtt_InitFont(&font->info, data, 0) != 0;
+  if (!opened) {
+    problem = "unreadable font";
     return nullptr;
   }
   int a = 0, d = 0, g = 0;
@@ -54,6 +109,34 @@ const Font* loadFont(const std::string& name) {
   font->ascent = static_cast<float>(a);
   font->descent = static_cast<float>(d);
   font->lineGap = static_cast<float>(g);
+  return font;
+}
+
+// Parsed fonts by asset name; fonts that failed are retried (a root may be added later) but
+// reported once. A file that is not a usable font is skipped for the next one found under the
+// name (a later root, or the alias target), with one warning.
+const Font* loadFont(const std::string& name) {
+  static std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+  static std::set<std::string> warned;
+  auto found = fonts.find(name);
+  if (found != fonts.end()) return found->second.get();
+
+  std::unique_ptr<Font> font;
+  auto paths = AssetPack::instance().candidates(name);
+  for (const std::string& path : paths) {
+    std::string problem = "unreadable font";
+    if (auto bytes = AssetPack::readFile(path)) font = openFont(std::move(*bytes), problem);
+    if (font) break;
+    if (warned.insert(path).second) logWarning("bad font " + path + ": " + problem);
+  }
+  if (!font) {
+    // A refused name has been reported by the pack already.
+    if (AssetPack::isSafeName(name) && warned.insert(name).second) {
+      logWarning((paths.empty() ? "missing font \"" : "no usable font \"") + name +
+                 "\": the text is not shown");
+    }
+    return nullptr;
+  }
   return fonts.emplace(name, std::move(font)).first->second.get();
 }
 
@@ -142,6 +225,7 @@ class Layout {
     for (std::size_t i = 0; i < text.size(); ++i) {
       char32_t cp = text[i];
       int glyph = stbtt_FindGlyphIndex(&f_.info, static_cast<int>(cp));
+      if (glyph < 0 || glyph >= f_.numGlyphs) glyph = 0;  // the character map may point anywhere
       float x = pen + kern(prev, glyph);
       float adv = advance(glyph);
       if (maxWidth > 0 && x + adv > maxWidth && !line.glyphs.empty() && cp != U' ') {
@@ -186,12 +270,34 @@ class Layout {
   float scale_;
 };
 
+Image render(const Font* font, const std::string& text, float size, int width, int height,
+             int hAlign, int vAlign);
+
 }  // namespace
 
 std::optional<Image> renderText(const std::string& fontAsset, const std::string& text, float size,
                                 int width, int height, int hAlign, int vAlign) {
   const Font* font = loadFont(fontAsset);
   if (!font) return std::nullopt;
+  return render(font, text, size, width, height, hAlign, vAlign);
+}
+
+std::optional<Image> renderTextWithFontBytes(std::string fontBytes, const std::string& text,
+                                             float size, int width, int height, int hAlign,
+                                             int vAlign, std::string* problem) {
+  std::string why;
+  auto font = openFont(std::move(fontBytes), why);
+  if (!font) {
+    if (problem) *problem = why;
+    return std::nullopt;
+  }
+  return render(font.get(), text, size, width, height, hAlign, vAlign);
+}
+
+namespace {
+
+Image render(const Font* font, const std::string& text, float size, int width, int height,
+             int hAlign, int vAlign) {
   Image image;
   if (!(size > 0)) return image;
   size = std::min(size, static_cast<float>(kMaxImageSide));
@@ -237,8 +343,9 @@ std::optional<Image> renderText(const std::string& fontAsset, const std::string&
       int x0, y0, x1, y1;
       stbtt_GetGlyphBitmapBoxSubpixel(&font->info, g.index, scale, scale, shiftX, shiftY, &x0, &y0,
                                       &x1, &y1);
+      // A glyph's box comes from the file: one far larger than any picture is not drawn.
       int gw = x1 - x0, gh = y1 - y0;
-      if (gw <= 0 || gh <= 0) continue;
+      if (gw <= 0 || gh <= 0 || gw > 2 * kMaxImageSide || gh > 2 * kMaxImageSide) continue;
       glyphBits.assign(static_cast<std::size_t>(gw) * gh, 0);
       stbtt_MakeGlyphBitmapSubpixel(&font->info, glyphBits.data(), gw, gh, gw, scale, scale, shiftX,
                                     shiftY, g.index);
@@ -266,5 +373,7 @@ std::optional<Image> renderText(const std::string& fontAsset, const std::string&
   }
   return image;
 }
+
+}  // namespace
 
 }  // namespace eng

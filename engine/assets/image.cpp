@@ -2,11 +2,14 @@
 
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_MAX_DIMENSIONS 4096
+// Pictures are PNG files; the decoders of the other formats stay out of reach of hostile bytes.
+#define STBI_ONLY_PNG
 #include <stb_image.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -80,10 +83,40 @@ std::optional<std::string> inflateZlib(const std::string& stream) {
   }
 }
 
+std::uint32_t be32(const unsigned char* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// The chunk layout of a PNG file, walked before stb_image reads it: every chunk inside the file,
+// IHDR first. An empty first IDAT chunk (no encoder writes one) makes stb_image copy zero bytes
+// to a null buffer, which is undefined behaviour, so it is refused too.
+bool pngChunksSound(const std::string& bytes) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
+  if (n < 8 || std::memcmp(p, kSignature, 8) != 0) return false;
+  bool first = true, sawData = false;
+  for (std::size_t at = 8; at + 12 <= n;) {
+    std::uint32_t length = be32(p + at);
+    if (length > n - at - 12) return false;
+    const unsigned char* type = p + at + 4;
+    if (first && (std::memcmp(type, "IHDR", 4) != 0 || length != 13)) return false;
+    first = false;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (!sawData && length == 0) return false;
+      sawData = true;
+    }
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<Image> decodeImage(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
+  if (!pngChunksSound(bytes)) return std::nullopt;
   auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
@@ -103,8 +136,17 @@ std::optional<Image> decodeImage(const std::string& bytes) {
 bool writePng(const std::string& path, const Image& image) {
   if (image.width <= 0 || image.height <= 0) return false;
   if (image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return false;
-  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4) != 0;
+  int len = 0;
+  unsigned char* png =
+      stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width, image.height, 4, &len);
+  if (!png) return false;
+  // Every write is checked, the closing one too: a full disk is a failure, not a short file.
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok =
+      f && std::fwrite(png, 1, static_cast<std::size_t>(len), f) == static_cast<std::size_t>(len);
+  if (f && std::fclose(f) != 0) ok = false;
+  STBIW_FREE(png);
+  return ok;
 }
 
 std::optional<std::string> gunzip(const std::string& bytes) {

@@ -1,4 +1,4 @@
-// Image decoding: PNG (and the other stb_image formats) into 8-bit RGBA, with bounded dimensions.
+// Image decoding: PNG into 8-bit RGBA, with bounded dimensions.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ struct Image {
 /// Largest accepted width or height in pixels.
 constexpr int kMaxImageSide = 4096;
 
-/// Decodes encoded bytes; nothing if corrupt or larger than kMaxImageSide.
+/// Decodes PNG bytes; nothing if corrupt, another format, or larger than kMaxImageSide.
 std::optional<Image> decodeImage(const std::string& bytes);
 /// Writes RGBA (rows top to bottom) as PNG; false on failure.
 bool writePng(const std::string& path, const Image& image);

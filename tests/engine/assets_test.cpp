@@ -1,6 +1,8 @@
 // AssetPack name rules and roots, picture decoding limits, gzip / base64, and the texture cache.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "asset_test_support.h"
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/image.h"
@@ -127,6 +129,64 @@ TEST(AssetPack, FrontRootAliasesOverrideBackOnes) {
   pack.addRootFront(dir / "front");
   pack.addRoot(dir / "last");
   EXPECT_EQ(pack.read("font.ttf"), "two");
+}
+
+TEST(AssetPack, LinksAreFollowedOnlyWhileTheyStayInsideTheirRoot) {
+  TempDir dir;
+  writeFile(dir / "root/pictures/real.png", "inside");
+  writeFile(dir / "secret.txt", "outside");
+  namespace fs = std::filesystem;
+  fs::create_symlink("pictures/real.png", dir / "root/inner.png");
+  fs::create_symlink(dir / "secret.txt", dir / "root/escape.png");
+  fs::create_directory_symlink(dir.path(), dir / "root/up");
+  writeFile(dir / "back/escape.png", "the back root's own");
+  eng::AssetPack pack;
+  pack.addRoot(dir / "root");
+  WarningLog log;
+  EXPECT_EQ(pack.read("inner.png"), "inside");
+  EXPECT_FALSE(pack.read("escape.png"));
+  EXPECT_FALSE(pack.read("up/secret.txt"));
+  EXPECT_FALSE(pack.read("escape.png"));
+  EXPECT_EQ(log.countMentioning("a link leads out of its asset folder"), 2);  // once per path
+  // A refused link does not hide the same name in a later root.
+  pack.addRoot(dir / "back");
+  EXPECT_EQ(pack.read("escape.png"), "the back root's own");
+}
+
+TEST(AssetPack, BadAliasLinesAreKeptForTheRunLog) {
+  TempDir dir;
+  writeFile(dir / "pack/aliases.txt", "a.ttf = b.ttf\nno equals sign\n = nothing\n");
+  eng::AssetPack pack;
+  WarningLog log;
+  pack.addRoot(dir / "pack");
+  ASSERT_EQ(pack.aliasWarnings().size(), 2u);
+  EXPECT_NE(pack.aliasWarnings()[0].find("aliases.txt:2: expected"), std::string::npos);
+  EXPECT_NE(pack.aliasWarnings()[1].find("aliases.txt:3: expected"), std::string::npos);
+  EXPECT_EQ(log.count(), 2);
+  pack.clearRoots();
+  EXPECT_TRUE(pack.aliasWarnings().empty());
+}
+
+TEST(Image, WritingOntoAFullDiskFails) {
+  EXPECT_FALSE(eng::writePng("/dev/full", gradient(64, 64)));
+  TempDir dir;
+  EXPECT_FALSE(eng::writePng(dir / "no/such/folder/x.png", gradient(2, 2)));
+  EXPECT_TRUE(eng::writePng(dir / "x.png", gradient(2, 2)));
+}
+
+TEST(Image, PngChunksMustLieInsideTheFile) {
+  std::string png = pngBytes(gradient(4, 4));
+  ASSERT_TRUE(eng::decodeImage(png));
+  std::string longChunk = png;
+  longChunk[8] = 0x7F;  // IHDR's length
+  EXPECT_FALSE(eng::decodeImage(longChunk));
+  std::string noEnd = png.substr(0, png.size() - 12);  // IEND dropped
+  EXPECT_FALSE(eng::decodeImage(noEnd));
+  // An empty data chunk before the real one.
+  std::size_t idat = png.find("IDAT") - 4;
+  std::string empty = png;
+  empty.insert(idat, std::string("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12));
+  EXPECT_FALSE(eng::decodeImage(empty));
 }
 
 TEST(Image, PngRoundTripKeepsPixels) {

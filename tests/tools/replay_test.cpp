@@ -2,9 +2,12 @@
 // moment it lets the target register its bridge methods.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_pack.h"
 #include "engine/bridge/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "tools/replay.h"
@@ -54,6 +57,37 @@ TEST(ReplayTest, TheTargetRegistersAfterTheHostEmptiedTheRegistry) {
   auto r = replay::runHeadless("wait 0.1\n", target, nullptr);
   EXPECT_EQ(r.exitCode, 0) << r.error;
   EXPECT_TRUE(target.foundAtStart);
+}
+
+TEST(ReplayTest, AScriptThatIsAFolderOrMissingIsExitCodeTwo) {
+  FakeTarget target;
+  std::string dir = ::testing::TempDir();
+  auto folder = replay::runHeadlessFile(dir, target, nullptr);
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_NE(folder.error.find("is a folder"), std::string::npos) << folder.error;
+  auto missing = replay::runHeadlessFile(dir + "/no-such-script.tcs", target, nullptr);
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.error.find("cannot read script"), std::string::npos) << missing.error;
+  EXPECT_TRUE(target.started.empty());
+}
+
+TEST(ReplayTest, AliasWarningsFromSettingUpTheAssetsAreInTheLog) {
+  std::string dir = ::testing::TempDir() + "/replay-aliases";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/aliases.txt") << "good = fine.ttf\nbroken line\n";
+  auto& pack = eng::AssetPack::instance();
+  auto saved = pack.roots();
+  pack.clearRoots();
+  pack.addRoot(dir);
+  FakeTarget target;
+  auto r = replay::runHeadless("wait 0.1\n", target, nullptr);
+  pack.clearRoots();
+  for (const auto& root : saved) pack.addRoot(root);
+  int found = 0;
+  for (const std::string& line : r.log)
+    found += line.find("\"type\":\"warning\"") != std::string::npos &&
+             line.find("aliases.txt:2: expected") != std::string::npos;
+  EXPECT_EQ(found, 1);
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ TEST(ScriptTest, ErrorsNameTheLine) {
       {"seed -3", 1, "whole number from 0"},
       {"seed 1.5", 1, "whole number from 0"},
       {"start level 1e20", 1, "level number"},
+      {"wait 1\ntap 1e39 5", 2, "'1e39' is out of range"},
+      {"down 5 -1e39", 1, "out of range"},
+      {"tap inf 5", 1, "'inf' is out of range"},
+      {"move nan 1 3", 1, "'nan' is not a number"},
+      {"tap 2e6 5", 1, "coordinates from -1000000 to 1000000"},
+      {"move 1 -1e7 3", 1, "coordinates from -1000000 to 1000000"},
   };
   for (const auto& c : cases) {
     replay::ParseError err;
