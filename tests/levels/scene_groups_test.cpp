@@ -28,7 +28,8 @@ std::map<std::string, std::string> packGroups() {
   return out;
 }
 
-/// A folder of links to the pack's files of `groups` only.
+/// A folder holding copies of the pack's files of `groups` only (links out of an asset folder
+/// are refused).
 class PartialPack {
  public:
   explicit PartialPack(const std::set<std::string>& groups) {
@@ -38,7 +39,7 @@ class PartialPack {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const auto& [file, group] : packGroups())
-      if (groups.count(group)) fs::create_symlink(fs::path(TC_PACK_DIR) / file, dir_ / file);
+      if (groups.count(group)) fs::copy_file(fs::path(TC_PACK_DIR) / file, dir_ / file);
   }
   ~PartialPack() { fs::remove_all(dir_); }
   std::string path() const { return dir_.string(); }
