@@ -10,6 +10,7 @@
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/font_check.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 
 // Its asserts stop at formats it does not know; every one of them is followed by a safe way on,
 // and checkFont has refused what they guard against, so they must not abort the program.
@@ -138,57 +139,6 @@ const Font* loadFont(const std::string& name) {
     return nullptr;
   }
   return fonts.emplace(name, std::move(font)).first->second.get();
-}
-
-// UTF-8 into code points; malformed sequences become U+FFFD.
-std::vector<char32_t> decodeUtf8(const std::string& s) {
-  std::vector<char32_t> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    } else if ((c >> 5) == 6) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c >> 4) == 14) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c >> 3) == 30) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size()) {
-        ok = false;
-        break;
-      }
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
 }
 
 struct Glyph {

@@ -219,9 +219,13 @@ function main() {
   console.log(`  ${'total'.padEnd(27)} ${sum.map(kb).join('  ')}`);
 }
 
-try {
-  main();
-} catch (e) {
-  console.error('make_site: ' + e.message);
-  process.exit(1);
+if (require.main === module) {
+  try {
+    main();
+  } catch (e) {
+    console.error('make_site: ' + e.message);
+    process.exit(1);
+  }
+} else {
+  module.exports = { makeBundle };
 }

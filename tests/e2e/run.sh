@@ -47,7 +47,7 @@ if [ "$mode" = budget ]; then
   TC_WEB_URL="$url" node "$here/budget.js"
 else
   TC_WEB_URL="$url" node --test "$here/web.test.js" "$here/phone.test.js" "$here/loading.test.js" \
-    "$here/offline.test.js"
+    "$here/offline.test.js" "$here/bundle.test.js"
 fi
 if [ "$mode" = test ]; then
   TC_WEB_URL="$url" node --test "$here/autoplay.test.js"

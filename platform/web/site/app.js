@@ -3,7 +3,44 @@
 // into the program's file system at /pack, lays the canvas out at 3:4, turns pointer, touch,
 // key, back and visibility events into calls into the program, and registers the service worker
 // for offline play once every bundle is in.
-(function () {
+/// An asset bundle: "TCPK", u32 version (1), u32 index length, the index as UTF-8 JSON
+/// [[name, offset, size], ...] with offsets from the end of the index, then the files' bytes.
+/// Gives [{name, bytes}] or throws an Error naming what is wrong; names are plain file names.
+function tinyclinicParseBundle(buffer) {
+  function damaged(why) { return new Error('an asset bundle is damaged: ' + why); }
+  if (!(buffer instanceof ArrayBuffer) || buffer.byteLength < 12) throw damaged('too short');
+  var view = new DataView(buffer);
+  var magic = String.fromCharCode(view.getUint8(0), view.getUint8(1), view.getUint8(2), view.getUint8(3));
+  if (magic !== 'TCPK') throw damaged('not a bundle');
+  if (view.getUint32(4, true) !== 1) throw damaged('version ' + view.getUint32(4, true));
+  var len = view.getUint32(8, true);
+  if (len > buffer.byteLength - 12) throw damaged('the index is cut short');
+  var index;
+  try {
+    index = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(new Uint8Array(buffer, 12, len)));
+  } catch (e) {
+    throw damaged('the index is not JSON');
+  }
+  if (!Array.isArray(index)) throw damaged('the index is not a list');
+  var base = 12 + len, seen = {}, files = [];
+  for (var i = 0; i < index.length; i++) {
+    var e = index[i];
+    if (!Array.isArray(e) || e.length !== 3) throw damaged('entry ' + i + ' is not [name, offset, size]');
+    var name = e[0], offset = e[1], size = e[2];
+    if (typeof name !== 'string' || !/^[^\/\\\u0000]{1,255}$/.test(name) || name[0] === '.')
+      throw damaged('entry ' + i + ' names ' + JSON.stringify(name));
+    if (Object.prototype.hasOwnProperty.call(seen, name)) throw damaged(name + ' comes twice');
+    if (!Number.isSafeInteger(offset) || !Number.isSafeInteger(size) || offset < 0 || size < 0 ||
+        base + offset + size > buffer.byteLength)
+      throw damaged(name + ' lies outside the bundle');
+    seen[name] = true;
+    files.push({ name: name, bytes: new Uint8Array(buffer, base + offset, size) });
+  }
+  return files;
+}
+if (typeof module === 'object' && module.exports) module.exports = { parseBundle: tinyclinicParseBundle };
+
+(typeof document === 'undefined' ? function () {} : function () {
   'use strict';
   var canvas = document.getElementById('canvas');
   var loading = document.getElementById('loading');
@@ -284,21 +321,11 @@
       return buffer;
     });
   }
-  // A bundle: "TCPK", version 1, index length, JSON index [[name, offset, size]], bytes.
   function writePack(buffer) {
-    var view = new DataView(buffer);
-    var magic = String.fromCharCode(view.getUint8(0), view.getUint8(1), view.getUint8(2), view.getUint8(3));
-    if (magic !== 'TCPK' || view.getUint32(4, true) !== 1) throw new Error('an asset bundle is damaged');
-    var len = view.getUint32(8, true);
-    var index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 12, len)));
-    var base = 12 + len;
-    for (var i = 0; i < index.length; i++) {
-      var e = index[i];
-      if (!/^[^\/]+$/.test(e[0]) || e[0][0] === '.') throw new Error('an asset bundle names ' + e[0]);
-      if (base + e[1] + e[2] > buffer.byteLength) throw new Error('an asset bundle is cut short');
-      Module.FS.writeFile('/pack/' + e[0], new Uint8Array(buffer, base + e[1], e[2]));
-    }
+    var files = tinyclinicParseBundle(buffer);
+    for (var i = 0; i < files.length; i++) Module.FS.writeFile('/pack/' + files[i].name, files[i].bytes);
   }
+
   /// Writes the bundles that arrived into /pack (once the file system exists; all but the first
   /// once the first frame is out, so that they do not hold it up) and tells the game.
   function settle() {
