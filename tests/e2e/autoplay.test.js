@@ -4,32 +4,14 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('fs');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { URL_BASE, ARTIFACTS, PHONE, TABLET, sharedBrowser, openPage } = require('./browser');
 
-const URL_BASE = process.env.TC_WEB_URL || 'http://127.0.0.1:8080/';
-const ARTIFACTS = path.join(__dirname, 'artifacts');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-const TABLET = { viewport: { width: 1024, height: 1366 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
-
-fs.mkdirSync(ARTIFACTS, { recursive: true });
-let browser;
-test.before(async () => {
-  browser = await chromium.launch({ executablePath: CHROMIUM, args: ARGS });
-});
-test.after(async () => {
-  if (browser) await browser.close();
-});
+const shared = sharedBrowser();
 
 async function open(device, query) {
-  const context = await browser.newContext(device);
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.goto(URL_BASE + query);
+  const context = await shared.browser.newContext(device);
+  const page = await openPage(context, URL_BASE + query);
   await page.waitForFunction(() => window.tinyclinic && (tinyclinic.firstFrameMs || tinyclinic.failed),
     null, { timeout: 30000 });
   return { context, page };

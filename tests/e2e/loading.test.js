@@ -7,16 +7,11 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { ARTIFACTS, PHONE, launch } = require('./browser');
 
 const SITE = path.join(__dirname, '../../build/web/site');
-const ARTIFACTS = path.join(__dirname, 'artifacts');
-const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
-
-fs.mkdirSync(ARTIFACTS, { recursive: true });
 
 /// A loopback server of the site that sends the first half of `gated` and keeps the rest until
 /// release() is called.
@@ -44,7 +39,7 @@ test('a level whose bundle is still on its way opens when it is in, with the pro
   const level1 = info.bundles.find((b) => b.group === 'level1');
   const { server, release } = gatedServer(level1.file);
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: ARGS });
+  const browser = await launch();
   try {
     const context = await browser.newContext(PHONE);
     const page = await context.newPage();

@@ -9,38 +9,11 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
-const { chromium } = require('playwright-core');
+const { URL_BASE, ARTIFACTS, PHONE, sharedBrowser, openPage, waitFirstFrame } = require('./browser');
 
-const URL_BASE = process.env.TC_WEB_URL || 'http://127.0.0.1:8080/';
 const ROOT = path.join(__dirname, '../..');
 const SITE = path.join(ROOT, 'build/web/site');
-const ARTIFACTS = path.join(__dirname, 'artifacts');
-const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-
-fs.mkdirSync(ARTIFACTS, { recursive: true });
-let browser;
-test.before(async () => {
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: ARGS });
-});
-test.after(async () => {
-  if (browser) await browser.close();
-});
-
-async function openPage(context, url) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.goto(url);
-  return page;
-}
-
-async function waitFirstFrame(page) {
-  await page.waitForFunction(() => window.tinyclinic && (tinyclinic.firstFrameMs || tinyclinic.failed),
-    null, { timeout: 30000 });
-  assert.equal(await page.evaluate(() => tinyclinic.failed), null, 'the page reported a failure');
-}
+const shared = sharedBrowser();
 
 /// Waits until every bundle is in and a service worker controls the page with this build's cache
 /// alone (a worker removes the caches of other builds only once it is active).
@@ -74,7 +47,7 @@ function state(page) {
 
 test('after one full visit the whole game plays offline, down to the last level', async () => {
   const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
-  const context = await browser.newContext(PHONE);
+  const context = await shared.browser.newContext(PHONE);
   const page = await openPage(context, URL_BASE);
   await waitFirstFrame(page);
   await waitOffline(page);
@@ -180,7 +153,7 @@ test('a new build replaces the old one whole; an update that cannot finish keeps
 
   switchTo(one.out);
   const server = await serve(current);
-  const context = await browser.newContext(PHONE);
+  const context = await shared.browser.newContext(PHONE);
   try {
     const page = await openPage(context, server.url);
     await waitFirstFrame(page);

@@ -6,43 +6,21 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { URL_BASE, ARTIFACTS, ARGS, PHONE, TABLET, sharedBrowser, openPage, waitFirstFrame, dump } =
+  require('./browser');
 
-const URL_BASE = process.env.TC_WEB_URL || 'http://127.0.0.1:8080/';
-const ARTIFACTS = path.join(__dirname, 'artifacts');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-// No GPU here: WebGL runs on the software rasteriser; sound may start without a gesture.
-const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--autoplay-policy=no-user-gesture-required'];
-const DEVICES = {
-  phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
-  tablet: { viewport: { width: 1024, height: 1366 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
-};
-
-fs.mkdirSync(ARTIFACTS, { recursive: true });
-let browser;
-test.before(async () => {
-  browser = await chromium.launch({ executablePath: CHROMIUM, args: ARGS });
-});
-test.after(async () => {
-  if (browser) await browser.close();
-});
+// Sound may start without a gesture here.
+const shared = sharedBrowser([...ARGS, '--autoplay-policy=no-user-gesture-required']);
+const DEVICES = { phone: PHONE, tablet: TABLET };
 
 async function open(device, query = '') {
-  const context = await browser.newContext(DEVICES[device]);
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.goto(URL_BASE + query);
-  await page.waitForFunction(() => window.tinyclinic && (tinyclinic.firstFrameMs || tinyclinic.failed),
-    null, { timeout: 30000 });
-  assert.equal(await page.evaluate(() => tinyclinic.failed), null, 'the page reported a failure');
+  const context = await shared.browser.newContext(DEVICES[device]);
+  const page = await openPage(context, URL_BASE + query);
+  await waitFirstFrame(page);
   return { context, page };
 }
 
 const host = (page) => page.evaluate(() => tinyclinic.host());
-const dump = (page) => page.evaluate(() => tinyclinic.dump());
 
 /// Waits until the running scene's layer has been squashed for the banner.
 async function squashed(page) {
@@ -381,7 +359,7 @@ test('turning the phone in the middle of a drag keeps the level and the finger',
 });
 
 test('pinch and double-tap zoom stay off on the game and around it', async () => {
-  const context = await browser.newContext(DEVICES.phone);
+  const context = await shared.browser.newContext(DEVICES.phone);
   // The same gesture on a page that allows zoom does zoom: the gesture itself works here.
   const control = await context.newPage();
   await control.setContent('<meta name="viewport" content="width=device-width, initial-scale=1"><p>zoomable</p>');

@@ -6,42 +6,9 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const { chromium } = require('playwright-core');
-
-const URL_BASE = process.env.TC_WEB_URL || 'http://127.0.0.1:8080/';
-const ARTIFACTS = path.join(__dirname, 'artifacts');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-// Headless Chromium has no GPU here: WebGL runs on the software rasteriser.
-const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-
-fs.mkdirSync(ARTIFACTS, { recursive: true });
-let browser;
-test.before(async () => {
-  browser = await chromium.launch({ executablePath: CHROMIUM, args: ARGS });
-});
-test.after(async () => {
-  if (browser) await browser.close();
-});
-
-/// A page that records console errors and uncaught exceptions.
-async function openPage(context, url = URL_BASE) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.goto(url);
-  return page;
-}
-
-async function waitFirstFrame(page) {
-  await page.waitForFunction(() => window.tinyclinic && (tinyclinic.firstFrameMs || tinyclinic.failed),
-    null, { timeout: 30000 });
-  assert.equal(await page.evaluate(() => tinyclinic.failed), null, 'the page reported a failure');
-}
-
-const dump = (page) => page.evaluate(() => tinyclinic.dump());
-const node = (d, name) => d.nodes.find((n) => n.name === name);
+const { URL_BASE, ARTIFACTS, PHONE, sharedBrowser, openPage, waitFirstFrame, dump, node } =
+  require('./browser');
+const shared = sharedBrowser();
 
 /// Waits until `scene` runs and its node `name` shows on screen and has stopped moving.
 async function settled(page, scene, name, timeout = 20000) {
@@ -76,7 +43,7 @@ async function shot(page, name) {
 }
 
 test('touches lead from the splash through the title and level selection to the first tool', async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await shared.browser.newContext(PHONE);
   const page = await openPage(context);
   await waitFirstFrame(page);
   assert.equal(await page.evaluate(() => tinyclinic.scene()), 'QuillopLoadingScreen');
@@ -143,7 +110,7 @@ test('the canvas keeps 3:4 at the device pixel ratio, letterboxed with a hint on
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
-      const context = await browser.newContext({ viewport: c.viewport, deviceScaleFactor: c.dpr,
+      const context = await shared.browser.newContext({ viewport: c.viewport, deviceScaleFactor: c.dpr,
         hasTouch: true, isMobile: true });
       const page = await openPage(context);
       await waitFirstFrame(page);
@@ -175,7 +142,7 @@ test('Escape and the browser back gesture are the back key (on the splash it end
   };
   for (const [name, press] of Object.entries(ways)) {
     await t.test(name, async () => {
-      const context = await browser.newContext(PHONE);
+      const context = await shared.browser.newContext(PHONE);
       const page = await openPage(context);
       await waitFirstFrame(page);
       assert.equal(await page.locator('#message').isHidden(), true);
@@ -189,7 +156,7 @@ test('Escape and the browser back gesture are the back key (on the splash it end
 });
 
 test('without WebGL the page says so instead of starting', async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await shared.browser.newContext(PHONE);
   await context.addInitScript(() => {
     const real = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
@@ -239,7 +206,7 @@ test('the server sends the right types, gzip or brotli when asked, and nothing o
 });
 
 test('the manifest installs in portrait with icons drawn from the pack', async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await shared.browser.newContext(PHONE);
   const page = await context.newPage();
   const res = await page.goto(new URL('manifest.webmanifest', URL_BASE).href);
   const m = await res.json();
@@ -281,7 +248,7 @@ test('the progress bar follows the bytes of the wasm and the splash bundle as th
     next();
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const context = await browser.newContext(PHONE);
+  const context = await shared.browser.newContext(PHONE);
   try {
     const page = await context.newPage();
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
