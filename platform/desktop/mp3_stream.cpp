@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/desktop/sound_decoder.h"
+
 namespace plat {
 
 namespace {
@@ -12,8 +14,7 @@ constexpr std::size_t kFeedBytes = 16 * 1024;  // bytes handed to the decoder at
 }  // namespace
 
 std::unique_ptr<Mp3Stream> Mp3Stream::open(std::string bytes) {
-  static const bool ready = mpg123_init() == MPG123_OK;
-  if (!ready || bytes.empty()) return nullptr;
+  if (bytes.empty()) return nullptr;
   std::unique_ptr<Mp3Stream> stream(new Mp3Stream());
   stream->bytes_ = std::move(bytes);
   stream->buffer_.resize(16 * 1024);
@@ -27,18 +28,8 @@ Mp3Stream::~Mp3Stream() {
 
 bool Mp3Stream::start() {
   if (handle_) mpg123_delete(handle_);
-  int err = 0;
-  handle_ = mpg123_new(nullptr, &err);
+  handle_ = detail::newMp3Decoder();
   if (!handle_) return false;
-  mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  // Float output at whatever rate and channel count the stream has.
-  mpg123_format_none(handle_);
-  const long* rates = nullptr;
-  std::size_t count = 0;
-  mpg123_rates(&rates, &count);
-  for (std::size_t i = 0; i < count; ++i)
-    mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-  if (mpg123_open_feed(handle_) != MPG123_OK) return false;
   fed_ = 0;
   pending_.clear();
   pendingAt_ = 0;

@@ -92,23 +92,11 @@ std::optional<SoundData> decodeWav(const std::string& bytes) {
 }
 
 std::optional<SoundData> decodeMp3(const std::string& bytes) {
-  static const bool ready = mpg123_init() == MPG123_OK;
-  if (!ready) return std::nullopt;
-  int err = 0;
-  mpg123_handle* mh = mpg123_new(nullptr, &err);
+  mpg123_handle* mh = detail::newMp3Decoder();
   if (!mh) return std::nullopt;
-  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  // Float output at whatever rate and channel count the stream has.
-  mpg123_format_none(mh);
-  const long* rates = nullptr;
-  std::size_t count = 0;
-  mpg123_rates(&rates, &count);
-  for (std::size_t i = 0; i < count; ++i)
-    mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
   std::optional<SoundData> result;
-  if (mpg123_open_feed(mh) == MPG123_OK &&
-      mpg123_feed(mh, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ==
-          MPG123_OK) {
+  if (mpg123_feed(mh, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ==
+      MPG123_OK) {
     SoundData out;
     long rate = 0;
     int channels = 0, encoding = 0;
@@ -143,6 +131,27 @@ std::optional<SoundData> decodeMp3(const std::string& bytes) {
 }
 
 }  // namespace
+
+mpg123_handle* detail::newMp3Decoder() {
+  static const bool ready = mpg123_init() == MPG123_OK;
+  if (!ready) return nullptr;
+  int err = 0;
+  mpg123_handle* mh = mpg123_new(nullptr, &err);
+  if (!mh) return nullptr;
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  // Float output at whatever rate and channel count the stream has.
+  mpg123_format_none(mh);
+  const long* rates = nullptr;
+  std::size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (std::size_t i = 0; i < count; ++i)
+    mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  if (mpg123_open_feed(mh) != MPG123_OK) {
+    mpg123_delete(mh);
+    return nullptr;
+  }
+  return mh;
+}
 
 std::optional<SoundData> decodeSound(const std::string& bytes) {
   if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)

@@ -7,6 +7,8 @@
 
 #include "platform/desktop/mixer.h"
 
+struct mpg123_handle_struct;
+
 namespace plat {
 
 /// Longest sound kept, in seconds; longer files are cut (background loops are ~1-3 minutes).
@@ -20,6 +22,9 @@ std::optional<SoundData> decodeSoundFile(const std::string& path);
 namespace detail {
 /// OGG Vorbis via stb_vorbis (in its own file, which is compiled without our warnings).
 std::optional<SoundData> decodeVorbis(const std::string& bytes);
+/// A new MP3 decoder open for feeding, giving float samples at the stream's own rate and
+/// channel count (mpg123 starts once per process); null if mpg123 cannot start.
+mpg123_handle_struct* newMp3Decoder();
 }  // namespace detail
 
 }  // namespace plat
