@@ -19,11 +19,9 @@
 #include "tools/live_autoplay.h"
 #include "tools/monkey.h"
 #include "tools/replay.h"
-#if defined(HAVE_TC_DESKTOP)
 #include "engine/render/draw_list.h"
 #include "platform/ads/demo_ad_sdk.h"
 #include "platform/desktop/desktop_host.h"
-#endif
 
 #ifndef TC_SOURCE_DIR
 #define TC_SOURCE_DIR "."
@@ -235,7 +233,6 @@ int main(int argc, char** argv) {
     return r.exitCode;
   }
 
-#if defined(HAVE_TC_DESKTOP)
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
       !std::getenv("SDL_VIDEODRIVER")) {
     std::cerr << "tinyclinic: no display to open a window on (DISPLAY is not set). Run headless\n"
@@ -329,10 +326,4 @@ int main(int argc, char** argv) {
                  "  tinyclinic --headless --script tests/levels/leg_palm_walkthrough.tcs\n";
   }
   return rc;
-#else
-  (void)autoplay;
-  std::cerr << "tinyclinic: this build has no window (SDL2 was not found). Run headless:\n"
-               "  tinyclinic --headless --script FILE\n";
-  return 3;
-#endif
 }
