@@ -7,7 +7,7 @@
 #include "engine/assets/texture.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
-#include "tools/replay.h"
+#include "game/launch/launch.h"
 
 namespace replay {
 
@@ -34,7 +34,7 @@ bool FrameStats::open(const std::string& path) {
 }
 
 void FrameStats::frame(const eng::Renderer& renderer, bool drew, double workSeconds) {
-  const std::string scene = runningSceneName();
+  const std::string scene = launch::runningSceneName();
   const eng::FrameCounters none;
   const eng::FrameCounters& c = drew ? renderer.frameCounters() : none;
   const std::size_t resident = renderer.residentTextureBytes();
