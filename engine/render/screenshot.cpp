@@ -53,8 +53,9 @@ bool FrameGate::changed(const DrawList& scene, const DrawList& overlay, int widt
 }
 
 bool drawFrameIfChanged(Renderer& renderer, FrameGate& gate, SceneManager& manager, int width,
-                        int height, const OverlayFn& overlay) {
+                        int height, const OverlayFn& overlay, const SceneFn& sceneBuilt) {
   DrawList scene = buildFrame(manager);
+  if (sceneBuilt) sceneBuilt(scene, {static_cast<float>(width), static_cast<float>(height)});
   DrawList extra = overlayList(overlay, width, height);
   if (!gate.changed(scene, extra, width, height)) return false;
   drawLists(renderer, scene, extra, manager.getWinSize(), width, height);

@@ -42,10 +42,12 @@ class FrameGate {
   bool valid_ = false;
 };
 
+/// Sees the scene's list of a frame before it is drawn (the page copies it for its backdrop).
+using SceneFn = std::function<void(const DrawList& scene, Size pixels)>;
 /// drawFrame, but only when the frame differs from the last one `gate` let through: true when
 /// it drew (the host then swaps), false when the screen already shows this frame (no GPU work).
 bool drawFrameIfChanged(Renderer& renderer, FrameGate& gate, SceneManager& manager, int width,
-                        int height, const OverlayFn& overlay = {});
+                        int height, const OverlayFn& overlay = {}, const SceneFn& sceneBuilt = {});
 /// Reads the current framebuffer and writes it as PNG; false if the file cannot be written.
 bool writeFramebufferPng(const Renderer& renderer, const std::string& path, int width, int height);
 
