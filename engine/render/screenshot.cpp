@@ -52,10 +52,19 @@ bool FrameGate::changed(const DrawList& scene, const DrawList& overlay, int widt
   return true;
 }
 
+bool frameReady(Renderer& renderer, const FrameGate& gate, const DrawList& scene,
+                const DrawList& overlay, std::size_t budget) {
+  if (!gate.showsAFrame()) return true;
+  const bool sceneReady = renderer.prepare(scene, budget);
+  return renderer.prepare(overlay, budget) && sceneReady;
+}
+
 bool drawFrameIfChanged(Renderer& renderer, FrameGate& gate, SceneManager& manager, int width,
-                        int height, const OverlayFn& overlay) {
+                        int height, const OverlayFn& overlay,
+                        std::optional<std::size_t> uploadBudget) {
   DrawList scene = buildFrame(manager);
   DrawList extra = overlayList(overlay, width, height);
+  if (uploadBudget && !frameReady(renderer, gate, scene, extra, *uploadBudget)) return false;
   if (!gate.changed(scene, extra, width, height)) return false;
   drawLists(renderer, scene, extra, manager.getWinSize(), width, height);
   return true;

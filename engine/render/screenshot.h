@@ -2,7 +2,9 @@
 // pixels, and a read-back of the result as a PNG file.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ class FrameGate {
   bool changed(const DrawList& scene, const DrawList& overlay, int width, int height);
   /// The screen must be drawn again whatever it holds (window exposed, context made anew).
   void forget() { valid_ = false; }
+  /// True once a frame went through since the last forget(): the screen shows something.
+  bool showsAFrame() const { return valid_; }
 
  private:
   struct Mark {
@@ -42,10 +46,20 @@ class FrameGate {
   bool valid_ = false;
 };
 
+/// Bytes a window host uploads per frame at most while the screen keeps showing the last frame.
+constexpr std::size_t kFrameUploadBudget = 4u << 20;
+/// Whether the frame of `scene` and `overlay` can be drawn now: its pictures on the GPU, after
+/// uploading `budget` bytes more of them. Until then the screen keeps showing the last frame
+/// (the game clock runs on); a screen that shows nothing yet waits for them instead (true).
+bool frameReady(Renderer& renderer, const FrameGate& gate, const DrawList& scene,
+                const DrawList& overlay, std::size_t budget = kFrameUploadBudget);
 /// drawFrame, but only when the frame differs from the last one `gate` let through: true when
 /// it drew (the host then swaps), false when the screen already shows this frame (no GPU work).
+/// With an `uploadBudget` (window hosts), also false while frameReady() says the screen keeps
+/// the last frame; without one, the frame waits for its pictures.
 bool drawFrameIfChanged(Renderer& renderer, FrameGate& gate, SceneManager& manager, int width,
-                        int height, const OverlayFn& overlay = {});
+                        int height, const OverlayFn& overlay = {},
+                        std::optional<std::size_t> uploadBudget = std::nullopt);
 /// Reads the current framebuffer and writes it as PNG; false if the file cannot be written.
 bool writeFramebufferPng(const Renderer& renderer, const std::string& path, int width, int height);
 

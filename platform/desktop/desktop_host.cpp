@@ -309,8 +309,10 @@ int runDesktop(const DesktopConfig& config) {
         eng::OverlayFn overlay;
         if (config.overlay) overlay = config.overlay;
         // A frame that would look like the one on screen costs no GPU work and no swap.
-        drew = eng::drawFrameIfChanged(*renderer, gate, sm, static_cast<int>(px.width),
-                                       static_cast<int>(px.height), overlay);
+        // A new scene's pictures go up a frame's share at a time while the last frame shows.
+        drew =
+            eng::drawFrameIfChanged(*renderer, gate, sm, static_cast<int>(px.width),
+                                    static_cast<int>(px.height), overlay, eng::kFrameUploadBudget);
       }
       if (config.frameDone)
         config.frameDone(

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/assets/preloader.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
@@ -28,7 +29,8 @@ namespace {
 
 using Phase = eng::EventDispatcher::TouchPhase;
 constexpr eng::Size kDesign{768, 1024};
-constexpr double kMaxDt = 0.25;  // a stalled tab does not jump the game ahead
+constexpr double kMaxDt = 0.25;               // a stalled tab does not jump the game ahead
+constexpr double kIdleDecodeSeconds = 0.006;  // of a 16.7 ms frame, after the game's work
 // The page around the game shows a small copy of the running scene, blurred by the page. A
 // read-back waits for the GPU to finish everything before it, so there are only two a scene:
 // once it shows (after any fade) and once more a second later, when the banner has made room.
@@ -149,10 +151,12 @@ void paintBackdrop(eng::SceneManager& sm, const eng::DrawList& scene, eng::Size 
 void draw(eng::SceneManager& sm, eng::Size px, double now) {
   eng::Renderer& renderer = *host->renderer;
   const eng::DrawList scene = eng::buildFrame(sm);
-  // Before the frame: the read-back then waits only for the last frame, not for this one.
-  paintBackdrop(sm, scene, px, now);
   eng::DrawList extra;
   if (host->config.overlay) host->config.overlay(extra, px);
+  // A new scene's pictures go up a frame's share at a time; the canvas keeps the last frame.
+  if (!eng::frameReady(renderer, host->gate, scene, extra)) return;
+  // Before the frame: the read-back then waits only for the last frame, not for this one.
+  paintBackdrop(sm, scene, px, now);
   // The game clock ticks every animation frame; the canvas is drawn only when the frame would
   // look different (an undrawn WebGL canvas keeps showing its last picture).
   const int w = static_cast<int>(px.width), h = static_cast<int>(px.height);
@@ -204,6 +208,8 @@ void frame() {
   if (host->config.beforeTick) host->config.beforeTick(dt);
   sm.tick(static_cast<float>(dt));
   if (!host->contextLost && host->renderer) draw(sm, px, now);
+  // No threads here: pictures wanted soon are decoded in what is left of the frame.
+  eng::Preloader::instance().runFor(kIdleDecodeSeconds);
   if (host->firstFrame) {
     host->firstFrame = false;
     EM_ASM({
