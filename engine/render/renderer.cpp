@@ -275,6 +275,7 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
   const std::size_t sent = rowBytes * static_cast<std::size_t>(rows);
   budget -= std::min(budget, sent);
   frame_.uploadedBytes += sent;
+  uploadedTotal_ += sent;
   return gpu;
 }
 

@@ -44,6 +44,8 @@ class Renderer {
   void beginFrame();
   /// Counters since the last beginFrame().
   const FrameCounters& frameCounters() const { return frame_; }
+  /// Bytes uploaded to the GPU so far, in frames or between them.
+  std::size_t uploadedBytesTotal() const { return uploadedTotal_; }
   /// Frames begun so far (each one a frame the GPU drew).
   std::uint64_t framesDrawn() const { return framesDrawn_; }
   /// Bytes of textures on the GPU.
@@ -77,6 +79,7 @@ class Renderer {
   unsigned bound_ = 0;
   FrameCounters frame_;
   std::uint64_t framesDrawn_ = 0;
+  std::size_t uploadedTotal_ = 0;
   int uSpace_ = -1, uTex_ = -1, uUvScale_ = -1;
 };
 

@@ -52,11 +52,13 @@ bool FrameGate::changed(const DrawList& scene, const DrawList& overlay, int widt
   return true;
 }
 
-bool frameReady(Renderer& renderer, const FrameGate& gate, const DrawList& scene,
-                const DrawList& overlay, std::size_t budget) {
+bool frameReady(Renderer& renderer, FrameGate& gate, const DrawList& scene, const DrawList& overlay,
+                std::size_t budget) {
+  gate.holding_ = false;
   if (!gate.showsAFrame()) return true;
   const bool sceneReady = renderer.prepare(scene, budget);
-  return renderer.prepare(overlay, budget) && sceneReady;
+  gate.holding_ = !(renderer.prepare(overlay, budget) && sceneReady);
+  return !gate.holding_;
 }
 
 bool drawFrameIfChanged(Renderer& renderer, FrameGate& gate, SceneManager& manager, int width,

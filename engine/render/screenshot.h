@@ -31,6 +31,9 @@ class FrameGate {
   void forget() { valid_ = false; }
   /// True once a frame went through since the last forget(): the screen shows something.
   bool showsAFrame() const { return valid_; }
+  /// True while a new frame waits for its pictures (frameReady() said no): the host must come
+  /// back soon, though nothing moves.
+  bool holding() const { return holding_; }
 
  private:
   struct Mark {
@@ -44,6 +47,8 @@ class FrameGate {
   std::vector<Mark> last_, next_;
   int width_ = 0, height_ = 0;
   bool valid_ = false;
+  bool holding_ = false;
+  friend bool frameReady(Renderer&, FrameGate&, const DrawList&, const DrawList&, std::size_t);
 };
 
 /// Bytes a window host uploads per frame at most while the screen keeps showing the last frame.
@@ -51,8 +56,8 @@ constexpr std::size_t kFrameUploadBudget = 4u << 20;
 /// Whether the frame of `scene` and `overlay` can be drawn now: its pictures on the GPU, after
 /// uploading `budget` bytes more of them. Until then the screen keeps showing the last frame
 /// (the game clock runs on); a screen that shows nothing yet waits for them instead (true).
-bool frameReady(Renderer& renderer, const FrameGate& gate, const DrawList& scene,
-                const DrawList& overlay, std::size_t budget = kFrameUploadBudget);
+bool frameReady(Renderer& renderer, FrameGate& gate, const DrawList& scene, const DrawList& overlay,
+                std::size_t budget = kFrameUploadBudget);
 /// drawFrame, but only when the frame differs from the last one `gate` let through: true when
 /// it drew (the host then swaps), false when the screen already shows this frame (no GPU work).
 /// With an `uploadBudget` (window hosts), also false while frameReady() says the screen keeps
