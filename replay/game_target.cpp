@@ -1,5 +1,7 @@
 #include "replay/game_target.h"
 
+#include <thread>
+
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
@@ -84,12 +86,15 @@ void GameTarget::afterTick() {
   eng::OverlayFn overlay = [this](eng::DrawList& list, eng::Size px) {
     ads_.buildOverlay(list, px);
   };
-  const bool drew =
-      eng::drawFrameIfChanged(*renderer, gate_, eng::SceneManager::instance(), w, h, overlay);
+  const bool drew = eng::drawFrameIfChanged(*renderer, gate_, eng::SceneManager::instance(), w, h,
+                                            overlay, eng::kFrameUploadBudget);
   // The work is the main thread's; the GPU (a software rasteriser here) finishes outside it.
   const std::chrono::duration<double> work = std::chrono::steady_clock::now() - frameStart_;
   if (drew) renderer->finish();
   frameDone_(*renderer, drew, work.count());
+  // Frames come at the screen's pace, as in a window: pictures made off the frame take the
+  // frames they would there.
+  std::this_thread::sleep_until(frameStart_ + std::chrono::microseconds(16667));
 #endif
 }
 

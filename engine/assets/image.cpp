@@ -114,15 +114,23 @@ bool pngChunksSound(const std::string& bytes) {
 
 }  // namespace
 
-std::optional<Image> decodeImage(const std::string& bytes) {
+std::optional<std::pair<int, int>> imageSize(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
   if (!pngChunksSound(bytes)) return std::nullopt;
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                             static_cast<int>(bytes.size()), &w, &h, &channels))
+    return std::nullopt;
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
+  return std::pair{w, h};
+}
+
+std::optional<Image> decodeImage(const std::string& bytes) {
+  // Check the declared size before anything is allocated for the pixels.
+  if (!imageSize(bytes)) return std::nullopt;
   auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   int len = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  // Check the declared size before anything is allocated for the pixels.
-  if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return std::nullopt;
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
   std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
       stbi_load_from_memory(data, len, &w, &h, &channels, 4), stbi_image_free);
   if (!pixels || w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -18,6 +19,9 @@ constexpr int kMaxImageSide = 4096;
 
 /// Decodes PNG bytes; nothing if corrupt, another format, or larger than kMaxImageSide.
 std::optional<Image> decodeImage(const std::string& bytes);
+/// The size decodeImage would give `bytes`, from their header and chunk layout only (no
+/// pixels decoded); nothing where decodeImage would refuse them before decoding.
+std::optional<std::pair<int, int>> imageSize(const std::string& bytes);
 /// Writes RGBA (rows top to bottom) as PNG; false on failure.
 bool writePng(const std::string& path, const Image& image);
 /// Inflates a gzip (or zlib) stream; nothing if corrupt.

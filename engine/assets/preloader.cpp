@@ -1,6 +1,7 @@
 #include "engine/assets/preloader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -30,6 +31,39 @@ std::optional<Image> decodeFile(const std::string& path) {
 
 }  // namespace
 
+PendingImage::PendingImage(std::vector<Step> steps) : steps_(std::move(steps)) {}
+
+bool PendingImage::ready() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return next_ == steps_.size() && !running_;
+}
+
+bool PendingImage::runStep() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (running_ || next_ == steps_.size()) return false;
+  running_ = true;
+  Step step = std::move(steps_[next_]);
+  // The steps write `out_` one at a time, and only ever the one holding `running_`.
+  lock.unlock();
+  step(out_);
+  lock.lock();
+  ++next_;
+  running_ = false;
+  stepDone_.notify_all();
+  return next_ < steps_.size();
+}
+
+std::optional<Image> PendingImage::take() {
+  while (true) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      stepDone_.wait(lock, [this] { return !running_; });
+      if (next_ == steps_.size()) return std::exchange(out_, std::nullopt);
+    }
+    runStep();
+  }
+}
+
 Preloader& Preloader::instance() {
   static Preloader preloader;
   return preloader;
@@ -49,7 +83,6 @@ void Preloader::loadGroups() {
   if (groupsLoaded_ && roots == roots_) return;
   // Other roots: what was resolved against the old ones no longer holds.
   jobs_.clear();
-  queue_.clear();
   groupOf_.clear();
   members_.clear();
   currentGroup_.clear();
@@ -86,7 +119,8 @@ void Preloader::preloadGroup(const std::string& group) {
     currentGroup_ = group;
     auto found = members_.find(group);
     if (found != members_.end()) names = found->second;
-    // One group ahead at a time: what another group left untaken goes.
+    // One group ahead at a time: what another group left unclaimed goes (and its queue
+    // entries with it).
     const std::unordered_set<std::string> keep(names.begin(), names.end());
     std::erase_if(jobs_, [&](const auto& entry) { return !keep.count(entry.first); });
   }
@@ -94,37 +128,46 @@ void Preloader::preloadGroup(const std::string& group) {
 }
 
 void Preloader::preload(const std::vector<std::string>& names) {
-#if defined(__EMSCRIPTEN__)
-  // No threads in the browser build: pictures decode when asked for.
-  (void)names;
-  return;
-#endif
   AssetPack& pack = AssetPack::instance();
   TextureCache& cache = TextureCache::instance();
-  std::vector<std::pair<std::string, std::string>> queued;
+  std::vector<std::pair<std::string, std::string>> wanted;
   for (const std::string& name : names) {
     if (!isPicture(name) || !AssetPack::isSafeName(name) || cache.has(name)) continue;
     // Resolved here, on the caller's thread: the worker only reads a file.
-    if (auto path = pack.resolve(name)) queued.emplace_back(name, *path);
+    if (auto path = pack.resolve(name)) wanted.emplace_back(name, *path);
   }
-  if (queued.empty()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    loadGroups();  // the roots the paths were resolved against
-    for (auto& [name, path] : queued) {
-      if (jobs_.count(name)) continue;
-      jobs_[name].path = path;
-      queue_.push_back(name);
-    }
-    if (workers_.empty()) {
-      // A few, leaving a core to the main thread: a scene entered at once (no fade to hide
-      // behind) has its group decoded in parallel with the pictures it asks for first.
-      const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-      for (unsigned i = 0; i < std::min(3u, cores - 1); ++i)
-        workers_.emplace_back([this] { run(); });
-    }
+  if (wanted.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  loadGroups();  // the roots the paths were resolved against
+  for (auto& [name, path] : wanted) {
+    if (jobs_.count(name)) continue;
+    auto job = std::make_shared<PendingImage>(std::vector<PendingImage::Step>{
+        [path = path](std::optional<Image>& out) { out = decodeFile(path); }});
+    jobs_[name] = job;
+    queue(job, false);
   }
-  wake_.notify_all();
+}
+
+std::shared_ptr<PendingImage> Preloader::start(std::vector<PendingImage::Step> steps) {
+  auto job = std::make_shared<PendingImage>(std::move(steps));
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue(job, true);
+  return job;
+}
+
+void Preloader::queue(const std::shared_ptr<PendingImage>& job, bool soon) {
+  if (soon)
+    queue_.push_front(job);
+  else
+    queue_.push_back(job);
+#if !defined(__EMSCRIPTEN__)
+  if (workers_.empty()) {
+    // A few, leaving a core to the main thread.
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < std::min(3u, cores - 1); ++i) workers_.emplace_back([this] { run(); });
+  }
+  wake_.notify_one();
+#endif
 }
 
 void Preloader::run() {
@@ -132,47 +175,55 @@ void Preloader::run() {
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
-    const std::string name = queue_.front();
+    std::shared_ptr<PendingImage> job = queue_.front().lock();
     queue_.pop_front();
-    auto found = jobs_.find(name);
-    if (found == jobs_.end() || found->second.state != State::Queued) continue;
-    found->second.state = State::Decoding;
-    const std::string path = found->second.path;
+    if (!job) continue;  // dropped, or taken and done
     lock.unlock();
-    std::optional<Image> image = decodeFile(path);
-    lock.lock();
-    // Taken over or dropped meanwhile: the result is not wanted.
-    found = jobs_.find(name);
-    if (found != jobs_.end() && found->second.state == State::Decoding) {
-      found->second.state = State::Done;
-      found->second.image = std::move(image);
+    while (job->runStep()) {
     }
-    done_.notify_all();
+    lock.lock();
   }
 }
 
-std::optional<Image> Preloader::take(const std::string& name) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (jobs_.empty()) return std::nullopt;
+void Preloader::runFor(double seconds) {
+#if !defined(__EMSCRIPTEN__)
+  (void)seconds;  // the workers make everything
+#else
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < until) {
+    std::shared_ptr<PendingImage> job;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      while (!queue_.empty() && !job) {
+        job = queue_.front().lock();
+        if (!job || job->ready()) {
+          job.reset();
+          queue_.pop_front();
+        }
+      }
+    }
+    if (!job) return;
+    job->runStep();
+  }
+#endif
+}
+
+std::shared_ptr<PendingImage> Preloader::claim(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (jobs_.empty()) return nullptr;
   loadGroups();
   auto found = jobs_.find(name);
-  if (found == jobs_.end()) return std::nullopt;
-  if (found->second.state == State::Queued) {
-    // Not started: quicker to decode it here than to wait behind the queue.
-    const std::string path = found->second.path;
-    jobs_.erase(found);
-    lock.unlock();
-    return decodeFile(path);
-  }
-  done_.wait(lock, [&] {
-    auto it = jobs_.find(name);
-    return it == jobs_.end() || it->second.state == State::Done;
-  });
-  found = jobs_.find(name);
-  if (found == jobs_.end()) return std::nullopt;
-  std::optional<Image> image = std::move(found->second.image);
+  if (found == jobs_.end()) return nullptr;
+  std::shared_ptr<PendingImage> job = std::move(found->second);
   jobs_.erase(found);
-  return image;
+  return job;
+}
+
+std::optional<Image> Preloader::take(const std::string& name) {
+  std::shared_ptr<PendingImage> job = claim(name);
+  if (!job) return std::nullopt;
+  return job->take();
 }
 
 void Preloader::sawPicture(const std::string& name) {
@@ -191,18 +242,16 @@ void Preloader::sawPicture(const std::string& name) {
 void Preloader::clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   jobs_.clear();
-  queue_.clear();
   groupOf_.clear();
   members_.clear();
   currentGroup_.clear();
   groupsLoaded_ = false;
-  done_.notify_all();
 }
 
 std::size_t Preloader::ready() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::size_t n = 0;
-  for (const auto& [name, job] : jobs_) n += job.state == State::Done ? 1 : 0;
+  for (const auto& [name, job] : jobs_) n += job->ready() ? 1 : 0;
   return n;
 }
 

@@ -1,9 +1,12 @@
-// Preloader: decodes pictures ahead of the scene that needs them, on worker threads, by scene
-// group (the pack's "groups.tsv": file, tab, group) or by name. The texture cache takes them.
+// Preloader: makes pictures off the frame that shows them, on worker threads (in the host's idle
+// time where there are none): a scene group decoded ahead (the pack's "groups.tsv": file, tab,
+// group), and the pictures and atlas pages a scene asked for. The texture cache takes them.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +17,31 @@
 #include "engine/assets/image.h"
 
 namespace eng {
+
+/// A picture being made in steps, run in order by whoever comes first: a worker, the host's
+/// idle time, or the thread that needs it now.
+class PendingImage {
+ public:
+  /// One piece of the work; the first one usually makes `out`, the others fill it.
+  using Step = std::function<void(std::optional<Image>& out)>;
+  explicit PendingImage(std::vector<Step> steps);
+  /// True once every step has run; never waits.
+  bool ready() const;
+  /// The picture (nothing if it could not be made), waiting for a step on another thread and
+  /// running the rest here. Once only: later calls give nothing.
+  std::optional<Image> take();
+
+ private:
+  friend class Preloader;
+  /// Runs the next step unless another thread runs one; false when there is nothing to run.
+  bool runStep();
+  mutable std::mutex mutex_;
+  std::condition_variable stepDone_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  bool running_ = false;
+  std::optional<Image> out_;
+};
 
 class Preloader {
  public:
@@ -31,31 +59,33 @@ class Preloader {
   void preload(const std::vector<std::string>& names);
   /// The group groups.tsv gives `name` ("" if none); the file is read on first use.
   std::string groupOf(const std::string& name);
-  /// The texture cache's entry point: the decoded picture if it was queued (waiting for the
-  /// worker if it is on it, decoding it here if it has not started), else nothing.
+  /// The picture queued under `name`, handed over: the caller now owns its making (nothing if
+  /// it was not queued).
+  std::shared_ptr<PendingImage> claim(const std::string& name);
+  /// claim(), then the picture itself (waiting for it); nothing if it was not queued.
   std::optional<Image> take(const std::string& name);
+  /// Makes a picture that is needed soon, ahead of the groups queued to be decoded ahead.
+  std::shared_ptr<PendingImage> start(std::vector<PendingImage::Step> steps);
+  /// Where there are no worker threads (the browser), runs queued steps on the calling thread
+  /// for up to `seconds`; elsewhere does nothing.
+  void runFor(double seconds);
   /// What a scene is about to show was asked for: starts its group ahead when the name belongs
   /// to a level group that is not the one already queued.
   void sawPicture(const std::string& name);
-  /// Drops what is queued or decoded and not taken, and forgets groups.tsv (new asset roots).
+  /// Drops what is queued or decoded and not claimed, and forgets groups.tsv (new asset roots).
   void clear();
-  /// Pictures decoded ahead and not yet taken (tests, stats).
+  /// Pictures decoded ahead and not yet claimed (tests, stats).
   std::size_t ready() const;
 
  private:
-  enum class State { Queued, Decoding, Done };
-  struct Job {
-    std::string path;
-    State state = State::Queued;
-    std::optional<Image> image;
-  };
   /// Reads groups.tsv once per set of asset roots; new roots drop everything queued before.
   void loadGroups();
+  void queue(const std::shared_ptr<PendingImage>& job, bool soon);
   void run();
   mutable std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::deque<std::string> queue_;  // names, in the order they were asked for
-  std::unordered_map<std::string, Job> jobs_;
+  std::condition_variable wake_;
+  std::deque<std::weak_ptr<PendingImage>> queue_;  // in the order they are to be made
+  std::unordered_map<std::string, std::shared_ptr<PendingImage>> jobs_;  // decoded ahead
   std::unordered_map<std::string, std::string> groupOf_;
   std::unordered_map<std::string, std::vector<std::string>> members_;
   std::string currentGroup_;

@@ -23,11 +23,11 @@ std::uint64_t nextTextureId() {
   return ++counter;
 }
 
-Image placeholderImage() {
+Image placeholderImage(int width = kPlaceholderSide, int height = kPlaceholderSide) {
   Image image;
-  image.width = kPlaceholderSide;
-  image.height = kPlaceholderSide;
-  image.rgba.resize(static_cast<std::size_t>(kPlaceholderSide) * kPlaceholderSide * 4);
+  image.width = width;
+  image.height = height;
+  image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
   for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
     image.rgba[i] = 255;
     image.rgba[i + 1] = 0;
@@ -56,6 +56,42 @@ Texture::Texture(std::string name, std::shared_ptr<Texture> page, Rect part, Vec
       height_(static_cast<int>(size.height)),
       placeholder_(false),
       id_(nextTextureId()) {}
+
+Texture::Texture(std::string name, int width, int height, std::shared_ptr<PendingImage> pixels)
+    : name_(std::move(name)),
+      pending_(std::move(pixels)),
+      width_(width),
+      height_(height),
+      placeholder_(false),
+      id_(nextTextureId()) {}
+
+bool Texture::ready() const {
+  if (page_) return page_->ready();
+  if (pending_ && pending_->ready()) settle();
+  return !pending_;
+}
+
+const Image& Texture::image() const {
+  if (pending_) settle();
+  return image_;
+}
+
+bool Texture::isPlaceholder() const {
+  if (pending_) settle();
+  return placeholder_;
+}
+
+void Texture::settle() const {
+  std::optional<Image> pixels = std::exchange(pending_, nullptr)->take();
+  if (pixels && pixels->width == width_ && pixels->height == height_) {
+    image_ = std::move(*pixels);
+    return;
+  }
+  // Its header was sound, its pixels are not: magenta where the picture would be.
+  logWarning("unreadable picture \"" + name_ + "\": showing the placeholder");
+  image_ = placeholderImage(width_, height_);
+  placeholder_ = true;
+}
 
 TextureCache& TextureCache::instance() {
   static TextureCache cache;
@@ -107,58 +143,72 @@ void TextureCache::refreshAtlas() {
   }
 }
 
-Image TextureCache::composePage(const std::string& page) {
-  Image out;
+std::shared_ptr<Texture> TextureCache::composePage(const std::string& page) {
   const auto& parts = pageParts_[page];
-  if (parts.empty()) return out;
-  out.width = static_cast<int>(parts.front().second.pageSize.width);
-  out.height = static_cast<int>(parts.front().second.pageSize.height);
-  out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+  if (parts.empty()) return nullptr;
+  const int pageW = static_cast<int>(parts.front().second.pageSize.width);
+  const int pageH = static_cast<int>(parts.front().second.pageSize.height);
+  std::vector<PendingImage::Step> steps;
+  steps.push_back([pageW, pageH](std::optional<Image>& out) {
+    out.emplace();
+    out->width = pageW;
+    out->height = pageH;
+    out->rgba.assign(static_cast<std::size_t>(pageW) * pageH * 4, 0);
+  });
   const std::filesystem::path root(atlasRoots_[atlasRoot_]);
   for (const auto& [name, e] : parts) {
-    // Decoded ahead when its group was (a loose file in front wins over the page anyway);
-    // else the pack's own file, even where a root in front has one of that name.
-    std::optional<Image> picture = Preloader::instance().take(name);
-    if (!picture) {
-      std::ifstream in(root / name, std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      picture = decodeImage(bytes.str());
-    }
-    if (!picture || picture->width != static_cast<int>(e.size.width) ||
-        picture->height != static_cast<int>(e.size.height)) {
+    // The pack's own file, even where a root in front has one of that name (that one wins over
+    // the page anyway). Its header is read here, so a picture that cannot go on the page is
+    // known before the scene uses it; its pixels are decoded off the frame.
+    std::ifstream in(root / name, std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string bytes = read.str();
+    const auto size = imageSize(bytes);
+    const int w = static_cast<int>(e.part.size.width), h = static_cast<int>(e.part.size.height);
+    const int x = static_cast<int>(e.part.minX()), y = static_cast<int>(e.part.minY());
+    if (!size || size->first != static_cast<int>(e.size.width) ||
+        size->second != static_cast<int>(e.size.height)) {
       unusable_.insert(name);
       logWarning("atlas page \"" + page + "\": picture \"" + name + "\" is missing or not " +
                  std::to_string(static_cast<int>(e.size.width)) + " x " +
                  std::to_string(static_cast<int>(e.size.height)));
       continue;
     }
-    const int x = static_cast<int>(e.part.minX()), y = static_cast<int>(e.part.minY());
-    const int w = static_cast<int>(e.part.size.width), h = static_cast<int>(e.part.size.height);
+    if (x + w + kExtrude > pageW || y + h + kExtrude > pageH) continue;  // another page size
+    // Decoded ahead when its group was.
+    std::shared_ptr<PendingImage> ahead = Preloader::instance().claim(name);
     const int left = static_cast<int>(e.offset.x), top = static_cast<int>(e.offset.y);
-    if (x + w + kExtrude > out.width || y + h + kExtrude > out.height) continue;  // other size
-    // The part and a ring of kExtrude pixels repeating its edge: linear filtering at the
-    // part's border then samples the picture's own edge, as it would on a texture of its own.
-    for (int py = y - kExtrude; py < y + h + kExtrude; ++py) {
-      const int sy = top + std::clamp(py - y, 0, h - 1);
-      const std::uint8_t* from =
-          &picture->rgba[(static_cast<std::size_t>(sy) * picture->width + left) * 4];
-      std::uint8_t* to = &out.rgba[(static_cast<std::size_t>(py) * out.width + x) * 4];
-      std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
-      for (int i = 1; i <= kExtrude; ++i) {
-        std::memcpy(to - i * 4, from, 4);
-        std::memcpy(to + (w - 1 + i) * 4, from + (w - 1) * 4, 4);
+    steps.push_back([=, bytes = std::move(bytes)](std::optional<Image>& out) {
+      std::optional<Image> picture = ahead ? ahead->take() : std::nullopt;
+      if (!picture || picture->width != size->first || picture->height != size->second)
+        picture = decodeImage(bytes);
+      if (!picture || !out) return;  // a damaged file shows nothing on its part
+      // The part and a ring of kExtrude pixels repeating its edge: linear filtering at the
+      // part's border then samples the picture's own edge, as it would on a texture of its own.
+      for (int py = y - kExtrude; py < y + h + kExtrude; ++py) {
+        const int sy = top + std::clamp(py - y, 0, h - 1);
+        const std::uint8_t* from =
+            &picture->rgba[(static_cast<std::size_t>(sy) * picture->width + left) * 4];
+        std::uint8_t* to = &out->rgba[(static_cast<std::size_t>(py) * pageW + x) * 4];
+        std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
+        for (int i = 1; i <= kExtrude; ++i) {
+          std::memcpy(to - i * 4, from, 4);
+          std::memcpy(to + (w - 1 + i) * 4, from + (w - 1) * 4, 4);
+        }
       }
-    }
+    });
   }
-  return out;
+  return std::make_shared<Texture>(page, pageW, pageH,
+                                   Preloader::instance().start(std::move(steps)));
 }
 
 std::shared_ptr<Texture> TextureCache::fromAtlas(const std::string& picture,
                                                  const AtlasEntry& entry) {
   std::shared_ptr<Texture> page = pages_[entry.page].lock();
   if (!page) {
-    page = std::make_shared<Texture>(entry.page, composePage(entry.page), false);
+    page = composePage(entry.page);
+    if (!page) return nullptr;
     pages_[entry.page] = page;
   }
   if (unusable_.count(picture)) return nullptr;  // shown as a loose file or the placeholder
@@ -204,17 +254,21 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
   // Decoded ahead if its scene group was (and the rest of its group starts now if not).
   Preloader& ahead = Preloader::instance();
   ahead.sawPicture(picture);
-  std::optional<Image> image = ahead.take(picture);
+  std::shared_ptr<PendingImage> pixels = ahead.claim(picture);
+  // The header gives the size now; the pixels are decoded off the frame.
   std::string problem = "missing";
-  if (!image) {
-    if (auto bytes = pack.read(picture)) {
-      image = decodeImage(*bytes);
-      problem = "unreadable";
-    }
+  std::optional<std::pair<int, int>> size;
+  std::optional<std::string> bytes = pack.read(picture);
+  if (bytes) {
+    size = imageSize(*bytes);
+    problem = "unreadable";
   }
   std::shared_ptr<Texture> texture;
-  if (image) {
-    texture = std::make_shared<Texture>(picture, std::move(*image), false);
+  if (size) {
+    if (!pixels)
+      pixels = ahead.start(
+          {[bytes = std::move(*bytes)](std::optional<Image>& out) { out = decodeImage(bytes); }});
+    texture = std::make_shared<Texture>(picture, size->first, size->second, std::move(pixels));
   } else {
     // The pack has already reported a refused name; say nothing twice.
     if (!warned_[picture] && AssetPack::isSafeName(picture)) {

@@ -1,7 +1,8 @@
-// Texture: a decoded picture shared by every node that shows it, or a picture's part of an atlas
-// page; TextureCache: one texture per picture name, drawn from a page that it composes from the
-// pack's pictures as the pack's atlas.tsv lays them out, unless a file in a root in front of
-// the pack overrides the name; placeholder (magenta 64 x 64, one warning) for missing pictures.
+// Texture: a picture shared by every node that shows it (its pixels possibly still being made
+// off the frame), or a picture's part of an atlas page; TextureCache: one texture per picture
+// name, drawn from a page that it composes from the pack's pictures as the pack's atlas.tsv lays
+// them out, unless a file in a root in front of the pack overrides the name; placeholder
+// (magenta 64 x 64, one warning) for missing pictures.
 #pragma once
 
 #include <cstdint>
@@ -16,37 +17,51 @@
 
 namespace eng {
 
+class PendingImage;
+
 class Texture {
  public:
   Texture(std::string name, Image image, bool placeholder);
   /// A picture of `size` pixels on an atlas page: its visible part `part` (page pixels, top-left
   /// origin) starts at `offset` in the picture; the rest of the picture is transparent.
   Texture(std::string name, std::shared_ptr<Texture> page, Rect part, Vec2 offset, Size size);
+  /// A picture of `width` x `height` pixels that `pixels` is still making (the placeholder's
+  /// magenta if it fails).
+  Texture(std::string name, int width, int height, std::shared_ptr<PendingImage> pixels);
   const std::string& name() const { return name_; }
   /// The picture's size in pixels (for an atlas picture too: its whole size, not its part's).
   int width() const { return width_; }
   int height() const { return height_; }
-  /// The decoded pixels; empty for an atlas picture (its page holds them).
-  const Image& image() const { return image_; }
+  /// True once the pixels are in (an atlas picture: its page's); never waits.
+  bool ready() const;
+  /// The decoded pixels, waiting for them if they are still being made; empty for an atlas
+  /// picture (its page holds them).
+  const Image& image() const;
   /// The page an atlas picture is drawn from; null for a picture of its own.
   const std::shared_ptr<Texture>& page() const { return page_; }
   /// The visible part on the page (page pixels) and where it starts in the picture.
   Rect pagePart() const { return part_; }
   Vec2 pageOffset() const { return offset_; }
-  bool isPlaceholder() const { return placeholder_; }
+  /// Waits for the pixels, as image() does.
+  bool isPlaceholder() const;
   /// Unique per texture object; the renderer keys its GPU copies on it.
   std::uint64_t id() const { return id_; }
-  /// Bytes of decoded pixels.
-  std::size_t bytes() const { return image_.rgba.size(); }
+  /// Bytes of decoded pixels, once they are in.
+  std::size_t bytes() const {
+    return page_ ? 0 : static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+  }
 
  private:
+  /// Takes the pixels from `pending_` (waiting for them): the picture's, or magenta.
+  void settle() const;
   std::string name_;
-  Image image_;
+  mutable Image image_;
+  mutable std::shared_ptr<PendingImage> pending_;
   std::shared_ptr<Texture> page_;
   Rect part_;
   Vec2 offset_;
   int width_ = 0, height_ = 0;
-  bool placeholder_;
+  mutable bool placeholder_;
   std::uint64_t id_;
 };
 
@@ -82,15 +97,16 @@ class TextureCache {
   /// Reads the atlas index of the pack's roots again when they changed.
   void refreshAtlas();
   std::shared_ptr<Texture> fromAtlas(const std::string& picture, const AtlasEntry& entry);
-  /// Draws the page's pictures (the pack's files) onto it, each with its edge extruded.
-  Image composePage(const std::string& page);
+  /// The page, its pictures (the pack's files) drawn onto it off the frame, each with its edge
+  /// extruded; pictures that cannot be drawn onto it are marked unusable now.
+  std::shared_ptr<Texture> composePage(const std::string& page);
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::vector<AtlasEntry>> atlas_;  // home entry first
   std::unordered_map<std::string, std::vector<std::pair<std::string, AtlasEntry>>> pageParts_;
   std::unordered_map<std::string, std::weak_ptr<Texture>> pages_;
   std::unordered_set<std::string> unusable_;  // pictures a page could not be drawn with
-  std::vector<std::string> atlasRoots_;  // the roots the index was read for
-  std::size_t atlasRoot_ = 0;            // index of the root holding atlas.tsv
+  std::vector<std::string> atlasRoots_;       // the roots the index was read for
+  std::size_t atlasRoot_ = 0;                 // index of the root holding atlas.tsv
   std::string set_;
   std::unordered_map<std::string, bool> warned_;
 };

@@ -12,7 +12,8 @@ FrameResult runFrame(SceneManager& manager, double measuredDt, Renderer* rendere
   manager.tick(static_cast<float>(r.dt));
   if (renderer)
     r.drew = drawFrameIfChanged(*renderer, gate, manager, static_cast<int>(pixels.width),
-                                static_cast<int>(pixels.height), hooks.overlay, hooks.sceneBuilt);
+                                static_cast<int>(pixels.height), hooks.overlay, kFrameUploadBudget,
+                                hooks.sceneReady);
   return r;
 }
 

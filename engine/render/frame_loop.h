@@ -16,8 +16,8 @@ struct FrameHooks {
   std::function<void(double dt)> beforeTick;
   /// Drawn in pixels (origin bottom left) over the game.
   OverlayFn overlay;
-  /// Sees the scene's list before the frame is drawn.
-  SceneFn sceneBuilt;
+  /// Sees the scene's list once its pictures are up, before the frame is drawn.
+  SceneFn sceneReady;
 };
 
 struct FrameResult {
@@ -26,8 +26,9 @@ struct FrameResult {
 };
 
 /// Ticks `manager` by `measuredDt` (through `frameDt`), then draws the frame at `pixels` with
-/// `renderer` if `gate` finds it changed. Null `renderer` (a minimised window, a lost context):
-/// the tick only.
+/// `renderer` if `gate` finds it changed; a new scene's pictures go up kFrameUploadBudget bytes a
+/// frame while the last frame stays on screen. Null `renderer` (a minimised window, a lost
+/// context): the tick only.
 FrameResult runFrame(SceneManager& manager, double measuredDt, Renderer* renderer, FrameGate& gate,
                      Size pixels, const FrameHooks& hooks);
 

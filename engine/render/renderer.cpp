@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,11 @@ attribute vec2 aPos;
 attribute vec2 aUv;
 attribute vec4 aColor;
 uniform vec2 uSpace;
+uniform vec2 uUvScale;
 varying vec2 vUv;
 varying vec4 vColor;
 void main() {
-  vUv = aUv;
+  vUv = aUv * uUvScale;
   vColor = aColor;
   gl_Position = vec4(aPos / uSpace * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -93,16 +95,17 @@ bool isBackdrop(const Image& image) {
   return true;
 }
 
-// An opaque picture (a backdrop) without its alpha bytes.
-std::vector<std::uint8_t> toRgb(const Image& image) {
-  const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
+// Rows [from, to) of an opaque picture (a backdrop) without their alpha bytes.
+std::vector<std::uint8_t> toRgb(const Image& image, int from, int to) {
+  const std::size_t n = static_cast<std::size_t>(image.width) * (to - from);
+  const std::uint8_t* in = &image.rgba[static_cast<std::size_t>(from) * image.width * 4];
   std::vector<std::uint8_t> out(n * 3);
-  for (std::size_t i = 0; i < n; ++i) std::memcpy(&out[i * 3], &image.rgba[i * 4], 3);
+  for (std::size_t i = 0; i < n; ++i) std::memcpy(&out[i * 3], &in[i * 4], 3);
   return out;
 }
 
-// `format` is GL_RGBA or GL_RGB, one byte per channel.
-GLuint makeTexture(int width, int height, GLenum format, const void* pixels) {
+// An empty `format` texture (GL_RGBA or GL_RGB, one byte per channel), left bound.
+GLuint makeTexture(int width, int height, GLenum format, const void* pixels = nullptr) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
@@ -123,12 +126,29 @@ struct Renderer::GpuTexture {
   GLuint name = 0;
   std::weak_ptr<Texture> owner;
   std::size_t bytes = 0;
+  GLenum format = GL_RGBA;
+  int width = 0, height = 0;  // allocated; the picture fills its top left
+  int rows = 0;               // rows uploaded so far, from the top
+  float uScale = 1, vScale = 1;
 };
+
+namespace {
+
+// Big pictures (atlas pages) get GPU storage in steps of 512 pixels, so that one scene's pages
+// can take over the storage of the last one's instead of allocating their own.
+int storageSide(int side, int otherSide) {
+  constexpr int kStep = 512;
+  if (static_cast<long>(side) * otherSide < 1024L * 1024) return side;
+  return (side + kStep - 1) / kStep * kStep;
+}
+
+}  // namespace
 
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
   collectGarbage();
+  releaseSpares();
   for (auto& [id, tex] : textures_) glDeleteTextures(1, &tex->name);
   textures_.clear();
   if (white_) glDeleteTextures(1, &white_);
@@ -169,6 +189,7 @@ bool Renderer::init() {
   program_ = program;
   uSpace_ = glGetUniformLocation(program_, "uSpace");
   uTex_ = glGetUniformLocation(program_, "uTex");
+  uUvScale_ = glGetUniformLocation(program_, "uUvScale");
 
   std::vector<GLushort> indices(static_cast<std::size_t>(kChunkQuads) * 6);
   for (int q = 0; q < kChunkQuads; ++q) {
@@ -196,30 +217,95 @@ bool Renderer::init() {
   return glGetError() == GL_NO_ERROR;
 }
 
-unsigned Renderer::textureFor(const std::shared_ptr<Texture>& tex) {
-  if (!tex || tex->width() <= 0 || tex->height() <= 0) return white_;
+Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std::size_t& budget) {
+  if (!tex || tex->width() <= 0 || tex->height() <= 0) return nullptr;
   auto found = textures_.find(tex->id());
-  if (found != textures_.end()) return found->second->name;
+  GpuTexture* gpu = found == textures_.end() ? nullptr : found->second.get();
   const Image& image = tex->image();
-  if (image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return white_;
-  auto gpu = std::make_unique<GpuTexture>();
-  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
-  if (isBackdrop(image)) {
+  if (gpu && gpu->rows == image.height) return gpu;
+  if (image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return nullptr;
+  if (!gpu) {
     // Backdrops need no alpha: 24 bits, the same pixels (16-bit 565 bands their gradients).
-    const std::vector<std::uint8_t> rgb = toRgb(image);
-    gpu->name = makeTexture(image.width, image.height, GL_RGB, rgb.data());
-    gpu->bytes = pixels * 3;
+    const GLenum format = isBackdrop(image) ? GL_RGB : GL_RGBA;
+    const int w = storageSide(image.width, image.height);
+    const int h = storageSide(image.height, image.width);
+    auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& t) {
+      return t->format == format && t->width == w && t->height == h;
+    });
+    std::unique_ptr<GpuTexture> made;
+    if (spare != spare_.end()) {
+      made = std::move(*spare);
+      spare_.erase(spare);
+      glBindTexture(GL_TEXTURE_2D, made->name);
+    } else {
+      made = std::make_unique<GpuTexture>();
+      made->format = format;
+      made->width = w;
+      made->height = h;
+      made->bytes = static_cast<std::size_t>(w) * h * (format == GL_RGB ? 3 : 4);
+      made->name = makeTexture(w, h, format);
+    }
+    made->rows = 0;
+    made->owner = tex;
+    made->uScale = static_cast<float>(image.width) / static_cast<float>(w);
+    made->vScale = static_cast<float>(image.height) / static_cast<float>(h);
+    gpu = made.get();
+    textures_.emplace(tex->id(), std::move(made));
   } else {
-    gpu->name = makeTexture(image.width, image.height, GL_RGBA, image.rgba.data());
-    gpu->bytes = pixels * 4;
+    glBindTexture(GL_TEXTURE_2D, gpu->name);
   }
-  gpu->owner = tex;
-  frame_.uploadedBytes += gpu->bytes;
-  bound_ = gpu->name;  // makeTexture leaves it bound
+  bound_ = gpu->name;
   ++frame_.textureBinds;
-  const GLuint name = gpu->name;
-  textures_.emplace(tex->id(), std::move(gpu));
-  return name;
+  // Rows from the top, as many as the budget takes (one at least, so that it moves on).
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(image.width) * (gpu->format == GL_RGB ? 3 : 4);
+  const int rows = static_cast<int>(std::clamp<std::size_t>(
+      budget / rowBytes, 1, static_cast<std::size_t>(image.height - gpu->rows)));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const int from = gpu->rows, to = gpu->rows + rows;
+  if (gpu->format == GL_RGB) {
+    const std::vector<std::uint8_t> rgb = toRgb(image, from, to);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, image.width, rows, GL_RGB, GL_UNSIGNED_BYTE,
+                    rgb.data());
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, image.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    &image.rgba[static_cast<std::size_t>(from) * image.width * 4]);
+  }
+  gpu->rows = to;
+  const std::size_t sent = rowBytes * static_cast<std::size_t>(rows);
+  budget -= std::min(budget, sent);
+  frame_.uploadedBytes += sent;
+  uploadedTotal_ += sent;
+  return gpu;
+}
+
+const Renderer::GpuTexture* Renderer::textureFor(const std::shared_ptr<Texture>& tex) {
+  std::size_t all = std::numeric_limits<std::size_t>::max();
+  return upload(tex, all);
+}
+
+bool Renderer::prepare(const DrawList& list, std::size_t& budget) {
+  collectGarbage();  // what the last scene alone showed makes room for the next one's
+  bool all = true;
+  const Texture* last = nullptr;
+  for (const Quad& q : list.quads()) {
+    if (!q.texture || q.texture.get() == last) continue;
+    last = q.texture.get();
+    if (!q.texture->ready()) {
+      all = false;
+      continue;
+    }
+    auto found = textures_.find(q.texture->id());
+    if (found != textures_.end() && found->second->rows == q.texture->height()) continue;
+    if (budget == 0) {
+      all = false;
+      continue;
+    }
+    // A picture without usable pixels draws white at once; the others once wholly up.
+    const GpuTexture* gpu = upload(q.texture, budget);
+    if (gpu && gpu->rows < q.texture->height()) all = false;
+  }
+  return all;
 }
 
 void Renderer::beginFrame() {
@@ -245,6 +331,8 @@ void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewpor
     glUseProgram(program_);
     glUniform2f(uSpace_, space.width, space.height);
     glUniform1i(uTex_, 0);
+    float uvScale[2] = {1, 1};
+    glUniform2f(uUvScale_, 1, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -289,7 +377,15 @@ void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewpor
         while (stop < end && quads[stop].texture.get() == first.texture.get() &&
                quads[stop].blend == first.blend)
           ++stop;
-        const unsigned name = textureFor(first.texture);
+        const GpuTexture* texture = textureFor(first.texture);
+        const unsigned name = texture ? texture->name : white_;
+        // Storage may be larger than its picture (see storageSide).
+        const float su = texture ? texture->uScale : 1, sv = texture ? texture->vScale : 1;
+        if (su != uvScale[0] || sv != uvScale[1]) {
+          glUniform2f(uUvScale_, su, sv);
+          uvScale[0] = su;
+          uvScale[1] = sv;
+        }
         if (name != bound_) {
           glBindTexture(GL_TEXTURE_2D, name);
           bound_ = name;
@@ -307,24 +403,32 @@ void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewpor
     glDisableVertexAttribArray(kAttrUv);
     glDisableVertexAttribArray(kAttrColor);
   }
+  // Storage nothing took over by the time a frame is drawn is given back.
   collectGarbage();
+  releaseSpares();
 }
 
 std::size_t Renderer::residentTextureBytes() const {
   std::size_t total = 0;
   for (const auto& [id, tex] : textures_) total += tex->bytes;
+  for (const auto& tex : spare_) total += tex->bytes;
   return total;
 }
 
 void Renderer::collectGarbage() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->owner.expired()) {
-      glDeleteTextures(1, &it->second->name);
+      spare_.push_back(std::move(it->second));
       it = textures_.erase(it);
     } else {
       ++it;
     }
   }
+}
+
+void Renderer::releaseSpares() {
+  for (const auto& t : spare_) glDeleteTextures(1, &t->name);
+  spare_.clear();
 }
 
 void Renderer::finish() const {

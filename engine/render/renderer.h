@@ -1,12 +1,14 @@
 // Renderer: draws a DrawList with GLES2 (desktop, headless EGL and WebGL alike). Quads sharing
-// a texture and blend state go out in one call; each picture is uploaded once and released
-// when no node holds it any more. Needs a current GL context.
+// a texture and blend state go out in one call; each picture is uploaded once (a frame's share
+// at a time if the host asks) and released when no node holds it any more. Needs a current GL
+// context.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets/image.h"
 #include "engine/core/geometry.h"
@@ -31,17 +33,25 @@ class Renderer {
   /// Clears to black and draws `list`, whose coordinates span `space` (design points, or
   /// pixels for host overlays), onto a viewport of `viewportW` x `viewportH` pixels.
   void draw(const DrawList& list, Size space, int viewportW, int viewportH, bool clear = true);
+  /// Uploads, `budget` bytes at most (less what it sends), the pictures `list` shows whose
+  /// pixels are in and that are not on the GPU yet, a big one over several calls. True when
+  /// everything `list` shows is on the GPU: draw() then uploads nothing and waits for nothing
+  /// (it waits for and uploads whatever is missing).
+  bool prepare(const DrawList& list, std::size_t& budget);
   /// Draw calls issued by the last draw().
   int lastDrawCalls() const { return drawCalls_; }
   /// Starts counting a new frame; the hosts call it before the frame's first draw().
   void beginFrame();
   /// Counters since the last beginFrame().
   const FrameCounters& frameCounters() const { return frame_; }
+  /// Bytes uploaded to the GPU so far, in frames or between them.
+  std::size_t uploadedBytesTotal() const { return uploadedTotal_; }
   /// Frames begun so far (each one a frame the GPU drew).
   std::uint64_t framesDrawn() const { return framesDrawn_; }
   /// Bytes of textures on the GPU.
   std::size_t residentTextureBytes() const;
-  /// Releases GPU copies of textures that only the renderer still holds.
+  /// Releases GPU copies of textures that only the renderer still holds (their storage is given
+  /// back after the next draw, unless a new picture of its size takes it over).
   void collectGarbage();
   /// Waits until the GPU has done everything asked so far (measuring only).
   void finish() const;
@@ -54,8 +64,14 @@ class Renderer {
 
  private:
   struct GpuTexture;
-  unsigned textureFor(const std::shared_ptr<Texture>& tex);
+  /// The GPU copy of `tex`, uploading up to `budget` bytes more of it (waiting for its pixels);
+  /// null for a picture without usable pixels (drawn white).
+  GpuTexture* upload(const std::shared_ptr<Texture>& tex, std::size_t& budget);
+  /// The whole GPU copy of `tex`.
+  const GpuTexture* textureFor(const std::shared_ptr<Texture>& tex);
+  void releaseSpares();
   std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
+  std::vector<std::unique_ptr<GpuTexture>> spare_;  // storage of released pictures, for reuse
   unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
   unsigned offscreen_ = 0, offscreenTexture_ = 0;  // framebuffer and its colour picture
   int offscreenW_ = 0, offscreenH_ = 0;
@@ -63,7 +79,8 @@ class Renderer {
   unsigned bound_ = 0;
   FrameCounters frame_;
   std::uint64_t framesDrawn_ = 0;
-  int uSpace_ = -1, uTex_ = -1;
+  std::size_t uploadedTotal_ = 0;
+  int uSpace_ = -1, uTex_ = -1, uUvScale_ = -1;
 };
 
 }  // namespace eng

@@ -300,7 +300,8 @@ int runDesktop(const DesktopConfig& config) {
       last = now;
       slept = 0;
       // A minimised window only ticks; a frame that would look like the one on screen costs no
-      // GPU work and no swap.
+      // GPU work and no swap. A new scene's pictures go up a frame's share at a time while the
+      // last frame shows.
       const bool minimized = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
       const eng::FrameResult f = eng::runFrame(sm, dt, minimized ? nullptr : renderer.get(), gate,
                                                drawableSize(w.window), hooks);
@@ -316,12 +317,13 @@ int runDesktop(const DesktopConfig& config) {
 
       // Vsync paces the loop where it works; where the swap returns at once (no vsync, some
       // virtual displays, a minimised window) or nothing was drawn, wait out the rest of the
-      // animation interval. On a still screen sleep on until input comes or work falls due.
+      // animation interval. On a still screen sleep on until input comes or work falls due (not
+      // while a frame waits for its pictures).
       const double interval = std::max(sm.getAnimationInterval(), 1.0 / 240);
       const double spent =
           static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
       double wait = interval - spent;
-      if (!drew && !minimized) {
+      if (!drew && !minimized && !gate.holding()) {
         double idle = config.hostWorkIn ? config.hostWorkIn() : 0.0;
         idle = std::min(idle, sm.secondsUntilWork());
         wait = std::max(wait, std::min(idle, 10.0) - spent);

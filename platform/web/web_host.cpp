@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/assets/preloader.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/render/frame_loop.h"
 #include "engine/render/renderer.h"
@@ -29,7 +30,8 @@ namespace {
 
 using Phase = eng::EventDispatcher::TouchPhase;
 constexpr eng::Size kDesign{768, 1024};
-constexpr double kMaxDt = 0.25;  // a stalled tab does not jump the game ahead
+constexpr double kMaxDt = 0.25;               // a stalled tab does not jump the game ahead
+constexpr double kIdleDecodeSeconds = 0.006;  // of a 16.7 ms frame, after the game's work
 // The page around the game shows a small copy of the running scene, blurred by the page. A
 // read-back waits for the GPU to finish everything before it, so there are only two a scene:
 // once it shows (after any fade) and once more a second later, when the banner has made room.
@@ -189,6 +191,8 @@ void frame() {
   // look different (an undrawn WebGL canvas keeps showing its last picture).
   eng::runFrame(sm, dt, host->contextLost ? nullptr : host->renderer.get(), host->gate, px,
                 host->hooks);
+  // No threads here: pictures wanted soon are decoded in what is left of the frame.
+  eng::Preloader::instance().runFor(kIdleDecodeSeconds);
   if (host->firstFrame) {
     host->firstFrame = false;
     EM_ASM({

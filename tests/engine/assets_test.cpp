@@ -327,6 +327,34 @@ TEST_F(TextureCacheTest, MissingOrCorruptPictureGivesPlaceholderAndOneWarning) {
   }
 }
 
+// A picture is sized from its header when asked for and decoded off the frame; one whose
+// header is sound and whose pixels are not shows magenta at its own size, with a warning.
+TEST_F(TextureCacheTest, PicturesAreSizedAtOnceAndDecodedOffTheFrame) {
+  writeFile(dir / "ok.png", pngBytes(gradient(6, 2)));
+  std::string damaged = pngBytes(gradient(5, 3));
+  const std::size_t data = damaged.find("IDAT") + 4;
+  ASSERT_NE(data, std::string::npos + 4);
+  damaged[data] = damaged[data + 1] = '\xff';  // no zlib stream starts like this
+  writeFile(dir / "damaged.png", damaged);
+  WarningLog log;
+  auto ok = cache.get("ok.png");
+  EXPECT_EQ(ok->width(), 6);
+  EXPECT_EQ(ok->bytes(), 6u * 2 * 4);
+  EXPECT_EQ(ok->image().rgba, gradient(6, 2).rgba);
+  EXPECT_TRUE(ok->ready());
+
+  auto bad = cache.get("damaged.png");
+  EXPECT_EQ(bad->width(), 5);
+  EXPECT_EQ(bad->height(), 3);
+  EXPECT_EQ(log.count(), 0) << "nothing is known to be wrong before the pixels are made";
+  EXPECT_TRUE(bad->isPlaceholder());
+  const auto& px = bad->image().rgba;
+  ASSERT_EQ(px.size(), 5u * 3 * 4);
+  EXPECT_EQ((std::vector<std::uint8_t>{px[56], px[57], px[58], px[59]}),
+            (std::vector<std::uint8_t>{255, 0, 255, 255}));
+  EXPECT_EQ(log.countMentioning("damaged.png"), 1);
+}
+
 TEST_F(TextureCacheTest, RefusedNameWarnsOnceInAll) {
   const std::string escape = "../escape-" + dir.tag() + ".png";
   WarningLog log;

@@ -90,4 +90,34 @@ TEST_F(PreloaderTest, OtherAssetRootsDropWhatWasDecodedForTheOldOnes) {
   EXPECT_EQ(ahead.ready(), 0u);
 }
 
+// Work in steps: run in order, by a worker or by whoever needs the picture first.
+TEST(PendingImage, StepsRunInOrderByWhoeverComesFirstAndGiveThePictureOnce) {
+  std::vector<int> order;
+  auto step = [&order](int i) {
+    return [&order, i](std::optional<eng::Image>& out) {
+      if (!out) out.emplace();
+      order.push_back(i);
+      out->width = i;
+    };
+  };
+  eng::PendingImage here({step(1), step(2), step(3)});
+  EXPECT_FALSE(here.ready());
+  auto image = here.take();  // nobody started it: all three run here
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 3);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(here.ready());
+  EXPECT_FALSE(here.take()) << "once only";
+
+  auto soon = eng::Preloader::instance().start(
+      {[](std::optional<eng::Image>& out) { out = gradient(2, 2); },
+       [](std::optional<eng::Image>& out) { out->height = 1; }});
+  for (int i = 0; i < 1000 && !soon->ready(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(soon->ready()) << "a worker made it";
+  auto made = soon->take();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->height, 1);
+}
+
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(FrameLoop, TicksByTheHooksDtAndDrawsOnlyAFrameThatChanged) {
     ++overlays;
     EXPECT_EQ(px.width, 96);
   };
-  hooks.sceneBuilt = [&](const eng::DrawList& list, eng::Size) {
+  hooks.sceneReady = [&](const eng::DrawList& list, eng::Size) {
     ++scenes;
     EXPECT_FALSE(list.quads().empty());
   };

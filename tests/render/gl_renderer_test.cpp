@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/render/screenshot.h"
 #include "engine/scene/layer.h"
@@ -304,6 +305,55 @@ TEST_F(GlTest, FrameCountersCountDrawsBindsAndUploads) {
   EXPECT_EQ(r.frameCounters().textureBinds, 4);
   EXPECT_EQ(r.frameCounters().uploadedBytes, 0u);
   EXPECT_EQ(r.framesDrawn() - framesBefore, 2u);
+}
+
+// A window host's frame: a new scene's pictures go up a budget's worth per frame while the
+// screen keeps showing the last frame; the storage of the scene that went is taken over.
+TEST_F(GlTest, ANewScenesPicturesGoUpAShareAFrameWhileTheLastFrameShows) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(64, 64, &error);
+  ASSERT_TRUE(ctx) << error;
+  eng::Renderer& r = ctx->renderer();
+  // Not opaque, so kept in 32 bits: 256 rows of 1 KB each.
+  addPicture("green.png", rtest::solid(256, 256, {0, 255, 0, 200}));
+  addPicture("red.png", rtest::solid(256, 256, {255, 0, 0, 200}));
+  auto& sm = eng::SceneManager::instance();
+  auto show = [&](const char* picture) {
+    auto* scene = eng::Scene::create();
+    auto* s = Sprite::create(picture);
+    const eng::Size win = sm.getWinSize();  // the picture covers the screen
+    s->setPosition(win.width / 2, win.height / 2);
+    s->setScale(win.width / 256, win.height / 256);
+    scene->addChild(s);
+    if (sm.getRunningScene())
+      sm.replaceScene(scene);
+    else
+      sm.runWithScene(scene);
+    sm.tick(1 / 60.0f);
+  };
+  eng::FrameGate gate;
+  constexpr std::size_t kBudget = 64 * 1024;
+  show("green.png");
+  // Nothing on screen yet: the first frame waits for its pictures.
+  ASSERT_TRUE(eng::drawFrameIfChanged(r, gate, sm, 64, 64, {}, kBudget));
+  expectColor(r.readPixels(64, 64), 32, 32, {0, 200, 0, 255}, 3);
+  const std::size_t oneScene = r.residentTextureBytes();
+
+  show("red.png");
+  int held = 0;
+  while (!eng::drawFrameIfChanged(r, gate, sm, 64, 64, {}, kBudget) && held < 2000) {
+    ++held;
+    EXPECT_TRUE(gate.holding()) << "the host must come back though nothing moves";
+    EXPECT_LE(r.residentTextureBytes(), oneScene) << "the green picture's storage is reused";
+    if (held == 1) expectColor(r.readPixels(64, 64), 32, 32, {0, 200, 0, 255}, 3);
+    if (held % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(held, 4) << "256 KB at 64 KB a frame";
+  EXPECT_LT(held, 2000);
+  EXPECT_FALSE(gate.holding());
+  expectColor(r.readPixels(64, 64), 32, 32, {200, 0, 0, 255}, 3);
+  EXPECT_EQ(r.residentTextureBytes(), oneScene);
 }
 
 }  // namespace
