@@ -158,9 +158,7 @@ int main(int argc, char** argv) {
       if (auto problem = pathProblem(assets, true); !problem.empty())
         return pathError("--assets", problem);
     } else if (a == "--ads") {
-      // The loaded stand-in is for scripts.
-      if (!value(ads) ||
-          launch::adModeNamed(ads).value_or(launch::AdMode::Loaded) == launch::AdMode::Loaded)
+      if (!value(ads) || !launch::playerAdModeNamed(ads))
         return usageError("--ads takes demo or none");
     } else if (a == "--seed") {
       char* end = nullptr;

@@ -71,6 +71,12 @@ std::optional<AdMode> adModeNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<AdMode> playerAdModeNamed(std::string_view name) {
+  auto mode = adModeNamed(name);
+  if (mode == AdMode::Loaded) return std::nullopt;
+  return mode;
+}
+
 void setUpAssetRoots(const std::string& extraRoot) {
   auto& pack = eng::AssetPack::instance();
   pack.clearRoots();

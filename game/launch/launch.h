@@ -31,6 +31,9 @@ std::optional<int> levelNumber(std::string_view text);
 enum class AdMode { Demo, None, Loaded };
 /// "demo", "none" or "loaded"; nullopt for another name.
 std::optional<AdMode> adModeNamed(std::string_view name);
+/// The same for the command line and the page, which offer "demo" and "none" (the loaded
+/// stand-in is the scripts').
+std::optional<AdMode> playerAdModeNamed(std::string_view name);
 
 /// The pack built with the program, then `extraRoot` (the --assets folder, "" for none) in front.
 void setUpAssetRoots(const std::string& extraRoot);

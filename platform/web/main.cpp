@@ -92,8 +92,7 @@ int main(int argc, char** argv) {
   int level = 0, autoplayFrom = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--ads" &&
-        launch::adModeNamed(value).value_or(launch::AdMode::Loaded) != launch::AdMode::Loaded) {
+    if (key == "--ads" && launch::playerAdModeNamed(value)) {
       ads = value;
     } else if (key == "--start" && (value == "level" || launch::startScreen(value))) {
       start = value;

@@ -48,6 +48,8 @@ TEST(Launch, NamesTheAdModes) {
   EXPECT_EQ(launch::adModeNamed("none"), launch::AdMode::None);
   EXPECT_EQ(launch::adModeNamed("loaded"), launch::AdMode::Loaded);
   EXPECT_EQ(launch::adModeNamed("Demo"), std::nullopt);
+  EXPECT_EQ(launch::playerAdModeNamed("none"), launch::AdMode::None);
+  EXPECT_EQ(launch::playerAdModeNamed("loaded"), std::nullopt) << "the scripts' stand-in";
 }
 
 TEST(AdStandIn, TheLoadedBannerIsInLaunchPixelsAndOneStandInIsInstalledAtATime) {
