@@ -23,12 +23,17 @@ struct FootSurgeryFixture : LevelFixture<FootSurgeryLevelPlay> {
   /// A new level jumped to step `s`: its tool popped in and its hint shown.
   void startAt(int s) {
     startLevel();
+    jumpTo(*level, host, s);
+  }
+
+  /// A level just started on `host` jumped to step `s`.
+  static void jumpTo(FootSurgeryLevelPlay& l, plat::HeadlessHost& host, int s) {
     host.advance(1.0);  // the first PlayFunc has run (step 1)
     if (s != 1) {
-      level->clothTool->stopAllActions();
-      level->clothTool->setScale(0);
-      level->step = s;
-      level->PlayFunc();
+      l.clothTool->stopAllActions();
+      l.clothTool->setScale(0);
+      l.step = s;
+      l.PlayFunc();
     }
     host.advance(2.1);
   }

@@ -23,12 +23,17 @@ struct HandDoctorFixture : LevelHost {
   /// A new back scene jumped to step `s`: its tool popped in and its hint shown.
   void startBackAt(int s) {
     startBack();
+    jumpTo(*back, host, s);
+  }
+
+  /// A back scene just started on `host` jumped to step `s`.
+  static void jumpTo(HandDoctorBackPlay& l, plat::HeadlessHost& host, int s) {
     host.advance(1.0);  // the first PlayFunc has run (step 1)
     if (s != 1) {
-      back->pluckerTool->stopAllActions();
-      back->pluckerTool->setScale(0);
-      back->step = s;
-      back->PlayFunc();
+      l.pluckerTool->stopAllActions();
+      l.pluckerTool->setScale(0);
+      l.step = s;
+      l.PlayFunc();
     }
     host.advance(2.1);
   }
@@ -42,12 +47,17 @@ struct HandDoctorFixture : LevelHost {
   /// A new front scene jumped to step `s`: its tool popped in and its hint shown.
   void startFrontAt(int s) {
     startFront();
+    jumpTo(*front, host, s);
+  }
+
+  /// A front scene just started on `host` jumped to step `s`.
+  static void jumpTo(HandDoctorFrontPlay& l, plat::HeadlessHost& host, int s) {
     host.advance(1.0);
     if (s != 1) {
-      front->bugTool->stopAllActions();
-      front->bugTool->setScale(0);
-      front->step = s;
-      front->PlayFunc();
+      l.bugTool->stopAllActions();
+      l.bugTool->setScale(0);
+      l.step = s;
+      l.PlayFunc();
     }
     host.advance(2.1);
   }

@@ -22,22 +22,27 @@ struct LegDoctorFixture : LevelFixture<LegDoctorPlay> {
   /// and the steps from the laser to the tap on the wound find the wound open.
   void startAt(int s) {
     startLevel();
+    jumpTo(*level, host, s);
+  }
+
+  /// A level just started on `host` jumped to step `s`, set up as startAt says.
+  static void jumpTo(LegDoctorPlay& l, plat::HeadlessHost& host, int s) {
     host.advance(1.0);  // the first PlayFunc has run (step 1)
     if (s != 1) {
-      for (eng::Sprite* t : {level->waxPot, level->waxStick}) {
+      for (eng::Sprite* t : {l.waxPot, l.waxStick}) {
         t->stopAllActions();
         t->setScale(0);
       }
       if (s > 10 && s < 15) {
-        level->step = 10;
-        level->PlayFunc();  // shows the wound and the pimples
-        level->laserTool->stopAllActions();
-        level->laserTool->setScale(0);
+        l.step = 10;
+        l.PlayFunc();  // shows the wound and the pimples
+        l.laserTool->stopAllActions();
+        l.laserTool->setScale(0);
       }
-      if (s == 3) level->waxLayer->setOpacity(255);
-      if (s == 5) level->purpleLiquid->setOpacity(255);
-      level->step = s;
-      level->PlayFunc();
+      if (s == 3) l.waxLayer->setOpacity(255);
+      if (s == 5) l.purpleLiquid->setOpacity(255);
+      l.step = s;
+      l.PlayFunc();
     }
     host.advance(2.1);
   }
