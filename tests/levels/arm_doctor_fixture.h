@@ -18,6 +18,8 @@
 struct ArmDoctorFixture : LevelFixture<ArmDoctorLevelPlay> {
   /// The tray spot of every tool.
   static constexpr eng::Vec2 kTray{384, 105};
+  /// A place on the board over no target of any step, for every tool and tip offset.
+  static constexpr eng::Vec2 kNowhere{700, 160};
 
   /// A new level jumped to step `s`: its tool popped in and its hint shown.
   void startAt(int s) {

@@ -18,8 +18,7 @@ using Level = ArmDoctorLevelPlay;
 using Pick = eng::Sprite* (*)(Level&);
 
 constexpr eng::Vec2 kTray = ArmDoctorFixture::kTray;
-// A place on the board over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 160};
+constexpr eng::Vec2 kNowhere = ArmDoctorFixture::kNowhere;
 constexpr eng::Vec2 kScrewdriverFromTip{105, 166};
 constexpr eng::Vec2 kStitcherFromTip{86, 70};
 

@@ -19,6 +19,8 @@ struct FootSurgeryFixture : LevelFixture<FootSurgeryLevelPlay> {
   /// The tray spot of every tool but the two holders.
   static constexpr eng::Vec2 kTray{384, 130};
   static constexpr eng::Vec2 kHolderTray[3] = {{}, {304, 130}, {464, 130}};
+  /// A place on the table over no target of any step, for every tool and tip offset.
+  static constexpr eng::Vec2 kNowhere{700, 160};
 
   /// A new level jumped to step `s`: its tool popped in and its hint shown.
   void startAt(int s) {

@@ -16,8 +16,7 @@ using FootSurgery = FootSurgeryFixture;
 using Level = FootSurgeryLevelPlay;
 
 constexpr eng::Vec2 kTray = FootSurgeryFixture::kTray;
-// A place on the table over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 160};
+constexpr eng::Vec2 kNowhere = FootSurgeryFixture::kNowhere;
 // Finger to working tip (the inverse of the tools' offsets).
 constexpr eng::Vec2 kToRemoverTip{45, 75};
 constexpr eng::Vec2 kScrewdriverFromTip{105, 166};

@@ -9,8 +9,7 @@ namespace {
 
 using HandBack = HandDoctorFixture;
 constexpr eng::Vec2 kTray = HandDoctorFixture::kTray;
-// Over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 200};
+constexpr eng::Vec2 kNowhere = HandDoctorFixture::kNowhere;
 // From a target to the finger that puts the working tip on it.
 constexpr eng::Vec2 kPluckerReach{-45, -60};
 constexpr eng::Vec2 kLaserReach{176, -178};

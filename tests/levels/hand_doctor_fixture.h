@@ -13,6 +13,10 @@ struct HandDoctorFixture : LevelHost {
 
   /// Where every tool of both scenes waits (design points).
   static constexpr eng::Vec2 kTray{384, 130};
+  /// Over no target of any step of either scene, for every tool and tip offset; the front's
+  /// laser beam misses the patches from kLaserNowhere too.
+  static constexpr eng::Vec2 kNowhere{700, 200};
+  static constexpr eng::Vec2 kLaserNowhere{150, 200};
 
   /// Runs a new back-of-the-hand scene and one frame.
   void startBack() {

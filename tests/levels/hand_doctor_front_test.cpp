@@ -12,9 +12,8 @@ namespace {
 using HandFront = HandDoctorFixture;
 using Level = HandDoctorFrontPlay;
 constexpr eng::Vec2 kTray = HandDoctorFixture::kTray;
-// Over no target of any step (the laser's beam misses the patches from here too).
-constexpr eng::Vec2 kNowhere{700, 200};
-constexpr eng::Vec2 kLaserNowhere{150, 200};
+constexpr eng::Vec2 kNowhere = HandDoctorFixture::kNowhere;
+constexpr eng::Vec2 kLaserNowhere = HandDoctorFixture::kLaserNowhere;
 constexpr eng::Vec2 kStaplerReach{86, 70};
 
 float barPercent(const Level* l) {

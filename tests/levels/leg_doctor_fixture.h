@@ -17,6 +17,16 @@
 #include "platform/headless/headless_host.h"
 
 struct LegDoctorFixture : LevelFixture<LegDoctorPlay> {
+  /// The tray spots of the tools (design points).
+  static constexpr eng::Vec2 kStickTray{401, 162};
+  static constexpr eng::Vec2 kRollTray{400, 137};
+  static constexpr eng::Vec2 kSyringeTray{399, 167};
+  static constexpr eng::Vec2 kPenTray{384, 120};
+  static constexpr eng::Vec2 kTray{384, 130};
+  static constexpr eng::Vec2 kRodTray{384, 140};
+  /// A place beside the tray over no target of any step, for every tool and tip offset.
+  static constexpr eng::Vec2 kNowhere{700, 100};
+
   /// A new level jumped to step `s`: its tool popped in and its hint shown. The wax pot and
   /// stick are off the tray, the wax is on for the cloth and the antiseptic for the syringe,
   /// and the steps from the laser to the tap on the wound find the wound open.

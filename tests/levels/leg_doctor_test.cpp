@@ -16,14 +16,13 @@ namespace {
 
 using LegDoctor = LegDoctorFixture;
 
-constexpr eng::Vec2 kStickTray{401, 162};
-constexpr eng::Vec2 kRollTray{400, 137};
-constexpr eng::Vec2 kSyringeTray{399, 167};
-constexpr eng::Vec2 kPenTray{384, 120};
-constexpr eng::Vec2 kTray{384, 130};
-constexpr eng::Vec2 kRodTray{384, 140};
-// A place beside the tray over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 100};
+constexpr eng::Vec2 kStickTray = LegDoctorFixture::kStickTray;
+constexpr eng::Vec2 kRollTray = LegDoctorFixture::kRollTray;
+constexpr eng::Vec2 kSyringeTray = LegDoctorFixture::kSyringeTray;
+constexpr eng::Vec2 kPenTray = LegDoctorFixture::kPenTray;
+constexpr eng::Vec2 kTray = LegDoctorFixture::kTray;
+constexpr eng::Vec2 kRodTray = LegDoctorFixture::kRodTray;
+constexpr eng::Vec2 kNowhere = LegDoctorFixture::kNowhere;
 
 float barPercent(const LegDoctorPlay* l) {
   return l->gamePanel->progressFront->getPercentage();

@@ -21,6 +21,8 @@ struct LegNailFixture : LevelFixture<LegNailDoctorPlay> {
   static constexpr eng::Vec2 kLeftTray{194, 135};
   static constexpr eng::Vec2 kTray{394, 135};
   static constexpr eng::Vec2 kRightTray{594, 135};
+  /// A place over no target of any step, for every tool and tip offset.
+  static constexpr eng::Vec2 kNowhere{100, 300};
 
   /// A new level jumped to step `s`: its tool popped in and its hint shown. The earlier steps'
   /// tools are off the tray, and the bone view is open for the bone steps (8 to 10).

@@ -14,8 +14,7 @@ namespace {
 using LegNail = LegNailFixture;
 using Member = eng::Sprite* LegNailDoctorPlay::*;
 
-// A place over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{100, 300};
+constexpr eng::Vec2 kNowhere = LegNailFixture::kNowhere;
 
 struct CharacterCase {
   int whichChar;

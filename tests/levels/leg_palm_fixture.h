@@ -17,6 +17,13 @@
 #include "platform/headless/headless_host.h"
 
 struct LegPalmFixture : LevelFixture<LegPalmDoctorPlay> {
+  /// The tray spots of the tools (design points).
+  static constexpr eng::Vec2 kTray{414, 145};
+  static constexpr eng::Vec2 kSprayTray{414, 165};
+  static constexpr eng::Vec2 kLowTray{384, 130};
+  /// A place on the table over no target of any step, for every tool and tip offset.
+  static constexpr eng::Vec2 kNowhere{700, 160};
+
   /// A new level jumped to step `s`: its tool popped in and its hint shown.
   void startAt(int s) {
     startLevel();

@@ -11,11 +11,10 @@ namespace {
 
 using LegPalm = LegPalmFixture;
 
-constexpr eng::Vec2 kTray{414, 145};
-constexpr eng::Vec2 kSprayTray{414, 165};
-constexpr eng::Vec2 kLowTray{384, 130};
-// A place on the table over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 160};
+constexpr eng::Vec2 kTray = LegPalmFixture::kTray;
+constexpr eng::Vec2 kSprayTray = LegPalmFixture::kSprayTray;
+constexpr eng::Vec2 kLowTray = LegPalmFixture::kLowTray;
+constexpr eng::Vec2 kNowhere = LegPalmFixture::kNowhere;
 
 struct CharacterCase {
   int whichChar;

@@ -48,13 +48,16 @@ int heldBandAid(TreatmentLevel& l) {
   return dynamic_cast<Back&>(l).heldIndex;
 }
 
-constexpr LevelCase kArm{"ArmDoctor", startAt<Arm, ArmDoctorFixture>, {700, 160}};
-constexpr LevelCase kFoot{"FootSurgery", startAt<Foot, FootSurgeryFixture>, {700, 160}, heldHolder};
-constexpr LevelCase kPalm{"LegPalm", startAt<Palm, LegPalmFixture>, {700, 160}};
-constexpr LevelCase kBack{"HandBack", startAt<Back, HandDoctorFixture>, {700, 200}, heldBandAid};
-constexpr LevelCase kFront{"HandFront", startAt<Front, HandDoctorFixture>, {700, 200}};
-constexpr LevelCase kLeg{"LegDoctor", startAt<Leg, LegDoctorFixture>, {700, 100}};
-constexpr LevelCase kNail{"LegNail", startAt<Nail, LegNailFixture>, {100, 300}};
+constexpr LevelCase kArm{"ArmDoctor", startAt<Arm, ArmDoctorFixture>, ArmDoctorFixture::kNowhere};
+constexpr LevelCase kFoot{"FootSurgery", startAt<Foot, FootSurgeryFixture>,
+                          FootSurgeryFixture::kNowhere, heldHolder};
+constexpr LevelCase kPalm{"LegPalm", startAt<Palm, LegPalmFixture>, LegPalmFixture::kNowhere};
+constexpr LevelCase kBack{"HandBack", startAt<Back, HandDoctorFixture>, HandDoctorFixture::kNowhere,
+                          heldBandAid};
+constexpr LevelCase kFront{"HandFront", startAt<Front, HandDoctorFixture>,
+                           HandDoctorFixture::kNowhere};
+constexpr LevelCase kLeg{"LegDoctor", startAt<Leg, LegDoctorFixture>, LegDoctorFixture::kNowhere};
+constexpr LevelCase kNail{"LegNail", startAt<Nail, LegNailFixture>, LegNailFixture::kNowhere};
 
 template <class M>
 struct LevelOfMember;
@@ -117,7 +120,7 @@ TEST_P(ToolRelease, SendsTheToolHomeWithItsRestingPicture) {
   EXPECT_EQ(tool->getNumberOfRunningActions(), 1) << "only the way home";
   host.advance(0.45);
   EXPECT_FALSE(handHintShown(level)) << "the hint waits for the tool";
-  host.advance(0.15);
+  host.advance(0.1);
   EXPECT_EQ(tool->getPosition(), c.tray);
   EXPECT_EQ(tool->getNumberOfRunningActions(), 0);
   EXPECT_EQ(tool->pictureName(), c.restingPicture);
@@ -125,9 +128,6 @@ TEST_P(ToolRelease, SendsTheToolHomeWithItsRestingPicture) {
   EXPECT_EQ(level->step, c.step);
   if (c.level->heldOne) {
     EXPECT_EQ(c.level->heldOne(*level), 0);
-  }
-  if (level->tipProbe) {
-    EXPECT_FALSE(level->tipProbe->isVisible());
   }
   switch (c.hint) {
     case HintBack::Hand:
@@ -146,24 +146,25 @@ TEST_P(ToolRelease, SendsTheToolHomeWithItsRestingPicture) {
       break;
   }
 
+  ASSERT_NE(level->tipProbe, nullptr);
+  EXPECT_FALSE(level->tipProbe->isVisible());
+
   host.touchDown(c.tray);
   EXPECT_TRUE(level->toolHeld) << "picked again";
 }
 
 constexpr eng::Vec2 kArmTray = ArmDoctorFixture::kTray;
 constexpr eng::Vec2 kFootTray = FootSurgeryFixture::kTray;
-constexpr eng::Vec2 kPalmTray{414, 145};
-constexpr eng::Vec2 kPalmSprayTray{414, 165};
-constexpr eng::Vec2 kPalmLowTray{384, 130};
+constexpr eng::Vec2 kPalmTray = LegPalmFixture::kTray;
+constexpr eng::Vec2 kPalmSprayTray = LegPalmFixture::kSprayTray;
+constexpr eng::Vec2 kPalmLowTray = LegPalmFixture::kLowTray;
 constexpr eng::Vec2 kHandTray = HandDoctorFixture::kTray;
-constexpr eng::Vec2 kLegStickTray{401, 162};
-constexpr eng::Vec2 kLegRollTray{400, 137};
-constexpr eng::Vec2 kLegSyringeTray{399, 167};
-constexpr eng::Vec2 kLegPenTray{384, 120};
-constexpr eng::Vec2 kLegTray{384, 130};
+constexpr eng::Vec2 kLegStickTray = LegDoctorFixture::kStickTray;
+constexpr eng::Vec2 kLegRollTray = LegDoctorFixture::kRollTray;
+constexpr eng::Vec2 kLegSyringeTray = LegDoctorFixture::kSyringeTray;
+constexpr eng::Vec2 kLegPenTray = LegDoctorFixture::kPenTray;
+constexpr eng::Vec2 kLegTray = LegDoctorFixture::kTray;
 constexpr eng::Vec2 kNailTray = LegNailFixture::kTray;
-// The hand's laser step lets go where the beam misses the patches too.
-constexpr eng::Vec2 kFrontLaserNowhere{150, 200};
 
 const ReleaseCase kCases[] = {
     {&kArm, 1, the<&Arm::scissorsTool>, kArmTray, "ArmDoctor_sizzors_1.png"},
@@ -213,7 +214,7 @@ const ReleaseCase kCases[] = {
 
     {&kFront, 1, the<&Front::bugTool>, kHandTray, "FootSurgery_BugTool_1.png"},
     {&kFront, 2, the<&Front::laserTool>, kHandTray, "Hand_LaserToolPanal.png", HintBack::Hand, 0,
-     kFrontLaserNowhere},
+     HandDoctorFixture::kLaserNowhere},
     {&kFront, 3, the<&Front::sprayTool>, kHandTray, "HandFront_Spray_Panal.png"},
     {&kFront, 4, the<&Front::xrayTool>, kHandTray, "FootSurgery_XrayTool_PANEL.png"},
     {&kFront, 5, the<&Front::penTool>, kHandTray, "ArmDoctor_Pen.png"},
