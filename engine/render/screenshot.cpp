@@ -56,8 +56,7 @@ bool frameReady(Renderer& renderer, FrameGate& gate, const DrawList& scene, cons
                 std::size_t budget) {
   gate.holding_ = false;
   if (!gate.showsAFrame()) return true;
-  const bool sceneReady = renderer.prepare(scene, budget);
-  gate.holding_ = !(renderer.prepare(overlay, budget) && sceneReady);
+  gate.holding_ = !renderer.prepare({&scene, &overlay}, budget);
   return !gate.holding_;
 }
 

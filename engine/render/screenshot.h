@@ -52,7 +52,7 @@ class FrameGate {
 };
 
 /// Bytes a window host uploads per frame at most while the screen keeps showing the last frame.
-constexpr std::size_t kFrameUploadBudget = 4u << 20;
+constexpr std::size_t kFrameUploadBudget = 3u << 20;
 /// Whether the frame of `scene` and `overlay` can be drawn now: its pictures on the GPU, after
 /// uploading `budget` bytes more of them. Until then the screen keeps showing the last frame
 /// (the game clock runs on); a screen that shows nothing yet waits for them instead (true).
