@@ -84,7 +84,9 @@ EMSCRIPTEN_KEEPALIVE const char* tc_web_dump() {
   return reply.c_str();
 }
 /// 1 while the game plays itself.
-EMSCRIPTEN_KEEPALIVE int tc_web_autoplay() { return autoplay && autoplay->running() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int tc_web_autoplay() {
+  return autoplay && autoplay->running() ? 1 : 0;
+}
 }
 
 int main(int argc, char** argv) {
@@ -138,7 +140,6 @@ int main(int argc, char** argv) {
   };
   cfg.frameDt = [](double dt) { return autoplay ? autoplay->frameDt(dt) : dt; };
   cfg.beforeTick = [](double dt) {
-    plat::reportHeldGroups();
     if (autoplay) autoplay->beforeTick();
     target->beforeTick(dt);
   };

@@ -16,6 +16,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/web/web_audio_device.h"
+#include "platform/web/web_groups.h"
 
 // The page paints the small copy of the frame around the game (rows top to bottom, RGBA).
 // clang-format off
@@ -191,6 +192,8 @@ void frame() {
   // look different (an undrawn WebGL canvas keeps showing its last picture).
   eng::runFrame(sm, dt, host->contextLost ? nullptr : host->renderer.get(), host->gate, px,
                 host->hooks);
+  // The page hears of a scene change held, or let go, in the frame that did it.
+  reportHeldGroups();
   // No threads here: pictures wanted soon are decoded in what is left of the frame.
   eng::Preloader::instance().runFor(kIdleDecodeSeconds);
   if (host->firstFrame) {
