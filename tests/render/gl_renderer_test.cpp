@@ -349,7 +349,8 @@ TEST_F(GlTest, ANewScenesPicturesGoUpAShareAFrameWhileTheLastFrameShows) {
     if (held == 1) expectColor(r.readPixels(64, 64), 32, 32, {0, 200, 0, 255}, 3);
     if (held % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_GE(held, 4) << "256 KB at 64 KB a frame";
+  // 256 KB at 64 KB a frame: three frames held, the fourth's share completes it and draws.
+  EXPECT_GE(held, 3);
   EXPECT_LT(held, 2000);
   EXPECT_FALSE(gate.holding());
   expectColor(r.readPixels(64, 64), 32, 32, {200, 0, 0, 255}, 3);
