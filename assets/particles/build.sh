@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the particle effects of the asset pack into OUTDIR: the plists copied, and
 # LaserBurnOrange.plist made from its template with its texture embedded (textureImageData: base64
-# of the gzip'd PNG). The textures are pictures of pictures.tsv (svg/particle_*.svg), rendered into
-# PICTURES by the picture build and put on the atlas pages of the scenes that show them; the laser
-# embeds the rendered spark from there. Skips outputs newer than their sources.
+# of the gzip'd PNG). The textures are pictures of pictures.tsv (pictures/svg/particle_*.svg),
+# rendered into PICTURES by the picture build and put on the atlas pages of the scenes that show
+# them; the laser embeds the rendered spark from there. Skips outputs newer than their sources.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
