@@ -7,7 +7,7 @@
 #include "engine/assets/texture.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
-#include "tools/replay.h"
+#include "game/launch/launch.h"
 
 namespace replay {
 
@@ -34,9 +34,12 @@ bool FrameStats::open(const std::string& path) {
 }
 
 void FrameStats::frame(const eng::Renderer& renderer, bool drew, double workSeconds) {
-  const std::string scene = runningSceneName();
+  const std::string scene = launch::runningSceneName();
   const eng::FrameCounters none;
   const eng::FrameCounters& c = drew ? renderer.frameCounters() : none;
+  // Uploads of a frame held back for its pictures count too.
+  const std::size_t uploaded = renderer.uploadedBytesTotal() - uploadedBefore_;
+  uploadedBefore_ = renderer.uploadedBytesTotal();
   const std::size_t resident = renderer.residentTextureBytes();
   const double ms = workSeconds * 1000;
   const double cpuMs = (threadCpuSeconds() - cpuStart_) * 1000;
@@ -44,7 +47,7 @@ void FrameStats::frame(const eng::Renderer& renderer, bool drew, double workSeco
   std::snprintf(t, sizeof t, "%.4f", eng::SceneManager::instance().time());
   std::snprintf(work, sizeof work, "%.3f\t%.3f", ms, cpuMs);
   out_ << ++frame_ << '\t' << t << '\t' << scene << '\t' << (drew ? 1 : 0) << '\t' << c.drawCalls
-       << '\t' << c.textureBinds << '\t' << resident << '\t' << c.uploadedBytes << '\t'
+       << '\t' << c.textureBinds << '\t' << resident << '\t' << uploaded << '\t'
        << eng::TextureCache::instance().residentBytes() << '\t' << work << '\n';
 
   if (visits_.empty() || visits_.back().scene != scene) {

@@ -41,6 +41,7 @@ class FrameStats {
   std::ofstream out_;
   std::uint64_t frame_ = 0;
   double cpuStart_ = 0;
+  std::size_t uploadedBefore_ = 0;
   std::uint64_t drawn_ = 0;
   std::vector<Visit> visits_;
 };

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,14 +13,14 @@
 #include "engine/assets/preloader.h"
 #include "engine/core/random.h"
 #include "engine/scene/scene_manager.h"
-#include "tools/autoplay.h"
-#include "tools/game_target.h"
-#include "tools/live_autoplay.h"
-#include "tools/monkey.h"
-#include "tools/replay.h"
-#include "engine/render/draw_list.h"
-#include "platform/ads/demo_ad_sdk.h"
+#include "game/launch/launch.h"
 #include "platform/desktop/desktop_host.h"
+#include "replay/autoplay.h"
+#include "replay/game_target.h"
+#include "replay/live_autoplay.h"
+#include "replay/replay.h"
+#include "tools/frame_stats.h"
+#include "tools/monkey.h"
 
 #ifndef TC_SOURCE_DIR
 #define TC_SOURCE_DIR "."
@@ -101,7 +100,7 @@ bool parseMonkeyOption(const std::string& option, const std::string& v, replay::
     m.levels.clear();
     std::stringstream list(v);
     for (std::string item; std::getline(list, item, ',');) {
-      if (!whole(item, 7, n) || n == 0) return false;
+      if (!whole(item, kLevelCount, n) || n == 0) return false;
       m.levels.push_back(static_cast<int>(n));
     }
     if (m.levels.empty()) return false;
@@ -126,8 +125,10 @@ int runMonkey(replay::MonkeyOptions m, const std::string& assets) {
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
-  std::string assets, ads = "demo", script, logPath, statsPath, start = "splash";
-  int startLevel = 0, winW = 0, winH = 0, autoLevel = 0;
+  const std::string levels = "1 to " + std::to_string(kLevelCount);
+  std::string assets, ads = "demo", script, logPath, statsPath;
+  launch::StartScreen start;
+  int winW = 0, winH = 0, autoLevel = 0;
   bool headless = false, autoplay = false, seeded = false, monkeyOn = false;
   replay::MonkeyOptions monkey;
   unsigned long seed = 0;
@@ -148,16 +149,16 @@ int main(int argc, char** argv) {
       autoplay = true;
       if (i + 1 < argc && std::string(argv[i + 1]) == "level") {
         ++i;
-        if (!value(v) || v.size() != 1 || v[0] < '1' || v[0] > '7')
-          return usageError("--autoplay level needs a number from 1 to 7");
-        autoLevel = v[0] - '0';
+        const auto n = value(v) ? launch::levelNumber(v) : std::nullopt;
+        if (!n) return usageError("--autoplay level needs a number from " + levels);
+        autoLevel = *n;
       }
     } else if (a == "--assets") {
       if (!value(assets)) return usageError("--assets needs a folder");
       if (auto problem = pathProblem(assets, true); !problem.empty())
         return pathError("--assets", problem);
     } else if (a == "--ads") {
-      if (!value(ads) || (ads != "demo" && ads != "none"))
+      if (!value(ads) || !launch::playerAdModeNamed(ads))
         return usageError("--ads takes demo or none");
     } else if (a == "--seed") {
       char* end = nullptr;
@@ -175,17 +176,20 @@ int main(int argc, char** argv) {
       if (!value(statsPath)) return usageError("--stats needs a file");
     } else if (a == "--monkey" || a == "--monkey-rounds" || a == "--monkey-levels") {
       if (!value(v) || !parseMonkeyOption(a, v, monkey))
-        return usageError(a + " needs whole numbers (levels 1 to 7, separated by commas)");
+        return usageError(a + " needs whole numbers (levels " + levels + ", separated by commas)");
       monkeyOn = monkeyOn || a == "--monkey";
     } else if (a == "--window") {
       if (!value(v) || !parseSize(v, winW, winH))
         return usageError("--window takes WxH, e.g. 576x768");
     } else if (a == "--start") {
-      if (!value(start)) return usageError("--start needs a screen");
-      if (start == "level") {
-        if (!value(v) || (startLevel = std::atoi(v.c_str())) < 1 || startLevel > 7)
-          return usageError("--start level needs a number from 1 to 7");
-      } else if (start != "splash" && start != "title" && start != "levels") {
+      if (!value(v)) return usageError("--start needs a screen");
+      if (v == "level") {
+        const auto n = value(v) ? launch::levelNumber(v) : std::nullopt;
+        if (!n) return usageError("--start level needs a number from " + levels);
+        start = {"level", *n};
+      } else if (auto screen = launch::startScreen(v)) {
+        start = *screen;
+      } else {
         return usageError("--start takes splash, title, levels or level N");
       }
     } else {
@@ -193,7 +197,7 @@ int main(int argc, char** argv) {
     }
   }
   if (monkeyOn) return runMonkey(monkey, assets);
-  replay::setUpAssetRoots(assets);
+  launch::setUpAssetRoots(assets);
   if (seeded) eng::seedRandom(static_cast<std::uint32_t>(seed));
   replay::FrameStats stats;
   if (!statsPath.empty() && !stats.open(statsPath))
@@ -223,10 +227,14 @@ int main(int argc, char** argv) {
     eng::Size screen{static_cast<float>(winW ? winW : 768), static_cast<float>(winH ? winH : 1024)};
     replay::GameTarget target(screen);
     target.installAds(ads);
-    if (recording) target.recordStats(&stats);
-    auto r = wholeGame ? replay::runHeadless(std::move(*wholeGame), target, out, screen, start,
-                                             startLevel)
-                       : replay::runHeadlessFile(script, target, out, screen, start, startLevel);
+    if (recording)
+      target.measureFrames(
+          [&] { stats.beginFrame(); },
+          [&](const eng::Renderer& r, bool drew, double work) { stats.frame(r, drew, work); });
+    auto r = wholeGame
+                 ? replay::runHeadless(std::move(*wholeGame), target, out, screen, start.what,
+                                       start.level)
+                 : replay::runHeadlessFile(script, target, out, screen, start.what, start.level);
     if (!r.error.empty())
       std::cerr << "tinyclinic: " << (wholeGame ? "autoplay" : script) << ": " << r.error << "\n";
     if (recording) stats.summary(std::cerr);
@@ -264,12 +272,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The splash's pictures decode on the preloader's workers while the window and GL start.
-  if (!player && start == "splash") eng::Preloader::instance().preloadGroup("splash");
+  if (!player && start.what == "splash") eng::Preloader::instance().preloadGroup("splash");
   plat::DesktopConfig cfg;
   cfg.width = static_cast<int>(screen.width);
   cfg.height = static_cast<int>(screen.height);
   cfg.launch = [&] {
-    if (!player) target.start(start, startLevel);
+    if (!player) target.start(start.what, start.level);
   };
   cfg.frameDt = [&](double dt) { return player ? player->frameDt(dt) : dt; };
   cfg.beforeTick = [&](double dt) {
@@ -278,7 +286,7 @@ int main(int argc, char** argv) {
       if (!player->running())
         std::cerr << "tinyclinic: autoplay "
                   << (player->error().empty() ? "done" : "stopped: " + player->error()) << " in "
-                  << replay::runningSceneName() << "; the game is yours\n";
+                  << launch::runningSceneName() << "; the game is yours\n";
     }
     target.beforeTick(dt);
     if (recording) stats.beginFrame();
@@ -287,7 +295,7 @@ int main(int argc, char** argv) {
   auto handOver = [&] {
     if (!player || !player->running()) return;
     player->takeOver();
-    std::cerr << "tinyclinic: autoplay stopped in " << replay::runningSceneName()
+    std::cerr << "tinyclinic: autoplay stopped in " << launch::runningSceneName()
               << "; the game is yours\n";
   };
   cfg.onKey = handOver;
@@ -302,8 +310,7 @@ int main(int argc, char** argv) {
   };
   cfg.hostWorkIn = [&] {
     if (player && player->running()) return 0.0;  // the autoplay moves on every frame
-    return target.demoAds() ? target.demoAds()->secondsUntilChange()
-                            : std::numeric_limits<double>::infinity();
+    return target.ads().secondsUntilChange();
   };
   if (recording) {
     cfg.frameDone = [&](const eng::Renderer& r, bool drew, double work) {
@@ -316,7 +323,7 @@ int main(int argc, char** argv) {
   };
   cfg.overlay = [&](eng::DrawList& list, eng::Size px) {
     target.setScreen(px);
-    if (target.demoAds()) target.demoAds()->buildOverlay(list, px);
+    target.ads().buildOverlay(list, px);
     if (player) player->drawFinger(list, px);
   };
   int rc = plat::runDesktop(cfg);

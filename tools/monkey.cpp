@@ -1,6 +1,7 @@
 #include "tools/monkey.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -10,15 +11,14 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
-#include "tools/game_target.h"
-#include "tools/replay.h"
+#include "game/launch/launch.h"
+#include "replay/autoplay.h"
+#include "replay/game_target.h"
+#include "replay/replay.h"
 
 namespace replay {
 
 namespace {
-
-const char* const kWalkthroughs[] = {"leg_palm",   "leg_nail",    "foot_surgery", "leg_doctor",
-                                     "arm_doctor", "hand_doctor", "knee_surgery"};
 
 // Frames after a scene change before its nodes are counted (fade transitions take up to 1 s).
 constexpr int kSettleFrames = 75;
@@ -44,7 +44,6 @@ class WatchedTarget : public Target {
   bool interceptTouch(eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) override {
     return game_.interceptTouch(p, id, px);
   }
-  std::optional<int> levelStep(eng::Node* layer) override { return game_.levelStep(layer); }
   bool screenshot(const std::string& path, std::string* error) override {
     return game_.screenshot(path, error);
   }
@@ -54,7 +53,7 @@ class WatchedTarget : public Target {
   void beforeTick(double dt) override {
     game_.beforeTick(dt);
     ++frames;
-    std::string name = runningSceneName();
+    std::string name = launch::runningSceneName();
     if (name != scene_) {
       scene_ = name;
       settle_ = kSettleFrames;
@@ -130,15 +129,16 @@ class Monkey {
   Monkey(const MonkeyOptions& o, std::ostream* log) : o_(o), log_(log), rng_(o.seed) {}
 
   MonkeyReport run() {
-    setUpAssetRoots(o_.assets);
+    launch::setUpAssetRoots(o_.assets);
     std::vector<int> levels = o_.levels;
-    if (levels.empty()) levels = {1, 2, 3, 4, 5, 6, 7};
+    if (levels.empty())
+      for (int level = 1; level <= kLevelCount; ++level) levels.push_back(level);
     for (int round = 0; round < o_.rounds; ++round) {
       std::vector<int> order = levels;
       std::shuffle(order.begin(), order.end(), rng_);
       for (int level : order) {
-        std::string script =
-            readText(o_.scriptDir + "/" + kWalkthroughs[level - 1] + "_walkthrough.tcs");
+        std::string script = readText(
+            o_.scriptDir + "/" + std::filesystem::path(walkthroughFile(level)).filename().string());
         if (script.empty()) {
           report_.problems.push_back("no walkthrough for level " + std::to_string(level));
           continue;

@@ -13,7 +13,7 @@ struct MonkeyOptions {
   std::uint32_t seed = 1;
   int rounds = 1;           // every level once per round
   int chaosEvents = 150;    // random events in each level's free run
-  std::vector<int> levels;  // empty: all seven
+  std::vector<int> levels;  // empty: every level
   std::string scriptDir;    // the level walkthroughs (tests/levels)
   std::string assets;       // --assets folder in front of the built-in pack ("" for none)
 };

@@ -224,6 +224,7 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
   const Image& image = tex->image();
   if (gpu && gpu->rows == image.height) return gpu;
   if (image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return nullptr;
+  bool allocated = false;
   if (!gpu) {
     // Backdrops need no alpha: 24 bits, the same pixels (16-bit 565 bands their gradients).
     const GLenum format = isBackdrop(image) ? GL_RGB : GL_RGBA;
@@ -244,6 +245,7 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
       made->height = h;
       made->bytes = static_cast<std::size_t>(w) * h * (format == GL_RGB ? 3 : 4);
       made->name = makeTexture(w, h, format);
+      allocated = true;
     }
     made->rows = 0;
     made->owner = tex;
@@ -256,6 +258,11 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
   }
   bound_ = gpu->name;
   ++frame_.textureBinds;
+  // New storage costs a frame's share by itself (about as much as uploading half its bytes).
+  if (allocated && budget != std::numeric_limits<std::size_t>::max()) {
+    budget = 0;
+    return gpu;
+  }
   // Rows from the top, as many as the budget takes (one at least, so that it moves on).
   const std::size_t rowBytes =
       static_cast<std::size_t>(image.width) * (gpu->format == GL_RGB ? 3 : 4);
@@ -275,6 +282,7 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
   const std::size_t sent = rowBytes * static_cast<std::size_t>(rows);
   budget -= std::min(budget, sent);
   frame_.uploadedBytes += sent;
+  uploadedTotal_ += sent;
   return gpu;
 }
 
@@ -283,26 +291,46 @@ const Renderer::GpuTexture* Renderer::textureFor(const std::shared_ptr<Texture>&
   return upload(tex, all);
 }
 
-bool Renderer::prepare(const DrawList& list, std::size_t& budget) {
+bool Renderer::prepare(std::initializer_list<const DrawList*> lists, std::size_t& budget) {
   collectGarbage();  // what the last scene alone showed makes room for the next one's
+  // Storage given back stays only for pictures still to come up in its size.
+  if (!spare_.empty()) {
+    std::vector<std::pair<int, int>> wanted;
+    for (const DrawList* list : lists)
+      for (const Quad& q : list->quads())
+        if (q.texture && q.texture->width() > 0 && !textures_.count(q.texture->id()))
+          wanted.emplace_back(storageSide(q.texture->width(), q.texture->height()),
+                              storageSide(q.texture->height(), q.texture->width()));
+    std::erase_if(spare_, [&](const std::unique_ptr<GpuTexture>& t) {
+      auto use = std::find(wanted.begin(), wanted.end(), std::pair{t->width, t->height});
+      if (use != wanted.end()) {
+        wanted.erase(use);
+        return false;
+      }
+      glDeleteTextures(1, &t->name);
+      return true;
+    });
+  }
   bool all = true;
-  const Texture* last = nullptr;
-  for (const Quad& q : list.quads()) {
-    if (!q.texture || q.texture.get() == last) continue;
-    last = q.texture.get();
-    if (!q.texture->ready()) {
-      all = false;
-      continue;
+  for (const DrawList* list : lists) {
+    const Texture* last = nullptr;
+    for (const Quad& q : list->quads()) {
+      if (!q.texture || q.texture.get() == last) continue;
+      last = q.texture.get();
+      if (!q.texture->ready()) {
+        all = false;
+        continue;
+      }
+      auto found = textures_.find(q.texture->id());
+      if (found != textures_.end() && found->second->rows == q.texture->height()) continue;
+      if (budget == 0) {
+        all = false;
+        continue;
+      }
+      // A picture without usable pixels draws white at once; the others once wholly up.
+      const GpuTexture* gpu = upload(q.texture, budget);
+      if (gpu && gpu->rows < q.texture->height()) all = false;
     }
-    auto found = textures_.find(q.texture->id());
-    if (found != textures_.end() && found->second->rows == q.texture->height()) continue;
-    if (budget == 0) {
-      all = false;
-      continue;
-    }
-    // A picture without usable pixels draws white at once; the others once wholly up.
-    const GpuTexture* gpu = upload(q.texture, budget);
-    if (gpu && gpu->rows < q.texture->height()) all = false;
   }
   return all;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,17 +34,19 @@ class Renderer {
   /// Clears to black and draws `list`, whose coordinates span `space` (design points, or
   /// pixels for host overlays), onto a viewport of `viewportW` x `viewportH` pixels.
   void draw(const DrawList& list, Size space, int viewportW, int viewportH, bool clear = true);
-  /// Uploads, `budget` bytes at most (less what it sends), the pictures `list` shows whose
+  /// Uploads, `budget` bytes at most (less what it sends), the pictures `lists` show whose
   /// pixels are in and that are not on the GPU yet, a big one over several calls. True when
-  /// everything `list` shows is on the GPU: draw() then uploads nothing and waits for nothing
+  /// everything they show is on the GPU: draw() then uploads nothing and waits for nothing
   /// (it waits for and uploads whatever is missing).
-  bool prepare(const DrawList& list, std::size_t& budget);
+  bool prepare(std::initializer_list<const DrawList*> lists, std::size_t& budget);
   /// Draw calls issued by the last draw().
   int lastDrawCalls() const { return drawCalls_; }
   /// Starts counting a new frame; the hosts call it before the frame's first draw().
   void beginFrame();
   /// Counters since the last beginFrame().
   const FrameCounters& frameCounters() const { return frame_; }
+  /// Bytes uploaded to the GPU so far, in frames or between them.
+  std::size_t uploadedBytesTotal() const { return uploadedTotal_; }
   /// Frames begun so far (each one a frame the GPU drew).
   std::uint64_t framesDrawn() const { return framesDrawn_; }
   /// Bytes of textures on the GPU.
@@ -77,6 +80,7 @@ class Renderer {
   unsigned bound_ = 0;
   FrameCounters frame_;
   std::uint64_t framesDrawn_ = 0;
+  std::size_t uploadedTotal_ = 0;
   int uSpace_ = -1, uTex_ = -1, uUvScale_ = -1;
 };
 

@@ -52,19 +52,21 @@ bool FrameGate::changed(const DrawList& scene, const DrawList& overlay, int widt
   return true;
 }
 
-bool frameReady(Renderer& renderer, const FrameGate& gate, const DrawList& scene,
-                const DrawList& overlay, std::size_t budget) {
+bool frameReady(Renderer& renderer, FrameGate& gate, const DrawList& scene, const DrawList& overlay,
+                std::size_t budget) {
+  gate.holding_ = false;
   if (!gate.showsAFrame()) return true;
-  const bool sceneReady = renderer.prepare(scene, budget);
-  return renderer.prepare(overlay, budget) && sceneReady;
+  gate.holding_ = !renderer.prepare({&scene, &overlay}, budget);
+  return !gate.holding_;
 }
 
 bool drawFrameIfChanged(Renderer& renderer, FrameGate& gate, SceneManager& manager, int width,
                         int height, const OverlayFn& overlay,
-                        std::optional<std::size_t> uploadBudget) {
+                        std::optional<std::size_t> uploadBudget, const SceneFn& sceneReady) {
   DrawList scene = buildFrame(manager);
   DrawList extra = overlayList(overlay, width, height);
   if (uploadBudget && !frameReady(renderer, gate, scene, extra, *uploadBudget)) return false;
+  if (sceneReady) sceneReady(scene, {static_cast<float>(width), static_cast<float>(height)});
   if (!gate.changed(scene, extra, width, height)) return false;
   drawLists(renderer, scene, extra, manager.getWinSize(), width, height);
   return true;

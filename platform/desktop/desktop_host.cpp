@@ -9,8 +9,8 @@
 #include <set>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/render/frame_loop.h"
 #include "engine/render/renderer.h"
-#include "engine/render/screenshot.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/desktop/sdl_audio_device.h"
 
@@ -211,6 +211,7 @@ int runDesktop(const DesktopConfig& config) {
                                             eng::ResolutionPolicy::ExactFit);
 
     TouchRouter touches(config);
+    const eng::FrameHooks hooks{config.frameDt, config.beforeTick, config.overlay, {}};
     eng::FrameGate gate;
     bool background = false, quit = false;
     int frames = 0;
@@ -298,22 +299,14 @@ int runDesktop(const DesktopConfig& config) {
       double dt = std::clamp(elapsed - slept, 0.0, kMaxDt) + std::min(slept, elapsed);
       last = now;
       slept = 0;
-      if (config.frameDt) dt = config.frameDt(dt);
-      if (config.beforeTick) config.beforeTick(dt);
-      sm.tick(static_cast<float>(dt));
-
-      bool drew = false;
+      // A minimised window only ticks; a frame that would look like the one on screen costs no
+      // GPU work and no swap. A new scene's pictures go up a frame's share at a time while the
+      // last frame shows.
       const bool minimized = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
-      if (!minimized) {
-        const eng::Size px = drawableSize(w.window);
-        eng::OverlayFn overlay;
-        if (config.overlay) overlay = config.overlay;
-        // A frame that would look like the one on screen costs no GPU work and no swap.
-        // A new scene's pictures go up a frame's share at a time while the last frame shows.
-        drew =
-            eng::drawFrameIfChanged(*renderer, gate, sm, static_cast<int>(px.width),
-                                    static_cast<int>(px.height), overlay, eng::kFrameUploadBudget);
-      }
+      const eng::FrameResult f = eng::runFrame(sm, dt, minimized ? nullptr : renderer.get(), gate,
+                                               drawableSize(w.window), hooks);
+      dt = f.dt;
+      const bool drew = f.drew;
       if (config.frameDone)
         config.frameDone(
             *renderer, drew,
@@ -324,12 +317,13 @@ int runDesktop(const DesktopConfig& config) {
 
       // Vsync paces the loop where it works; where the swap returns at once (no vsync, some
       // virtual displays, a minimised window) or nothing was drawn, wait out the rest of the
-      // animation interval. On a still screen sleep on until input comes or work falls due.
+      // animation interval. On a still screen sleep on until input comes or work falls due (not
+      // while a frame waits for its pictures).
       const double interval = std::max(sm.getAnimationInterval(), 1.0 / 240);
       const double spent =
           static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
       double wait = interval - spent;
-      if (!drew && !minimized) {
+      if (!drew && !minimized && !gate.holding()) {
         double idle = config.hostWorkIn ? config.hostWorkIn() : 0.0;
         idle = std::min(idle, sm.secondsUntilWork());
         wait = std::max(wait, std::min(idle, 10.0) - spent);

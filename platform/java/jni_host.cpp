@@ -8,8 +8,9 @@
 #include <thread>
 
 #include "engine/bridge/jni_backend.h"
-#include "tools/game_target.h"
-#include "tools/replay.h"
+#include "game/launch/launch.h"
+#include "replay/game_target.h"
+#include "replay/replay.h"
 
 extern "C" {
 
@@ -29,7 +30,7 @@ JNIEXPORT jstring JNICALL Java_tinyclinic_host_HeadlessGame_play(JNIEnv* env, jc
   static std::mutex oneGame;
   std::lock_guard<std::mutex> lock(oneGame);
   auto run = [&] {
-    replay::setUpAssetRoots("");
+    launch::setUpAssetRoots("");
     replay::GameTarget target(screen);
     result = replay::runHeadless(text, target, nullptr, screen);
   };

@@ -13,13 +13,12 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app/globals.h"
-#include "platform/ads/demo_ad_sdk.h"
+#include "game/launch/launch.h"
 #include "platform/web/web_groups.h"
 #include "platform/web/web_host.h"
-#include "tools/autoplay.h"
-#include "tools/game_target.h"
-#include "tools/live_autoplay.h"
-#include "tools/replay.h"
+#include "replay/autoplay.h"
+#include "replay/game_target.h"
+#include "replay/live_autoplay.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ std::string layoutState() {
 
 /// The demo ads' state for the page's test hook (view pixels, origin top left).
 std::string adState() {
-  const plat::DemoAdSdk* ads = target ? target->demoAds() : nullptr;
+  const plat::DemoAdSdk* ads = target ? target->ads().demo() : nullptr;
   if (!ads) return "{\"ads\":null," + layoutState() + "}";
   return std::string("{\"ads\":{\"loaded\":") + (ads->loaded() ? "true" : "false") +
          ",\"page\":\"" + pageName(ads->page()) + "\",\"close\":" + rectJson(ads->closeButton()) +
@@ -76,16 +75,18 @@ std::string adState() {
 extern "C" {
 /// The running scene's class name ("" before the first scene).
 EMSCRIPTEN_KEEPALIVE const char* tc_web_scene() {
-  reply = replay::runningSceneName();
+  reply = launch::runningSceneName();
   return reply.c_str();
 }
 /// The replay tool's dump of the running scene, as one JSON object.
 EMSCRIPTEN_KEEPALIVE const char* tc_web_dump() {
-  reply = target ? "{" + replay::dumpScene(*target) + "}" : "{}";
+  reply = target ? "{" + launch::dumpScene() + "}" : "{}";
   return reply.c_str();
 }
 /// 1 while the game plays itself.
-EMSCRIPTEN_KEEPALIVE int tc_web_autoplay() { return autoplay && autoplay->running() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int tc_web_autoplay() {
+  return autoplay && autoplay->running() ? 1 : 0;
+}
 }
 
 int main(int argc, char** argv) {
@@ -93,26 +94,27 @@ int main(int argc, char** argv) {
   int level = 0, autoplayFrom = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--ads" && (value == "demo" || value == "none")) {
+    if (key == "--ads" && launch::playerAdModeNamed(value)) {
       ads = value;
-    } else if (key == "--start" &&
-               (value == "splash" || value == "title" || value == "levels" || value == "level")) {
+    } else if (key == "--start" && (value == "level" || launch::startScreen(value))) {
       start = value;
     } else if (key == "--level") {
-      level = std::atoi(value.c_str());
+      level = launch::levelNumber(value).value_or(0);
     } else if (key == "--autoplay") {
-      autoplayFrom = value.size() == 1 && value[0] >= '1' && value[0] <= '7' ? value[0] - '0' : 0;
+      autoplayFrom = launch::levelNumber(value).value_or(0);
     } else if (key == "--seed") {
       eng::seedRandom(static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10)));
     } else {
       std::fprintf(stderr, "tinyclinic: ignoring %s %s\n", key.c_str(), value.c_str());
     }
   }
-  if (start == "level" && (level < 1 || level > 7)) level = 1;
+  // A level the page does not know opens the first.
+  const launch::StartScreen opening =
+      launch::startScreen(start, level).value_or(launch::StartScreen{start, 1});
 
   // The page wrote the splash's bundle to /pack before main runs and told which bundles are
   // still on their way; it writes each into /pack as it arrives.
-  replay::setUpAssetRoots("");
+  launch::setUpAssetRoots("");
   plat::installGroupCheck();
   int w = 0, h = 0;
   emscripten_get_canvas_element_size("#canvas", &w, &h);
@@ -133,12 +135,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::WebConfig cfg;
-  cfg.launch = [start, level] {
-    if (!autoplay) target->start(start, level);
+  cfg.launch = [opening] {
+    if (!autoplay) target->start(opening.what, opening.level);
   };
   cfg.frameDt = [](double dt) { return autoplay ? autoplay->frameDt(dt) : dt; };
   cfg.beforeTick = [](double dt) {
-    plat::reportHeldGroups();
     if (autoplay) autoplay->beforeTick();
     target->beforeTick(dt);
   };
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
   };
   cfg.overlay = [](eng::DrawList& list, eng::Size px) {
     target->setScreen(px);
-    if (target->demoAds()) target->demoAds()->buildOverlay(list, px);
+    target->ads().buildOverlay(list, px);
     if (autoplay) autoplay->drawFinger(list, px);
   };
   cfg.hostState = adState;

@@ -11,10 +11,12 @@
 
 #include "engine/assets/preloader.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/render/frame_loop.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/web/web_audio_device.h"
+#include "platform/web/web_groups.h"
 
 // The page paints the small copy of the frame around the game (rows top to bottom, RGBA).
 // clang-format off
@@ -85,6 +87,7 @@ class TouchRouter {
 
 struct Host {
   WebConfig config;
+  eng::FrameHooks hooks;
   std::unique_ptr<eng::Renderer> renderer;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
   TouchRouter touches;
@@ -147,25 +150,6 @@ void paintBackdrop(eng::SceneManager& sm, const eng::DrawList& scene, eng::Size 
   if (!copy.rgba.empty()) tc_paint_backdrop(copy.rgba.data(), w, h);
 }
 
-/// The frame on the canvas; when due, first the page's copy of it.
-void draw(eng::SceneManager& sm, eng::Size px, double now) {
-  eng::Renderer& renderer = *host->renderer;
-  const eng::DrawList scene = eng::buildFrame(sm);
-  eng::DrawList extra;
-  if (host->config.overlay) host->config.overlay(extra, px);
-  // A new scene's pictures go up a frame's share at a time; the canvas keeps the last frame.
-  if (!eng::frameReady(renderer, host->gate, scene, extra)) return;
-  // Before the frame: the read-back then waits only for the last frame, not for this one.
-  paintBackdrop(sm, scene, px, now);
-  // The game clock ticks every animation frame; the canvas is drawn only when the frame would
-  // look different (an undrawn WebGL canvas keeps showing its last picture).
-  const int w = static_cast<int>(px.width), h = static_cast<int>(px.height);
-  if (!host->gate.changed(scene, extra, w, h)) return;
-  renderer.beginFrame();
-  renderer.draw(scene, sm.getWinSize(), w, h, true);
-  if (!extra.quads().empty()) renderer.draw(extra, px, w, h, false);
-}
-
 /// The browser took the WebGL context (GPU reset, memory pressure, a tab in the background):
 /// its textures and buffers are gone. The game goes on; nothing is drawn until it comes back.
 EM_BOOL contextLost(int, const void*, void*) {
@@ -197,17 +181,19 @@ EM_BOOL contextRestored(int, const void*, void*) {
 void frame() {
   auto& sm = eng::SceneManager::instance();
   const double now = emscripten_get_now();
-  double dt = std::clamp((now - host->last) / 1000.0, 0.0, kMaxDt);
+  const double dt = std::clamp((now - host->last) / 1000.0, 0.0, kMaxDt);
   host->last = now;
-  if (host->config.frameDt) dt = host->config.frameDt(dt);
 
   const eng::Size px = canvasSize();
   if (px.width != sm.getView()->getFrameSize().width ||
       px.height != sm.getView()->getFrameSize().height)
     sm.getView()->setFrameSize(px);
-  if (host->config.beforeTick) host->config.beforeTick(dt);
-  sm.tick(static_cast<float>(dt));
-  if (!host->contextLost && host->renderer) draw(sm, px, now);
+  // The game clock ticks every animation frame; the canvas is drawn only when the frame would
+  // look different (an undrawn WebGL canvas keeps showing its last picture).
+  eng::runFrame(sm, dt, host->contextLost ? nullptr : host->renderer.get(), host->gate, px,
+                host->hooks);
+  // The page hears of a scene change held, or let go, in the frame that did it.
+  reportHeldGroups();
   // No threads here: pictures wanted soon are decoded in what is left of the frame.
   eng::Preloader::instance().runFor(kIdleDecodeSeconds);
   if (host->firstFrame) {
@@ -229,6 +215,12 @@ void frame() {
 int runWeb(const WebConfig& config) {
   host = new Host();  // lives as long as the page
   host->config = config;
+  // Before the frame, when due, the page's copy of it: the read-back then waits only for the
+  // last frame, not for this one.
+  host->hooks = {config.frameDt, config.beforeTick, config.overlay,
+                 [](const eng::DrawList& scene, eng::Size px) {
+                   paintBackdrop(eng::SceneManager::instance(), scene, px, host->last);
+                 }};
   if (eng::Application* app = eng::Application::getInstance()) app->initGLContextAttrs();
   const eng::GLContextAttrs want = eng::View::getGLContextAttrs();
 

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "engine/core/random.h"
-#include "tools/autoplay.h"
-#include "tools/game_target.h"
-#include "tools/replay.h"
+#include "game/launch/launch.h"
+#include "replay/autoplay.h"
+#include "replay/game_target.h"
+#include "replay/replay.h"
 
 namespace {
 std::string reply;
@@ -31,7 +32,7 @@ EMSCRIPTEN_KEEPALIVE const char* tc_replay_whole_game(int firstLevel, unsigned s
     reply = "error: " + err + "\n";
     return reply.c_str();
   }
-  replay::setUpAssetRoots("");
+  launch::setUpAssetRoots("");
   eng::seedRandom(seed);
   replay::GameTarget target({768, 1024});
   return finish(replay::runHeadless(std::move(*cmds), target, nullptr));
@@ -39,7 +40,7 @@ EMSCRIPTEN_KEEPALIVE const char* tc_replay_whole_game(int firstLevel, unsigned s
 
 /// The log of one replay script given as text.
 EMSCRIPTEN_KEEPALIVE const char* tc_replay_script(const char* text) {
-  replay::setUpAssetRoots("");
+  launch::setUpAssetRoots("");
   replay::GameTarget target({768, 1024});
   return finish(replay::runHeadless(std::string(text), target, nullptr));
 }

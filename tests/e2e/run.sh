@@ -3,11 +3,13 @@
 # loopback port, runs the tests against the system's Chromium, and stops the server.
 #   tests/e2e/run.sh            (CHROMIUM=/path/to/chromium to use another build)
 #   tests/e2e/run.sh --budget   download sizes and start-up times instead of the tests
+#   tests/e2e/run.sh --frames   frame times around each level's entry instead of the tests
 set -euo pipefail
 mode=test
 case "${1:-}" in
   "") ;;
   --budget) mode=budget ;;
+  --frames) mode=frames ;;
   *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
 esac
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -45,6 +47,8 @@ done
 echo "testing $url with $CHROMIUM"
 if [ "$mode" = budget ]; then
   TC_WEB_URL="$url" node "$here/budget.js"
+elif [ "$mode" = frames ]; then
+  TC_WEB_URL="$url" node "$here/frames.js"
 else
   TC_WEB_URL="$url" node --test "$here/web.test.js" "$here/phone.test.js" "$here/loading.test.js" \
     "$here/offline.test.js" "$here/bundle.test.js"

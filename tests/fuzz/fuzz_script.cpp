@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/script.h"
+#include "replay/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   replay::ParseError error{0, {}};

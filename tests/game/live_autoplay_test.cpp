@@ -5,16 +5,17 @@
 #include <string>
 
 #include "engine/scene/scene_manager.h"
+#include "game/launch/launch.h"
 #include "platform/headless/headless_host.h"
-#include "tools/autoplay.h"
-#include "tools/game_target.h"
-#include "tools/live_autoplay.h"
-#include "tools/replay.h"
+#include "replay/autoplay.h"
+#include "replay/game_target.h"
+#include "replay/live_autoplay.h"
+#include "replay/replay.h"
 
 namespace {
 
-std::string tweezersX(replay::Target& target) {
-  std::string d = replay::dumpScene(target);
+std::string tweezersX() {
+  std::string d = launch::dumpScene();
   std::size_t at = d.find("\"name\":\"tweezersTool\"");
   if (at == std::string::npos) return "";
   std::size_t x = d.find("\"x\":", at) + 4;
@@ -25,7 +26,7 @@ TEST(LiveAutoplay, HandsTheGameOverInTheMiddleOfADrag) {
   std::string err;
   auto cmds = replay::wholeGame(TC_SOURCE_DIR, 1, &err);
   ASSERT_TRUE(cmds) << err;
-  replay::setUpAssetRoots("");
+  launch::setUpAssetRoots("");
   plat::HeadlessHost host({768, 1024});
   replay::GameTarget target({768, 1024});
   target.hostReady();
@@ -35,7 +36,7 @@ TEST(LiveAutoplay, HandsTheGameOverInTheMiddleOfADrag) {
   const std::string home = [&] {
     autoplay.beforeTick();  // starts the level
     host.tick();
-    return tweezersX(target);
+    return tweezersX();
   }();
   ASSERT_FALSE(home.empty());
   // 2.1 s until the tweezers are in, then down and 10 of the 20 moves to the first splinter.
@@ -45,7 +46,7 @@ TEST(LiveAutoplay, HandsTheGameOverInTheMiddleOfADrag) {
   }
   ASSERT_TRUE(autoplay.running());
   EXPECT_TRUE(autoplay.fingerDown());
-  EXPECT_NE(tweezersX(target), home) << "the tweezers follow the scripted finger";
+  EXPECT_NE(tweezersX(), home) << "the tweezers follow the scripted finger";
 
   autoplay.takeOver();
   EXPECT_FALSE(autoplay.running());
@@ -55,12 +56,12 @@ TEST(LiveAutoplay, HandsTheGameOverInTheMiddleOfADrag) {
     host.tick();
   }
   // The scripted finger was let go (the tweezers went home) and nothing more was played.
-  EXPECT_EQ(tweezersX(target), home);
-  EXPECT_NE(replay::dumpScene(target).find("\"step\":1,"), std::string::npos);
+  EXPECT_EQ(tweezersX(), home);
+  EXPECT_NE(launch::dumpScene().find("\"step\":1,"), std::string::npos);
   // The player's own touches still reach the game.
   host.touchDown({414, 145});
   host.drag({300, 400}, 10);
-  EXPECT_NE(tweezersX(target), home);
+  EXPECT_NE(tweezersX(), home);
   host.touchUp();
 }
 
@@ -74,7 +75,7 @@ TEST(LiveAutoplay, PlaysTheWholeGameFrameByFrame) {
     std::string err;
     auto cmds = replay::wholeGame(TC_SOURCE_DIR, 0, &err);
     ASSERT_TRUE(cmds) << err;
-    replay::setUpAssetRoots("");
+    launch::setUpAssetRoots("");
     plat::HeadlessHost host(screen);
     replay::GameTarget target(screen);
     target.installAds("demo");  // as the window does before the autoplay installs its own
@@ -87,8 +88,8 @@ TEST(LiveAutoplay, PlaysTheWholeGameFrameByFrame) {
       host.tick();
     }
     EXPECT_EQ(autoplay.error(), "");
-    EXPECT_EQ(replay::runningSceneName(), "KneeSurgeryPlay");
-    EXPECT_NE(replay::dumpScene(target).find("\"step\":16"), std::string::npos);
+    EXPECT_EQ(launch::runningSceneName(), "KneeSurgeryPlay");
+    EXPECT_NE(launch::dumpScene().find("\"step\":16"), std::string::npos);
   }
 }
 

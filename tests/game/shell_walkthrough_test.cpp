@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/game_target.h"
-#include "tools/replay.h"
+#include "game/launch/launch.h"
+#include "replay/game_target.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::vector<std::string> events(const std::vector<std::string>& log) {
 }
 
 TEST(ShellWalkthrough, LogsScenesSoundsAndAdsInOrder) {
-  replay::setUpAssetRoots("");
+  launch::setUpAssetRoots("");
   replay::GameTarget target({768, 1024});
   replay::Result r = replay::runHeadlessFile(
       std::string(TC_SOURCE_DIR) + "/tests/game/shell_walkthrough.tcs", target, nullptr);

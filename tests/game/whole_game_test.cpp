@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "tools/autoplay.h"
-#include "tools/game_target.h"
-#include "tools/replay.h"
+#include "game/launch/launch.h"
+#include "replay/autoplay.h"
+#include "replay/game_target.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ replay::Result playWholeGame(int firstLevel, eng::Size screen = {768, 1024}) {
   auto cmds = replay::wholeGame(kRoot, firstLevel, &err);
   EXPECT_TRUE(cmds.has_value()) << err;
   if (!cmds) return {};
-  replay::setUpAssetRoots("");
+  launch::setUpAssetRoots("");
   eng::seedRandom(1);
   replay::GameTarget target(screen);
   return replay::runHeadless(std::move(*cmds), target, nullptr, screen);
@@ -187,7 +188,7 @@ TEST(WholeGame, PlaysEachLevelAsItsWalkthroughDoes) {
   for (int first : {0, 6}) {
     std::map<int, std::vector<std::string>> levels = byLevel(playWholeGame(first).log);
     for (int level = first ? first : 1; level <= 7; ++level) {
-      replay::setUpAssetRoots("");
+      launch::setUpAssetRoots("");
       replay::GameTarget target({768, 1024});
       replay::Result own =
           replay::runHeadlessFile(kRoot + "/" + replay::walkthroughFile(level), target, nullptr);

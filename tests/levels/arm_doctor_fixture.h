@@ -18,16 +18,23 @@
 struct ArmDoctorFixture : LevelFixture<ArmDoctorLevelPlay> {
   /// The tray spot of every tool.
   static constexpr eng::Vec2 kTray{384, 105};
+  /// A place on the board over no target of any step, for every tool and tip offset.
+  static constexpr eng::Vec2 kNowhere{700, 160};
 
   /// A new level jumped to step `s`: its tool popped in and its hint shown.
   void startAt(int s) {
     startLevel();
+    jumpTo(*level, host, s);
+  }
+
+  /// A level just started on `host` jumped to step `s`.
+  static void jumpTo(ArmDoctorLevelPlay& l, plat::HeadlessHost& host, int s) {
     host.advance(1.0);  // the first PlayFunc has run (step 1)
     if (s != 1) {
-      level->scissorsTool->stopAllActions();
-      level->scissorsTool->setScale(0);
-      level->step = s;
-      level->PlayFunc();
+      l.scissorsTool->stopAllActions();
+      l.scissorsTool->setScale(0);
+      l.step = s;
+      l.PlayFunc();
     }
     host.advance(2.1);
   }

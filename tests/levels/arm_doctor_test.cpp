@@ -18,8 +18,7 @@ using Level = ArmDoctorLevelPlay;
 using Pick = eng::Sprite* (*)(Level&);
 
 constexpr eng::Vec2 kTray = ArmDoctorFixture::kTray;
-// A place on the board over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 160};
+constexpr eng::Vec2 kNowhere = ArmDoctorFixture::kNowhere;
 constexpr eng::Vec2 kScrewdriverFromTip{105, 166};
 constexpr eng::Vec2 kStitcherFromTip{86, 70};
 
@@ -395,67 +394,6 @@ TEST_F(ArmDoctor, StitchesWaitForTheStitchAndTheMoveAfterTheFifthEndsTheStep) {
   EXPECT_EQ(level->step, 14);
   EXPECT_EQ(level->stitchedWound->getTag(), 6);
 }
-
-// A release before the step is done: the tool slides home in 0.5 s with the drop sound, takes
-// its resting picture back, and the hint comes back 0.5 s later.
-struct ReleaseCase {
-  int step;
-  Pick tool;
-  const char* restingPicture;
-};
-
-void PrintTo(const ReleaseCase& c, std::ostream* os) {
-  *os << "step " << c.step;
-}
-
-class ArmDoctorRelease : public ArmDoctorFixture,
-                         public ::testing::WithParamInterface<ReleaseCase> {};
-
-TEST_P(ArmDoctorRelease, SendsTheToolHomeWithItsRestingPicture) {
-  const ReleaseCase& c = GetParam();
-  startAt(c.step);
-  eng::Sprite* tool = c.tool(*level);
-  host.touchDown(kTray);
-  ASSERT_TRUE(level->toolHeld);
-  host.drag(kNowhere, 10);
-  ASSERT_TRUE(level->toolHeld) << "nothing reached";
-  host.touchUp();
-  EXPECT_FALSE(level->toolHeld);
-  EXPECT_EQ(played("general_tools_back_to_place.mp3"), 1);
-  host.advance(0.45);
-  EXPECT_FALSE(handShown());
-  host.advance(0.15);
-  EXPECT_EQ(tool->getPosition(), kTray);
-  EXPECT_EQ(tool->getNumberOfRunningActions(), 0);
-  EXPECT_EQ(tool->pictureName(), c.restingPicture);
-  EXPECT_EQ(level->step, c.step);
-  EXPECT_TRUE(handShown());
-  EXPECT_FALSE(level->tipProbe->isVisible());
-
-  host.touchDown(kTray);
-  EXPECT_TRUE(level->toolHeld) << "picked again";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryTool, ArmDoctorRelease,
-    ::testing::Values(
-        ReleaseCase{1, [](Level& l) { return l.scissorsTool; }, "ArmDoctor_sizzors_1.png"},
-        ReleaseCase{2, [](Level& l) { return l.swabTool; }, "ArmDoctor_budLiquid.png"},
-        ReleaseCase{3, [](Level& l) { return l.penTool; }, "ArmDoctor_Pen.png"},
-        ReleaseCase{4, [](Level& l) { return l.cutterTool; }, "ArmDoctor_CutTool_Panal.png"},
-        ReleaseCase{5, [](Level& l) { return l.cottonTool; }, "Cotton_Panal.png"},
-        ReleaseCase{6, [](Level& l) { return l.holderTool; }, "ArmDoctor_ArmHolder_Panal.png"},
-        ReleaseCase{7, [](Level& l) { return l.pluckerTool; }, "ArmDoctor_BonePlucker_panel.png"},
-        ReleaseCase{8, [](Level& l) { return l.drillTool; }, "ArmDoctor_drill_panel.png"},
-        ReleaseCase{9, [](Level& l) { return l.rodTool; }, "ArmDoctor_steel_panel.png"},
-        ReleaseCase{10, [](Level& l) { return l.plateTool; }, "ArmDoctor_plate_panel.png"},
-        ReleaseCase{11, [](Level& l) { return l.screwDriverTool; },
-                    "ArmDoctor_ScrewTool_Panal.png"},
-        ReleaseCase{13, [](Level& l) { return l.stitchTool; }, "ArmDoctor_StitichTool_panel.png"},
-        ReleaseCase{14, [](Level& l) { return l.bandageTool; }, "FootSurgery_bandAid_Panal.png"}),
-    [](const ::testing::TestParamInfo<ReleaseCase>& i) {
-      return "Step" + std::to_string(i.param.step);
-    });
 
 TEST_F(ArmDoctor, BackKeyAndTouchesDoNothingOnceComplete) {
   startAt(15);

@@ -14,9 +14,10 @@
 #include "engine/assets/texture.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene/scene_manager.h"
+#include "game/launch/launch.h"
 #include "game/play/treatment_level.h"
-#include "tools/game_target.h"
-#include "tools/replay.h"
+#include "replay/game_target.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(DrawCalls, EveryLevelSceneStaysUnderTheGoal) {
                                 "knee_surgery_walkthrough.tcs"};
   std::size_t scenes = 0;
   for (const char* file : walkthroughs) {
-    replay::setUpAssetRoots("");
+    launch::setUpAssetRoots("");
     CountingTarget target;
     replay::Result r = replay::runHeadlessFile(std::string(TC_SOURCE_DIR) + "/tests/levels/" + file,
                                                target, nullptr);

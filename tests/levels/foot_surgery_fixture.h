@@ -19,16 +19,23 @@ struct FootSurgeryFixture : LevelFixture<FootSurgeryLevelPlay> {
   /// The tray spot of every tool but the two holders.
   static constexpr eng::Vec2 kTray{384, 130};
   static constexpr eng::Vec2 kHolderTray[3] = {{}, {304, 130}, {464, 130}};
+  /// A place on the table over no target of any step, for every tool and tip offset.
+  static constexpr eng::Vec2 kNowhere{700, 160};
 
   /// A new level jumped to step `s`: its tool popped in and its hint shown.
   void startAt(int s) {
     startLevel();
+    jumpTo(*level, host, s);
+  }
+
+  /// A level just started on `host` jumped to step `s`.
+  static void jumpTo(FootSurgeryLevelPlay& l, plat::HeadlessHost& host, int s) {
     host.advance(1.0);  // the first PlayFunc has run (step 1)
     if (s != 1) {
-      level->clothTool->stopAllActions();
-      level->clothTool->setScale(0);
-      level->step = s;
-      level->PlayFunc();
+      l.clothTool->stopAllActions();
+      l.clothTool->setScale(0);
+      l.step = s;
+      l.PlayFunc();
     }
     host.advance(2.1);
   }

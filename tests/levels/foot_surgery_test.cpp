@@ -16,8 +16,7 @@ using FootSurgery = FootSurgeryFixture;
 using Level = FootSurgeryLevelPlay;
 
 constexpr eng::Vec2 kTray = FootSurgeryFixture::kTray;
-// A place on the table over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 160};
+constexpr eng::Vec2 kNowhere = FootSurgeryFixture::kNowhere;
 // Finger to working tip (the inverse of the tools' offsets).
 constexpr eng::Vec2 kToRemoverTip{45, 75};
 constexpr eng::Vec2 kScrewdriverFromTip{105, 166};
@@ -435,77 +434,6 @@ TEST_F(FootSurgery, SixStitchesFollowTheArrowAndTheNextMoveEndsTheStep) {
   EXPECT_EQ(level->stitchedCut->getTag(), 7);
   EXPECT_FALSE(level->toolHeld);
 }
-
-// A release before the step is done: the tool slides home in 0.5 s with the drop sound, takes
-// its resting picture back, and the hint comes back 0.5 s later.
-struct ReleaseCase {
-  int step;
-  Pick tool;
-  eng::Vec2 tray;
-  const char* restingPicture;
-};
-
-void PrintTo(const ReleaseCase& c, std::ostream* os) {
-  *os << "step " << c.step;
-}
-
-class FootSurgeryRelease : public FootSurgeryFixture,
-                           public ::testing::WithParamInterface<ReleaseCase> {};
-
-TEST_P(FootSurgeryRelease, SendsTheToolHomeWithItsRestingPicture) {
-  const ReleaseCase& c = GetParam();
-  startAt(c.step);
-  eng::Sprite* tool = c.tool(*level);
-  host.touchDown(c.tray);
-  ASSERT_TRUE(level->toolHeld);
-  EXPECT_EQ(level->toolHome, c.tray);
-  host.drag(kNowhere, 10);
-  ASSERT_TRUE(level->toolHeld) << "nothing reached";
-  host.touchUp();
-  EXPECT_FALSE(level->toolHeld);
-  EXPECT_EQ(played("general_tools_back_to_place.mp3"), 1);
-  host.advance(0.45);
-  EXPECT_FALSE(handShown());
-  host.advance(0.15);
-  EXPECT_EQ(tool->getPosition(), c.tray);
-  EXPECT_EQ(tool->getNumberOfRunningActions(), 0);
-  EXPECT_EQ(tool->pictureName(), c.restingPicture);
-  EXPECT_EQ(level->step, c.step);
-  EXPECT_EQ(level->heldHolder, 0);
-  EXPECT_TRUE(handShown() || arrowShown(1)) << "the hint is back";
-  EXPECT_FALSE(level->tipProbe->isVisible());
-
-  host.touchDown(c.tray);
-  EXPECT_TRUE(level->toolHeld) << "picked again";
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryTool, FootSurgeryRelease,
-                         ::testing::Values(ReleaseCase{1, [](Level& l) { return l.clothTool; },
-                                                       kTray, "FootSurgery_ClothTool_panal.png"},
-                                           ReleaseCase{2,
-                                                       [](Level& l) { return l.bloodRemoverTool; },
-                                                       kTray, "FootSurgery_BugTool_1.png"},
-                                           ReleaseCase{3, [](Level& l) { return l.tubeTool; },
-                                                       kTray, "FootSurgery_TubleTool_Panal.png"},
-                                           ReleaseCase{4, [](Level& l) { return l.injectionTool; },
-                                                       kTray, "FootSurgery_Injection_panel.png"},
-                                           ReleaseCase{5, [](Level& l) { return l.xrayTool; },
-                                                       kTray, "FootSurgery_XrayTool_PANEL.png"},
-                                           ReleaseCase{6,
-                                                       [](Level& l) { return l.holders[2]; },
-                                                       {464, 130},
-                                                       "FootSurgery_Holder_2.png"},
-                                           ReleaseCase{9, [](Level& l) { return l.screwHolder; },
-                                                       kTray, "FootSurgery_Screw_Holder.png"},
-                                           ReleaseCase{10, [](Level& l) { return l.screwDriver; },
-                                                       kTray, "FootSurgery__screwDriver_panel.png"},
-                                           ReleaseCase{12, [](Level& l) { return l.stitchTool; },
-                                                       kTray, "ArmDoctor_StitichTool_panel.png"},
-                                           ReleaseCase{13, [](Level& l) { return l.bandAidTool; },
-                                                       kTray, "FootSurgery_bandAid_Panal.png"}),
-                         [](const ::testing::TestParamInfo<ReleaseCase>& i) {
-                           return "Step" + std::to_string(i.param.step);
-                         });
 
 TEST_F(FootSurgery, BackKeyAndTouchesDoNothingOnceComplete) {
   startAt(14);

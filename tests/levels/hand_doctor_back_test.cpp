@@ -2,9 +2,6 @@
 // hand-over to the front of the hand.
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <string>
-
 #include "game/app/globals.h"
 #include "hand_doctor_fixture.h"
 
@@ -12,8 +9,7 @@ namespace {
 
 using HandBack = HandDoctorFixture;
 constexpr eng::Vec2 kTray = HandDoctorFixture::kTray;
-// Over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 200};
+constexpr eng::Vec2 kNowhere = HandDoctorFixture::kNowhere;
 // From a target to the finger that puts the working tip on it.
 constexpr eng::Vec2 kPluckerReach{-45, -60};
 constexpr eng::Vec2 kLaserReach{176, -178};
@@ -329,62 +325,5 @@ TEST_F(HandBack, BackKeyDoesNothing) {
   EXPECT_EQ(back->step, 1);
   EXPECT_FALSE(back->toolHeld);
 }
-
-// A release before the step is done: home in 0.5 s with the drop sound and the resting
-// picture, the hint 0.5 s later, and the tool can be picked again.
-struct BackRelease {
-  int step;
-  eng::Sprite* HandDoctorBackPlay::*tool;
-  eng::Vec2 tray;
-  const char* restingPicture;
-};
-
-void PrintTo(const BackRelease& c, std::ostream* os) {
-  *os << "step " << c.step;
-}
-
-class HandBackRelease : public HandDoctorFixture,
-                        public ::testing::WithParamInterface<BackRelease> {};
-
-TEST_P(HandBackRelease, SendsTheToolHomeWithItsRestingPicture) {
-  const BackRelease& c = GetParam();
-  startBackAt(c.step);
-  eng::Sprite* tool = c.tool ? back->*c.tool : back->bandAidTools[1];
-  press(c.tray, kNowhere, 10);
-  ASSERT_TRUE(back->toolHeld);
-  EXPECT_EQ(back->toolHome, c.tray);
-  host.touchUp();
-  EXPECT_FALSE(back->toolHeld);
-  EXPECT_EQ(played("general_tools_back_to_place.mp3"), 1);
-  host.advance(0.45);
-  EXPECT_FALSE(handHintShown(back)) << "the arrows of the held tool stay until the hint";
-  host.advance(0.15);
-  EXPECT_EQ(tool->getPosition(), c.tray);
-  EXPECT_EQ(tool->pictureName(), c.restingPicture);
-  EXPECT_EQ(tool->getLocalZOrder(), 0);
-  EXPECT_EQ(back->heldIndex, 0);
-  EXPECT_EQ(back->step, c.step);
-  if (c.step == 6) {
-    // No press hint in this step: the arrows move from the cuts to the tools.
-    EXPECT_FALSE(handHintShown(back));
-    EXPECT_EQ(back->hints->arrowHints[0]->getPositionX(), tool->getPositionX());
-  } else {
-    EXPECT_TRUE(handHintShown(back)) << "the press hint is back";
-  }
-  host.touchDown(c.tray);
-  EXPECT_TRUE(back->toolHeld);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryTool, HandBackRelease,
-    ::testing::Values(
-        BackRelease{1, &HandDoctorBackPlay::pluckerTool, kTray, "HandBack_Plucker_Panal.png"},
-        BackRelease{2, &HandDoctorBackPlay::laserTool, kTray, "Hand_LaserToolPanal.png"},
-        BackRelease{3, &HandDoctorBackPlay::sprayTool, kTray, "HandFront_Spray_Panal.png"},
-        BackRelease{5, &HandDoctorBackPlay::stitchTool, kTray, "ArmDoctor_StitichTool_panel.png"},
-        BackRelease{6, nullptr, {234, 150}, "BackHand_BandAidPanal.png"}),
-    [](const ::testing::TestParamInfo<BackRelease>& i) {
-      return "Step" + std::to_string(i.param.step);
-    });
 
 }  // namespace

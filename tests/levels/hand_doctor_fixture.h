@@ -13,6 +13,10 @@ struct HandDoctorFixture : LevelHost {
 
   /// Where every tool of both scenes waits (design points).
   static constexpr eng::Vec2 kTray{384, 130};
+  /// Over no target of any step of either scene, for every tool and tip offset; the front's
+  /// laser beam misses the patches from kLaserNowhere too.
+  static constexpr eng::Vec2 kNowhere{700, 200};
+  static constexpr eng::Vec2 kLaserNowhere{150, 200};
 
   /// Runs a new back-of-the-hand scene and one frame.
   void startBack() {
@@ -23,12 +27,17 @@ struct HandDoctorFixture : LevelHost {
   /// A new back scene jumped to step `s`: its tool popped in and its hint shown.
   void startBackAt(int s) {
     startBack();
+    jumpTo(*back, host, s);
+  }
+
+  /// A back scene just started on `host` jumped to step `s`.
+  static void jumpTo(HandDoctorBackPlay& l, plat::HeadlessHost& host, int s) {
     host.advance(1.0);  // the first PlayFunc has run (step 1)
     if (s != 1) {
-      back->pluckerTool->stopAllActions();
-      back->pluckerTool->setScale(0);
-      back->step = s;
-      back->PlayFunc();
+      l.pluckerTool->stopAllActions();
+      l.pluckerTool->setScale(0);
+      l.step = s;
+      l.PlayFunc();
     }
     host.advance(2.1);
   }
@@ -42,12 +51,17 @@ struct HandDoctorFixture : LevelHost {
   /// A new front scene jumped to step `s`: its tool popped in and its hint shown.
   void startFrontAt(int s) {
     startFront();
+    jumpTo(*front, host, s);
+  }
+
+  /// A front scene just started on `host` jumped to step `s`.
+  static void jumpTo(HandDoctorFrontPlay& l, plat::HeadlessHost& host, int s) {
     host.advance(1.0);
     if (s != 1) {
-      front->bugTool->stopAllActions();
-      front->bugTool->setScale(0);
-      front->step = s;
-      front->PlayFunc();
+      l.bugTool->stopAllActions();
+      l.bugTool->setScale(0);
+      l.step = s;
+      l.PlayFunc();
     }
     host.advance(2.1);
   }

@@ -12,9 +12,8 @@ namespace {
 using HandFront = HandDoctorFixture;
 using Level = HandDoctorFrontPlay;
 constexpr eng::Vec2 kTray = HandDoctorFixture::kTray;
-// Over no target of any step (the laser's beam misses the patches from here too).
-constexpr eng::Vec2 kNowhere{700, 200};
-constexpr eng::Vec2 kLaserNowhere{150, 200};
+constexpr eng::Vec2 kNowhere = HandDoctorFixture::kNowhere;
+constexpr eng::Vec2 kLaserNowhere = HandDoctorFixture::kLaserNowhere;
 constexpr eng::Vec2 kStaplerReach{86, 70};
 
 float barPercent(const Level* l) {
@@ -144,6 +143,17 @@ TEST_F(HandFront, BrownSkinTakesThreePerBurnAndTheLastBurnEndsTheStep) {
   EXPECT_EQ(front->laserTool->getPosition(), kTray);
   EXPECT_EQ(front->laserTool->getScaleX(), 0.0f);
   EXPECT_EQ(front->laserTool->pictureName(), "Hand_LaserToolPanal.png");
+}
+
+// The laser let go before the burns are gone (the release itself: tool_release_test.cpp).
+TEST_F(HandFront, LaserLetGoEarlyLeavesTheBurnGlowing) {
+  startFrontAt(2);
+  press(kTray, kLaserNowhere, 10);
+  ASSERT_TRUE(front->toolHeld);
+  host.touchUp();
+  host.advance(0.6);
+  EXPECT_EQ(front->laserTool->getPosition(), kTray);
+  EXPECT_TRUE(front->laserParticle->isActive()) << "the burn glows on";
 }
 
 TEST_F(HandFront, DrillLiftedEarlyStopsTurningAndCountsOnWhereItStopped) {
@@ -366,65 +376,5 @@ TEST_F(HandFront, XrayBeepsAfterItsLookAndThePenComesFourAndAHalfSecondsLater) {
   host.advance(0.2);
   EXPECT_GT(front->penTool->getScaleX(), 0.0f) << "the pen pops in";
 }
-
-// A release before the step is done: home in 0.5 s with the drop sound and the resting
-// picture, the hint 0.5 s later, and the tool can be picked again.
-struct FrontRelease {
-  int step;
-  eng::Sprite* Level::*tool;
-  const char* restingPicture;
-  eng::Vec2 away = kNowhere;
-};
-
-void PrintTo(const FrontRelease& c, std::ostream* os) {
-  *os << "step " << c.step;
-}
-
-class HandFrontRelease : public HandDoctorFixture,
-                         public ::testing::WithParamInterface<FrontRelease> {};
-
-TEST_P(HandFrontRelease, SendsTheToolHomeWithItsRestingPicture) {
-  const FrontRelease& c = GetParam();
-  startFrontAt(c.step);
-  eng::Sprite* tool = front->*c.tool;
-  press(kTray, c.away, 10);
-  ASSERT_TRUE(front->toolHeld);
-  EXPECT_EQ(front->toolHome, kTray);
-  host.touchUp();
-  EXPECT_FALSE(front->toolHeld);
-  EXPECT_EQ(played("general_tools_back_to_place.mp3"), 1);
-  EXPECT_EQ(tool->getNumberOfRunningActions(), 1) << "only the way home";
-  host.advance(0.45);
-  EXPECT_FALSE(handHintShown(front));
-  host.advance(0.15);
-  EXPECT_EQ(tool->getPosition(), kTray);
-  EXPECT_EQ(tool->pictureName(), c.restingPicture);
-  EXPECT_EQ(front->step, c.step);
-  EXPECT_TRUE(handHintShown(front)) << "the hint is back";
-  if (c.step == 2) {
-    EXPECT_TRUE(front->laserParticle->isActive()) << "the burn glows on";
-  }
-  host.touchDown(kTray);
-  EXPECT_TRUE(front->toolHeld);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryTool, HandFrontRelease,
-    ::testing::Values(FrontRelease{1, &Level::bugTool, "FootSurgery_BugTool_1.png"},
-                      FrontRelease{2, &Level::laserTool, "Hand_LaserToolPanal.png", kLaserNowhere},
-                      FrontRelease{3, &Level::sprayTool, "HandFront_Spray_Panal.png"},
-                      FrontRelease{4, &Level::xrayTool, "FootSurgery_XrayTool_PANEL.png"},
-                      FrontRelease{5, &Level::penTool, "ArmDoctor_Pen.png"},
-                      FrontRelease{6, &Level::cutTool, "ArmDoctor_CutTool_Panal.png"},
-                      FrontRelease{7, &Level::holderTool, "ArmDoctor_ArmHolder_Panal.png"},
-                      FrontRelease{8, &Level::drillTool, "ArmDoctor_drill_panel.png"},
-                      FrontRelease{9, &Level::steelTool, "HandFront_Steel_panel.png"},
-                      FrontRelease{10, &Level::connectorTool, "HandFront_BoneConnecter_Panal.png"},
-                      FrontRelease{11, &Level::screwDriver, "FootSurgery__screwDriver_panel.png"},
-                      FrontRelease{13, &Level::stitchTool, "ArmDoctor_StitichTool_panel.png"},
-                      FrontRelease{14, &Level::bandAidTool, "FootSurgery_bandAid_Panal.png"}),
-    [](const ::testing::TestParamInfo<FrontRelease>& i) {
-      return "Step" + std::to_string(i.param.step);
-    });
 
 }  // namespace

@@ -16,14 +16,13 @@ namespace {
 
 using LegDoctor = LegDoctorFixture;
 
-constexpr eng::Vec2 kStickTray{401, 162};
-constexpr eng::Vec2 kRollTray{400, 137};
-constexpr eng::Vec2 kSyringeTray{399, 167};
-constexpr eng::Vec2 kPenTray{384, 120};
-constexpr eng::Vec2 kTray{384, 130};
-constexpr eng::Vec2 kRodTray{384, 140};
-// A place beside the tray over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 100};
+constexpr eng::Vec2 kStickTray = LegDoctorFixture::kStickTray;
+constexpr eng::Vec2 kRollTray = LegDoctorFixture::kRollTray;
+constexpr eng::Vec2 kSyringeTray = LegDoctorFixture::kSyringeTray;
+constexpr eng::Vec2 kPenTray = LegDoctorFixture::kPenTray;
+constexpr eng::Vec2 kTray = LegDoctorFixture::kTray;
+constexpr eng::Vec2 kRodTray = LegDoctorFixture::kRodTray;
+constexpr eng::Vec2 kNowhere = LegDoctorFixture::kNowhere;
 
 float barPercent(const LegDoctorPlay* l) {
   return l->gamePanel->progressFront->getPercentage();
@@ -95,12 +94,12 @@ TEST_F(LegDoctor, ALoadedIconAdPutsItsFrameTenBelowTheAdPoint) {
   EXPECT_EQ(StoreiconadY, 794.0f);
 }
 
-// Picking each drag tool, one move that reaches nothing, and letting go.
+// Picking each drag tool and one move that reaches nothing (the way home after the release:
+// tool_release_test.cpp).
 struct PickCase {
   int step;
   eng::Vec2 tray;
   const char* inUse;
-  const char* atRest;
   int arrowWhileHeld;  // 0: all hints hidden while held
 };
 
@@ -110,7 +109,7 @@ void PrintTo(const PickCase& c, std::ostream* os) {
 
 class LegDoctorPick : public LegDoctorFixture, public ::testing::WithParamInterface<PickCase> {};
 
-TEST_P(LegDoctorPick, TakesItsInUsePictureAndComesHomeAtRestWithTheHint) {
+TEST_P(LegDoctorPick, TakesItsInUsePictureAndItsHeldHint) {
   const PickCase& c = GetParam();
   startAt(c.step);
   eng::Sprite* tool = nullptr;
@@ -135,32 +134,23 @@ TEST_P(LegDoctorPick, TakesItsInUsePictureAndComesHomeAtRestWithTheHint) {
   EXPECT_EQ(tool->getPosition(), underFinger);
   host.touchUp();
   EXPECT_EQ(level->step, c.step) << "nothing was reached";
-  EXPECT_FALSE(level->toolHeld);
-  EXPECT_EQ(played("general_tools_back_to_place.mp3"), 1);
-  host.advance(0.55);
-  EXPECT_EQ(tool->getPosition(), c.tray);
-  EXPECT_EQ(tool->pictureName(), c.atRest);
-  EXPECT_EQ(tool->getNumberOfRunningActions(), 0) << "a drill's spin stops with the drop";
-  EXPECT_TRUE(handHintShown(level)) << "the hint is back half a second after the drop";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DragTools, LegDoctorPick,
-    ::testing::Values(
-        PickCase{1, kStickTray, "Wax_stick.png", "Wax_stick.png", 15},
-        PickCase{3, kRollTray, "FootSurgery_ClothTool.png", "FootSurgery_ClothTool_panal.png", 15},
-        PickCase{4, kRollTray, "ArmDoctor_budLiquid.png", "ArmDoctor_budLiquid.png", 15},
-        PickCase{5, kSyringeTray, "Leg_Injection_1.png", "Leg_Injection_1.png", 15},
-        PickCase{6, kTray, "Leg_XrayUse.png", "FootSurgery_XrayTool_PANEL.png", 0},
-        PickCase{7, kPenTray, "ArmDoctor_Pen.png", "ArmDoctor_Pen.png", 0},
-        PickCase{8, kPenTray, "ArmDoctor_CutTool_use.png", "ArmDoctor_CutTool_Panal.png", 0},
-        PickCase{9, kTray, "Leg_SkinHolder_1.png", "ArmDoctor_ArmHolder_Panal.png", 0},
-        PickCase{10, kTray, "Hand_LaserTool.png", "Hand_LaserToolPanal.png", 1},
-        PickCase{11, kTray, "ArmDoctor_drill_1.png", "ArmDoctor_drill_panel.png", 15},
-        PickCase{13, kTray, "FootSurgery__screwDriver_Use.png",
-                 "FootSurgery__screwDriver_panel.png", 1},
-        PickCase{15, kTray, "ArmDoctor_StitichTool_1.png", "ArmDoctor_StitichTool_panel.png", 15},
-        PickCase{16, kTray, "FootSurgery_bandAid_use.png", "FootSurgery_bandAid_Panal.png", 0}));
+INSTANTIATE_TEST_SUITE_P(DragTools, LegDoctorPick,
+                         ::testing::Values(PickCase{1, kStickTray, "Wax_stick.png", 15},
+                                           PickCase{3, kRollTray, "FootSurgery_ClothTool.png", 15},
+                                           PickCase{4, kRollTray, "ArmDoctor_budLiquid.png", 15},
+                                           PickCase{5, kSyringeTray, "Leg_Injection_1.png", 15},
+                                           PickCase{6, kTray, "Leg_XrayUse.png", 0},
+                                           PickCase{7, kPenTray, "ArmDoctor_Pen.png", 0},
+                                           PickCase{8, kPenTray, "ArmDoctor_CutTool_use.png", 0},
+                                           PickCase{9, kTray, "Leg_SkinHolder_1.png", 0},
+                                           PickCase{10, kTray, "Hand_LaserTool.png", 1},
+                                           PickCase{11, kTray, "ArmDoctor_drill_1.png", 15},
+                                           PickCase{13, kTray, "FootSurgery__screwDriver_Use.png",
+                                                    1},
+                                           PickCase{15, kTray, "ArmDoctor_StitichTool_1.png", 15},
+                                           PickCase{16, kTray, "FootSurgery_bandAid_use.png", 0}));
 
 // Treatments that build up one unit per move: exactly `moves` moves over the target fill the
 // effect, and the next move ends the step.

@@ -21,18 +21,25 @@ struct LegNailFixture : LevelFixture<LegNailDoctorPlay> {
   static constexpr eng::Vec2 kLeftTray{194, 135};
   static constexpr eng::Vec2 kTray{394, 135};
   static constexpr eng::Vec2 kRightTray{594, 135};
+  /// A place over no target of any step, for every tool and tip offset.
+  static constexpr eng::Vec2 kNowhere{100, 300};
 
   /// A new level jumped to step `s`: its tool popped in and its hint shown. The earlier steps'
   /// tools are off the tray, and the bone view is open for the bone steps (8 to 10).
   void startAt(int s) {
     startLevel();
+    jumpTo(*level, host, s);
+  }
+
+  /// A level just started on `host` jumped to step `s`, set up as startAt says.
+  static void jumpTo(LegNailDoctorPlay& l, plat::HeadlessHost& host, int s) {
     host.advance(2.1);  // step 1: the cloth, ice pack and cotton have popped in
     if (s == 1) return;
     if (s >= 4)
-      for (eng::Sprite* t : {level->clothTool, level->iceTool, level->cottonTool}) t->setScale(0);
-    if (s >= 8 && s <= 10) level->xrayLayer->setScale(1);
-    level->step = s;
-    level->PlayFunc();
+      for (eng::Sprite* t : {l.clothTool, l.iceTool, l.cottonTool}) t->setScale(0);
+    if (s >= 8 && s <= 10) l.xrayLayer->setScale(1);
+    l.step = s;
+    l.PlayFunc();
     host.advance(2.1);
   }
 };

@@ -14,8 +14,7 @@ namespace {
 using LegNail = LegNailFixture;
 using Member = eng::Sprite* LegNailDoctorPlay::*;
 
-// A place over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{100, 300};
+constexpr eng::Vec2 kNowhere = LegNailFixture::kNowhere;
 
 struct CharacterCase {
   int whichChar;
@@ -320,15 +319,14 @@ TEST_F(LegNail, BandAidToolComesBackAsABandageAfterTheFirstBandAid) {
   EXPECT_EQ(level->step, 12);
 }
 
-// Picking and dropping each dragged tool: its picture in the hand, its z while held, and what
-// it looks like back on the tray.
+// Picking each dragged tool: its picture in the hand and its z while held (the drop and what it
+// looks like back on the tray: tool_release_test.cpp).
 struct ToolCase {
   int step;
   Member tool;
   eng::Vec2 tray;
   const char* inUse;
   int heldZ;
-  const char* atRest;
 };
 
 void PrintTo(const ToolCase& c, std::ostream* os) {
@@ -337,7 +335,7 @@ void PrintTo(const ToolCase& c, std::ostream* os) {
 
 class LegNailTool : public LegNailFixture, public ::testing::WithParamInterface<ToolCase> {};
 
-TEST_P(LegNailTool, TakesItsInUsePictureAndZAndComesHomeAtRest) {
+TEST_P(LegNailTool, TakesItsInUsePictureAndZ) {
   const ToolCase& c = GetParam();
   startAt(c.step);
   eng::Sprite* tool = level->*c.tool;
@@ -348,36 +346,23 @@ TEST_P(LegNailTool, TakesItsInUsePictureAndZAndComesHomeAtRest) {
   EXPECT_EQ(tool->getLocalZOrder(), c.heldZ);
   host.drag(kNowhere, 10);
   EXPECT_TRUE(level->toolHeld) << "nothing is treated on the way";
-  host.touchUp();
-  EXPECT_FALSE(level->toolHeld);
-  EXPECT_EQ(played("general_tools_back_to_place.mp3"), 1);
-  host.advance(0.45);
-  EXPECT_FALSE(handHintShown(level));
-  host.advance(0.1);
-  EXPECT_EQ(tool->getPosition(), c.tray);
-  EXPECT_EQ(tool->pictureName(), c.atRest);
-  EXPECT_EQ(tool->getLocalZOrder(), 0);
-  EXPECT_TRUE(handHintShown(level)) << "the press hint 0.5 s after the drop";
-  EXPECT_EQ(level->step, c.step);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, LegNailTool,
-    ::testing::Values(ToolCase{1, &LegNailDoctorPlay::clothTool, LegNailFixture::kLeftTray,
-                               "FootSurgery_ClothTool.png", 5, "FootSurgery_ClothTool_panal.png"},
-                      ToolCase{2, &LegNailDoctorPlay::iceTool, LegNailFixture::kTray,
-                               "LegNail_IceTool.png", 5, "LegNail_IceTool.png"},
-                      ToolCase{3, &LegNailDoctorPlay::cottonTool, LegNailFixture::kRightTray,
-                               "Cotton_Use.png", 5, "Cotton_Panal.png"},
-                      ToolCase{5, &LegNailDoctorPlay::nailTool, LegNailFixture::kTray,
-                               "NailTool_1.png", 5, "NailTool_panel.png"},
-                      ToolCase{10, &LegNailDoctorPlay::screwDriver, LegNailFixture::kTray,
-                               "FootSurgery__screwDriver_Use.png", 0,
-                               "FootSurgery__screwDriver_panel.png"},
-                      ToolCase{11, &LegNailDoctorPlay::stitchTool, LegNailFixture::kTray,
-                               "ArmDoctor_StitichTool_1.png", 0, "ArmDoctor_StitichTool_panel.png"},
-                      ToolCase{12, &LegNailDoctorPlay::bandAidTool, LegNailFixture::kTray,
-                               "FootSurgery_bandAid_use.png", 0, "FootSurgery_bandAid_Panal.png"}));
+    ::testing::Values(
+        ToolCase{1, &LegNailDoctorPlay::clothTool, LegNailFixture::kLeftTray,
+                 "FootSurgery_ClothTool.png", 5},
+        ToolCase{2, &LegNailDoctorPlay::iceTool, LegNailFixture::kTray, "LegNail_IceTool.png", 5},
+        ToolCase{3, &LegNailDoctorPlay::cottonTool, LegNailFixture::kRightTray, "Cotton_Use.png",
+                 5},
+        ToolCase{5, &LegNailDoctorPlay::nailTool, LegNailFixture::kTray, "NailTool_1.png", 5},
+        ToolCase{10, &LegNailDoctorPlay::screwDriver, LegNailFixture::kTray,
+                 "FootSurgery__screwDriver_Use.png", 0},
+        ToolCase{11, &LegNailDoctorPlay::stitchTool, LegNailFixture::kTray,
+                 "ArmDoctor_StitichTool_1.png", 0},
+        ToolCase{12, &LegNailDoctorPlay::bandAidTool, LegNailFixture::kTray,
+                 "FootSurgery_bandAid_use.png", 0}));
 
 TEST_F(LegNail, ViewerKeepsItsZAndShowsTheSlidingHandAgainAfterADrop) {
   startAt(6);

@@ -11,11 +11,10 @@ namespace {
 
 using LegPalm = LegPalmFixture;
 
-constexpr eng::Vec2 kTray{414, 145};
-constexpr eng::Vec2 kSprayTray{414, 165};
-constexpr eng::Vec2 kLowTray{384, 130};
-// A place on the table over no target of any step, for every tool and tip offset.
-constexpr eng::Vec2 kNowhere{700, 160};
+constexpr eng::Vec2 kTray = LegPalmFixture::kTray;
+constexpr eng::Vec2 kSprayTray = LegPalmFixture::kSprayTray;
+constexpr eng::Vec2 kLowTray = LegPalmFixture::kLowTray;
+constexpr eng::Vec2 kNowhere = LegPalmFixture::kNowhere;
 
 struct CharacterCase {
   int whichChar;
@@ -193,6 +192,18 @@ TEST_F(LegPalm, LaserStepEndsInTheMoveThatClearsTheSecondPimple) {
   EXPECT_EQ(level->laserTool->pictureName(), "Hand_LaserToolPanal.png");
 }
 
+// The laser let go before the pimples are gone (the release itself: tool_release_test.cpp).
+TEST_F(LegPalm, LaserLetGoEarlyStopsItsBurn) {
+  startAt(7);
+  host.touchDown(kLowTray);
+  host.drag(kNowhere, 10);
+  ASSERT_TRUE(level->toolHeld);
+  host.touchUp();
+  host.advance(0.6);
+  EXPECT_EQ(level->laserTool->getPosition(), kLowTray);
+  EXPECT_FALSE(level->laserParticle->isActive());
+}
+
 TEST_F(LegPalm, StaplerReleasedMidStaplingStopsTheAnimationAndKeepsTheStitch) {
   startAt(11);
   press(kLowTray, level->stitchPoints[1][1] + eng::Vec2{86, 70}, 10);
@@ -282,76 +293,6 @@ TEST_F(LegPalm, NothingHappensAfterTheLevelIsComplete) {
   EXPECT_EQ(level->bandAids[1]->getTag(), -1);
   EXPECT_EQ(level->germs[1]->getTag(), -1);
 }
-
-// A release before the step is done: the tool flies home in 0.5 s with the drop sound, takes
-// its resting picture back, and the hint comes back 0.5 s later.
-struct ReleaseCase {
-  int step;
-  eng::Sprite* LegPalmDoctorPlay::*tool;
-  eng::Vec2 tray;
-  const char* restingPicture;
-  int restingZ;
-};
-
-void PrintTo(const ReleaseCase& c, std::ostream* os) {
-  *os << "step " << c.step;
-}
-
-class LegPalmRelease : public LegPalmFixture, public ::testing::WithParamInterface<ReleaseCase> {};
-
-TEST_P(LegPalmRelease, SendsTheToolHomeWithItsRestingPicture) {
-  const ReleaseCase& c = GetParam();
-  startAt(c.step);
-  host.touchDown(c.tray);
-  ASSERT_TRUE(level->toolHeld) << "step " << c.step;
-  eng::Sprite* tool = level->*c.tool;
-  EXPECT_EQ(level->toolHome, c.tray);
-  host.drag(kNowhere, 10);
-  ASSERT_TRUE(level->toolHeld) << "nothing reached";
-  host.touchUp();
-  EXPECT_FALSE(level->toolHeld);
-  EXPECT_EQ(played("general_tools_back_to_place.mp3"), 1);
-  host.advance(0.45);
-  EXPECT_FALSE(handHintShown(level));
-  host.advance(0.15);
-  EXPECT_EQ(tool->getPosition(), level->toolHome);
-  EXPECT_EQ(tool->getNumberOfRunningActions(), 0);
-  EXPECT_EQ(tool->pictureName(), c.restingPicture);
-  EXPECT_EQ(tool->getLocalZOrder(), c.restingZ);
-  EXPECT_EQ(level->step, c.step);
-  if (c.step == 9) {
-    EXPECT_FALSE(handHintShown(level)) << "the magnifier step has no hint";
-  } else {
-    EXPECT_TRUE(handHintShown(level));
-  }
-  if (c.step == 7) {
-    EXPECT_FALSE(level->laserParticle->isActive());
-  }
-
-  // Picked again, it works as before.
-  host.touchDown(c.tray);
-  EXPECT_TRUE(level->toolHeld);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryTool, LegPalmRelease,
-    ::testing::Values(
-        ReleaseCase{1, &LegPalmDoctorPlay::tweezersTool, kTray, "LegPalm_Tweesers_panel.png", 0},
-        ReleaseCase{2, &LegPalmDoctorPlay::creamTool, kTray, "LegPalm_CreamTool_Panal.png", 0},
-        ReleaseCase{3, &LegPalmDoctorPlay::cottonTool, kTray, "Cotton_Panal.png", 5},
-        ReleaseCase{4, &LegPalmDoctorPlay::sprayTool, kSprayTray, "HandFront_Spray_Panal.png", 0},
-        ReleaseCase{5, &LegPalmDoctorPlay::bandAidTool, {402, 139}, "BackHand_BandAidPanal.png", 0},
-        ReleaseCase{7, &LegPalmDoctorPlay::laserTool, kLowTray, "Hand_LaserToolPanal.png", 0},
-        ReleaseCase{8, &LegPalmDoctorPlay::iceTool, kLowTray, "LegNail_IceTool.png", 0},
-        ReleaseCase{9, &LegPalmDoctorPlay::magnifierTool, kLowTray, "LegPalm_Megnifier_Tool.png",
-                    0},
-        ReleaseCase{11, &LegPalmDoctorPlay::stitchTool, kLowTray, "ArmDoctor_StitichTool_panel.png",
-                    0},
-        ReleaseCase{12, &LegPalmDoctorPlay::bandageTool, kLowTray, "FootSurgery_bandAid_Panal.png",
-                    0}),
-    [](const ::testing::TestParamInfo<ReleaseCase>& i) {
-      return "Step" + std::to_string(i.param.step);
-    });
 
 TEST_F(LegPalm, CottonReleasedOnACleanRashEndsTheStepOnTheFirstMoveAfterThePick) {
   startAt(3);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/format.h"
+#include "game/launch/launch.h"
 #include "walkthrough_script.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(SceneGroups, EveryFileOfThePackBelongsToAGroup) {
 
 TEST(SceneGroups, TheSplashRunsOnItsOwnGroup) {
   PartialPack pack({"splash"});
-  replay::setUpAssetRoots("");
+  launch::setUpAssetRoots("");
   eng::AssetPack::instance().clearRoots();
   eng::AssetPack::instance().addRoot(pack.path());
   replay::GameTarget target({768, 1024});

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "engine/assets/asset_pack.h"
-#include "tools/game_target.h"
-#include "tools/replay.h"
+#include "game/launch/launch.h"
+#include "replay/game_target.h"
+#include "replay/replay.h"
 
 struct WalkthroughRun {
   replay::Result result;
@@ -18,7 +19,7 @@ struct WalkthroughRun {
   /// `packRoot` as the only asset root.
   static WalkthroughRun of(const std::string& file, const std::string& packRoot = "") {
     WalkthroughRun run;
-    replay::setUpAssetRoots("");
+    launch::setUpAssetRoots("");
     if (!packRoot.empty()) {
       eng::AssetPack::instance().clearRoots();
       eng::AssetPack::instance().addRoot(packRoot);

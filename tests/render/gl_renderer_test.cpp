@@ -344,12 +344,14 @@ TEST_F(GlTest, ANewScenesPicturesGoUpAShareAFrameWhileTheLastFrameShows) {
   int held = 0;
   while (!eng::drawFrameIfChanged(r, gate, sm, 64, 64, {}, kBudget) && held < 2000) {
     ++held;
+    EXPECT_TRUE(gate.holding()) << "the host must come back though nothing moves";
     EXPECT_LE(r.residentTextureBytes(), oneScene) << "the green picture's storage is reused";
     if (held == 1) expectColor(r.readPixels(64, 64), 32, 32, {0, 200, 0, 255}, 3);
     if (held % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_GE(held, 4) << "256 KB at 64 KB a frame";
   EXPECT_LT(held, 2000);
+  EXPECT_FALSE(gate.holding());
   expectColor(r.readPixels(64, 64), 32, 32, {200, 0, 0, 255}, 3);
   EXPECT_EQ(r.residentTextureBytes(), oneScene);
 }

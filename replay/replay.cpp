@@ -1,146 +1,42 @@
-#include "tools/replay.h"
-
-#include <cxxabi.h>
+#include "replay/replay.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <typeinfo>
 
 #include "engine/assets/asset_pack.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/scene/layer.h"
-#include "engine/scene/progress_timer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/launch/launch.h"
 #include "platform/headless/headless_host.h"
 
 namespace replay {
 
 using Phase = eng::EventDispatcher::TouchPhase;
 
+using eng::jsonNumber;
+using eng::jsonString;
+using launch::runningSceneName;
+
 namespace {
 
-std::string num(double v) {
-  if (std::fabs(v) < 5e-7) v = 0;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
-}
-
-eng::Node* runningLayer() {
-  eng::Scene* s = eng::SceneManager::instance().getRunningScene();
-  if (!s) return nullptr;
-  const auto& kids = s->getChildren();
-  return kids.empty() ? nullptr : kids.front();
-}
-
-std::string demangledClass(const eng::Node* n) {
-  int status = 0;
-  const char* mangled = typeid(*n).name();
-  char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string out = status == 0 && d ? d : mangled;
-  std::free(d);
-  return out;
-}
-
-void collectNamed(eng::Node* n, std::vector<eng::Node*>& out) {
-  const auto& kids = n->getChildren();
-  std::size_t i = 0;
-  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collectNamed(kids[i], out);
-  if (!n->getName().empty()) out.push_back(n);
-  for (; i < kids.size(); ++i) collectNamed(kids[i], out);
-}
-
 eng::Node* findNamed(const std::string& name) {
-  eng::Scene* s = eng::SceneManager::instance().getRunningScene();
-  if (!s) return nullptr;
-  std::vector<eng::Node*> named;
-  collectNamed(s, named);
-  for (eng::Node* n : named)
+  for (eng::Node* n : launch::namedNodes())
     if (n->getName() == name) return n;
   return nullptr;
 }
 
 }  // namespace
 
-std::string jsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string runningSceneName() {
-  eng::Node* layer = runningLayer();
-  return layer ? demangledClass(layer) : std::string();
-}
-
 void Log::event(const std::string& type, const std::string& fields) {
-  std::string line = "{\"t\":" + num(eng::SceneManager::instance().time()) +
+  std::string line = "{\"t\":" + jsonNumber(eng::SceneManager::instance().time()) +
                      ",\"type\":" + jsonString(type) + (fields.empty() ? "" : "," + fields) + "}";
   lines_.push_back(line);
   if (out_) *out_ << line << '\n' << std::flush;
-}
-
-std::string dumpScene(Target& target) {
-  eng::Node* layer = runningLayer();
-  std::string out = "\"scene\":" + jsonString(runningSceneName());
-  if (layer) {
-    if (auto step = target.levelStep(layer)) out += ",\"step\":" + std::to_string(*step);
-  }
-  out += ",\"nodes\":[";
-  std::vector<eng::Node*> named;
-  if (eng::Scene* s = eng::SceneManager::instance().getRunningScene()) collectNamed(s, named);
-  bool first = true;
-  for (eng::Node* n : named) {
-    eng::Vec2 p = n->getPosition();
-    if (layer && n != layer && n->getParent()) {
-      p = layer->convertToNodeSpace(n->getParent()->convertToWorldSpace(p));
-    }
-    out += first ? "{" : ",{";
-    first = false;
-    out += "\"name\":" + jsonString(n->getName()) + ",\"picture\":" + jsonString(n->pictureName()) +
-           ",\"x\":" + num(p.x) + ",\"y\":" + num(p.y) + ",\"scaleX\":" + num(n->getScaleX()) +
-           ",\"scaleY\":" + num(n->getScaleY()) + ",\"rotation\":" + num(n->getRotation()) +
-           ",\"opacity\":" + std::to_string(n->getOpacity()) +
-           ",\"visible\":" + (n->isVisible() ? "true" : "false") +
-           ",\"tag\":" + std::to_string(n->getTag()) +
-           ",\"z\":" + std::to_string(n->getLocalZOrder()) +
-           ",\"actions\":" + std::to_string(n->getNumberOfRunningActions());
-    if (auto* pt = dynamic_cast<eng::ProgressTimer*>(n))
-      out += ",\"percent\":" + num(pt->getPercentage());
-    out += "}";
-  }
-  return out + "]";
 }
 
 Player::Player(std::vector<Command> commands, Target& target, Log& log)
@@ -263,7 +159,7 @@ bool Player::beforeFrame() {
         continue;
       case K::Dump:
         needGame();
-        log_.event("dump", dumpScene(target_));
+        log_.event("dump", launch::dumpScene());
         continue;
       case K::TapNode: {
         needGame();
@@ -378,7 +274,7 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
         log.event("sound", "\"resume\":\"all\"");
         break;
       case K::EffectsVolume:
-        log.event("sound", "\"volume\":" + num(e.value));
+        log.event("sound", "\"volume\":" + jsonNumber(e.value));
         break;
       case K::Music:
         log.event("music",
@@ -394,7 +290,7 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
         log.event("music", "\"action\":\"resume\"");
         break;
       case K::MusicVolume:
-        log.event("music", "\"volume\":" + num(e.value));
+        log.event("music", "\"volume\":" + jsonNumber(e.value));
         break;
     }
   };

@@ -1,7 +1,10 @@
-#include "tools/autoplay.h"
+#include "replay/autoplay.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
+
+#include "game/levels/levels.h"
 
 namespace replay {
 
@@ -79,13 +82,14 @@ std::string walkthroughFile(int level) {
       "tests/levels/leg_nail_walkthrough.tcs",    "tests/levels/foot_surgery_walkthrough.tcs",
       "tests/levels/leg_doctor_walkthrough.tcs",  "tests/levels/arm_doctor_walkthrough.tcs",
       "tests/levels/hand_doctor_walkthrough.tcs", "tests/levels/knee_surgery_walkthrough.tcs"};
-  return level >= 0 && level <= 7 ? files[level] : "";
+  static_assert(std::size(files) == kLevelCount + 1, "the shell's walkthrough and one a level");
+  return level >= 0 && level <= kLevelCount ? files[level] : "";
 }
 
 std::optional<std::vector<Command>> wholeGame(const std::string& root, int firstLevel,
                                               std::string* error) {
-  if (firstLevel < 0 || firstLevel > 7) {
-    if (error) *error = "there are levels 1 to 7";
+  if (firstLevel < 0 || firstLevel > kLevelCount) {
+    if (error) *error = "there are levels 1 to " + std::to_string(kLevelCount);
     return std::nullopt;
   }
   std::vector<Command> out;
@@ -102,7 +106,7 @@ std::optional<std::vector<Command>> wholeGame(const std::string& root, int first
   // One frame between the level's arrival and its first move, as the up half of the tap that
   // opened it gives a walkthrough from the level selection.
   const Command oneFrame{K::Wait, 0, {1.0f / 60}, {}};
-  for (int level = firstLevel; level <= 7; ++level) {
+  for (int level = firstLevel; level <= kLevelCount; ++level) {
     const std::string path = root + "/" + walkthroughFile(level);
     auto cmds = readScript(path, error);
     if (!cmds) return std::nullopt;

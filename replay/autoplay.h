@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "tools/script.h"
+#include "replay/script.h"
 
 namespace replay {
 
-/// The walkthrough of level 1..7 (and 0: the shell), relative to the source tree.
+/// The walkthrough of level 1..kLevelCount (and 0: the shell), relative to the source tree.
 std::string walkthroughFile(int level);
 
-/// The whole game from the splash (`firstLevel` 0) or from level 1..7, reading the walkthroughs
-/// under `root`. On failure, `error` names the file and line.
+/// The whole game from the splash (`firstLevel` 0) or from level 1..kLevelCount, reading the
+/// walkthroughs under `root`. On failure, `error` names the file and line.
 std::optional<std::vector<Command>> wholeGame(const std::string& root, int firstLevel,
                                               std::string* error);
 

@@ -1,4 +1,4 @@
-#include "tools/script.h"
+#include "replay/script.h"
 
 #include <cmath>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "engine/assets/asset_pack.h"
 #include "engine/bridge/registry.h"
 #include "engine/scene/scene_manager.h"
-#include "tools/replay.h"
+#include "replay/replay.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The replay script parser: every command of the grammar, and errors that name their line.
 #include <gtest/gtest.h>
 
-#include "tools/script.h"
+#include "replay/script.h"
 
 using replay::Command;
 using replay::parseScript;

@@ -8,7 +8,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/render/draw_list.h"
-#include "tools/replay.h"
+#include "replay/replay.h"
 
 namespace replay {
 

@@ -5,19 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/geometry.h"
 #include "engine/input/event_dispatcher.h"
-#include "tools/script.h"
-
-namespace eng {
-class Node;
-class Scene;
-}  // namespace eng
+#include "replay/script.h"
 
 namespace replay {
 
@@ -39,11 +33,6 @@ class Target {
   virtual void beforeTick(double dt) { (void)dt; }
   /// Called once a frame after the engine's tick (headless hosts draw here when measuring).
   virtual void afterTick() {}
-  /// The level's step, for level scenes.
-  virtual std::optional<int> levelStep(eng::Node* layer) {
-    (void)layer;
-    return std::nullopt;
-  }
   /// Writes a screenshot; false with a message if drawing is not available.
   virtual bool screenshot(const std::string& path, std::string* error) {
     (void)path;
@@ -66,10 +55,6 @@ class Log {
   std::ostream* out_;
   std::vector<std::string> lines_;
 };
-
-std::string jsonString(const std::string& s);
-/// One dump object for the running scene (see the log format).
-std::string dumpScene(Target& target);
 
 /// Plays commands frame by frame. Call beforeFrame() before each engine tick and afterFrame()
 /// after it; done() says when the script (or the app) has ended.
@@ -133,8 +118,5 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
 Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out,
                        eng::Size window = {768, 1024}, const std::string& start = "splash",
                        int level = 0);
-
-/// Class name of the running scene's layer ("" if none).
-std::string runningSceneName();
 
 }  // namespace replay

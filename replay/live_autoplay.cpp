@@ -1,4 +1,4 @@
-#include "tools/live_autoplay.h"
+#include "replay/live_autoplay.h"
 
 #include <algorithm>
 #include <cmath>
