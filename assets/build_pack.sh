@@ -10,8 +10,10 @@ mkdir -p "$out" "$pictures"
 for part in pictures sounds particles fonts; do
   dest=$out
   [ "$part" = pictures ] && dest=$pictures
+  args=("$dest")
+  [ "$part" = particles ] && args+=("$pictures")  # the laser embeds a rendered picture
   if [ -x "$here/$part/build.sh" ]; then
-    "$here/$part/build.sh" "$dest"
+    "$here/$part/build.sh" "${args[@]}"
   else
     echo "asset pack: $part/build.sh missing, skipped" >&2
   fi

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the particle effects of the asset pack into OUTDIR: the textures rendered from SVG, the
-# plists copied, and LaserBurnOrange.plist made from its template with its texture embedded
-# (textureImageData: base64 of the gzip'd PNG). Skips outputs newer than their sources.
+# Builds the particle effects of the asset pack into OUTDIR: the plists copied, and
+# LaserBurnOrange.plist made from its template with its texture embedded (textureImageData: base64
+# of the gzip'd PNG). The textures are pictures of pictures.tsv (pictures/svg/particle_*.svg),
+# rendered into PICTURES by the picture build and put on the atlas pages of the scenes that show
+# them; the laser embeds the rendered spark from there. Skips outputs newer than their sources.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-dest=${1:?usage: build.sh OUTDIR}
+dest=${1:?usage: build.sh OUTDIR PICTURES}
+pictures=${2:?usage: build.sh OUTDIR PICTURES}
 mkdir -p "$dest"
 
 need() {  # need COMMAND DEBIAN-PACKAGE
@@ -14,7 +17,6 @@ need() {  # need COMMAND DEBIAN-PACKAGE
     exit 1
   fi
 }
-need rsvg-convert librsvg2-bin
 need gzip gzip
 need base64 coreutils
 
@@ -26,16 +28,6 @@ fresh() {  # fresh TARGET SOURCE...: true if TARGET exists and is newer than eve
 }
 
 built=0
-pids=()
-for svg in "$here"/*.svg; do
-  png=$dest/$(basename "$svg" .svg).png
-  fresh "$png" "$svg" "$here/build.sh" && continue
-  (rsvg-convert "$svg" -o "$png.tmp" && mv -f "$png.tmp" "$png") &
-  pids+=($!)
-  built=$((built + 1))
-done
-for p in "${pids[@]}"; do wait "$p" || { echo "particles: rendering a texture failed" >&2; exit 1; }; done
-
 for plist in "$here"/*.plist; do
   target=$dest/$(basename "$plist")
   fresh "$target" "$plist" && continue
@@ -45,8 +37,10 @@ done
 
 # The laser burn carries its texture inside the plist.
 laser=$dest/LaserBurnOrange.plist
-if ! fresh "$laser" "$here/LaserBurnOrange.plist.in" "$here/particle_spark.svg" "$here/build.sh"; then
-  data=$(gzip -n -9 -c "$dest/particle_spark.png" | base64 -w 0)
+spark=$pictures/particle_spark.png
+[ -f "$spark" ] || { echo "particles: $spark missing (the picture build renders it)" >&2; exit 1; }
+if ! fresh "$laser" "$here/LaserBurnOrange.plist.in" "$spark" "$here/build.sh"; then
+  data=$(gzip -n -9 -c "$spark" | base64 -w 0)
   sed "s|@TEXTURE_IMAGE_DATA@|$data|" "$here/LaserBurnOrange.plist.in" >"$laser.tmp"
   mv -f "$laser.tmp" "$laser"
   built=$((built + 1))

@@ -4,8 +4,6 @@
 // also prints the peak of decoded picture bytes per scene.
 #include <gtest/gtest.h>
 
-#if defined(HAVE_TC_GAME_TARGET)
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -78,5 +76,3 @@ TEST(DrawCalls, EveryLevelSceneStaysUnderTheGoal) {
 }
 
 }  // namespace
-
-#endif
