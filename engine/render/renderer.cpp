@@ -278,6 +278,23 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, image.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
                     &image.rgba[static_cast<std::size_t>(from) * image.width * 4]);
   }
+  // In larger storage, the picture's last column and row are repeated once beyond it, so that
+  // filtering at its edge samples the edge, as clamping does in storage of its own size.
+  const GLenum channels = gpu->format == GL_RGB ? 3 : 4;
+  auto edge = [&](int x, int y, int w, int h, int fromX, int fromY) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * channels);
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i)
+        std::memcpy(&px[(static_cast<std::size_t>(j) * w + i) * channels],
+                    &image.rgba[(static_cast<std::size_t>(fromY + j) * image.width +
+                                 std::min(fromX + i, image.width - 1)) *
+                                4],
+                    channels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, gpu->format, GL_UNSIGNED_BYTE, px.data());
+  };
+  const bool wider = gpu->width > image.width, taller = gpu->height > image.height;
+  if (wider) edge(image.width, from, 1, rows, image.width - 1, from);
+  if (taller && to == image.height) edge(0, to, image.width + (wider ? 1 : 0), 1, 0, to - 1);
   gpu->rows = to;
   const std::size_t sent = rowBytes * static_cast<std::size_t>(rows);
   budget -= std::min(budget, sent);
@@ -296,11 +313,17 @@ bool Renderer::prepare(std::initializer_list<const DrawList*> lists, std::size_t
   // Storage given back stays only for pictures still to come up in its size.
   if (!spare_.empty()) {
     std::vector<std::pair<int, int>> wanted;
+    std::vector<const Texture*> seen;
     for (const DrawList* list : lists)
-      for (const Quad& q : list->quads())
-        if (q.texture && q.texture->width() > 0 && !textures_.count(q.texture->id()))
-          wanted.emplace_back(storageSide(q.texture->width(), q.texture->height()),
-                              storageSide(q.texture->height(), q.texture->width()));
+      for (const Quad& q : list->quads()) {
+        const Texture* t = q.texture.get();
+        if (!t || t->width() <= 0 || textures_.count(t->id()) ||
+            std::find(seen.begin(), seen.end(), t) != seen.end())
+          continue;
+        seen.push_back(t);
+        wanted.emplace_back(storageSide(t->width(), t->height()),
+                            storageSide(t->height(), t->width()));
+      }
     std::erase_if(spare_, [&](const std::unique_ptr<GpuTexture>& t) {
       auto use = std::find(wanted.begin(), wanted.end(), std::pair{t->width, t->height});
       if (use != wanted.end()) {

@@ -357,4 +357,31 @@ TEST_F(GlTest, ANewScenesPicturesGoUpAShareAFrameWhileTheLastFrameShows) {
   EXPECT_EQ(r.residentTextureBytes(), oneScene);
 }
 
+// Big pictures get storage in 512-pixel steps; the storage beyond them repeats their edge, so a
+// magnified edge looks as it does in storage of the picture's own size.
+TEST_F(GlTest, APictureInLargerStorageKeepsItsEdge) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(64, 64, &error);
+  ASSERT_TRUE(ctx) << error;
+  eng::Renderer& r = ctx->renderer();
+  for (const Rgba colour : {Rgba{255, 0, 0, 255}, Rgba{0, 255, 0, 200}}) {
+    // 1100 x 1000 goes into 1536 x 1024; opaque goes up in 24 bits, translucent in 32.
+    addPicture("wide.png", rtest::solid(1100, 1000, colour));
+    eng::TextureCache::instance().clear();
+    auto wide = eng::TextureCache::instance().get("wide.png");
+    DrawList list;
+    // The last 11 columns and rows, magnified onto the whole viewport.
+    list.addRect(wide, {0, 0, 64, 64}, {0.99f, 0.99f, 0.01f, 0.01f}, eng::Affine::identity(), 255,
+                 255, 255, 255);
+    r.draw(list, {64, 64}, 64, 64);
+    const eng::Image img = r.readPixels(64, 64);
+    const int a = colour.a;
+    const Rgba want{static_cast<std::uint8_t>(colour.r * a / 255),
+                    static_cast<std::uint8_t>(colour.g * a / 255), 0, 255};
+    for (const auto& [x, y] : {std::pair{63, 32}, {32, 63}, {63, 63}, {32, 32}})
+      expectColor(img, x, y, want, 3);
+  }
+}
+
 }  // namespace
