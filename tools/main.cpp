@@ -15,6 +15,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
 #include "platform/desktop/desktop_host.h"
+#include "platform/desktop/memory.h"
 #include "replay/autoplay.h"
 #include "replay/game_target.h"
 #include "replay/live_autoplay.h"
@@ -124,6 +125,7 @@ int runMonkey(replay::MonkeyOptions m, const std::string& assets) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::keepBigBlocksInTheHeap();
   const auto started = std::chrono::steady_clock::now();
   const std::string levels = "1 to " + std::to_string(kLevelCount);
   std::string assets, ads = "demo", script, logPath, statsPath;
