@@ -134,10 +134,11 @@ struct Renderer::GpuTexture {
 
 namespace {
 
-// Big pictures (atlas pages) get GPU storage in steps of 512 pixels, so that one scene's pages
-// can take over the storage of the last one's instead of allocating their own.
+// Big pictures (atlas pages) get GPU storage in steps of 1024 pixels, so that one scene's pages
+// can take over the storage of the last one's instead of allocating their own (a new 2048 x 2048
+// costs more than a frame on a software rasteriser).
 int storageSide(int side, int otherSide) {
-  constexpr int kStep = 512;
+  constexpr int kStep = 1024;
   if (static_cast<long>(side) * otherSide < 1024L * 1024) return side;
   return (side + kStep - 1) / kStep * kStep;
 }

@@ -357,7 +357,7 @@ TEST_F(GlTest, ANewScenesPicturesGoUpAShareAFrameWhileTheLastFrameShows) {
   EXPECT_EQ(r.residentTextureBytes(), oneScene);
 }
 
-// Big pictures get storage in 512-pixel steps; the storage beyond them repeats their edge, so a
+// Big pictures get storage in 1024-pixel steps; the storage beyond them repeats their edge, so a
 // magnified edge looks as it does in storage of the picture's own size.
 TEST_F(GlTest, APictureInLargerStorageKeepsItsEdge) {
   REQUIRE_HEADLESS_GL();
@@ -366,7 +366,7 @@ TEST_F(GlTest, APictureInLargerStorageKeepsItsEdge) {
   ASSERT_TRUE(ctx) << error;
   eng::Renderer& r = ctx->renderer();
   for (const Rgba colour : {Rgba{255, 0, 0, 255}, Rgba{0, 255, 0, 200}}) {
-    // 1100 x 1000 goes into 1536 x 1024; opaque goes up in 24 bits, translucent in 32.
+    // 1100 x 1000 goes into 2048 x 1024; opaque goes up in 24 bits, translucent in 32.
     addPicture("wide.png", rtest::solid(1100, 1000, colour));
     eng::TextureCache::instance().clear();
     auto wide = eng::TextureCache::instance().get("wide.png");
