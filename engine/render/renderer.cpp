@@ -281,7 +281,7 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
   }
   // In larger storage, the picture's last column and row are repeated once beyond it, so that
   // filtering at its edge samples the edge, as clamping does in storage of its own size.
-  const GLenum channels = gpu->format == GL_RGB ? 3 : 4;
+  const std::size_t channels = gpu->format == GL_RGB ? 3 : 4;
   auto edge = [&](int x, int y, int w, int h, int fromX, int fromY) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * channels);
     for (int j = 0; j < h; ++j)
