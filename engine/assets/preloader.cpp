@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <unordered_set>
 
@@ -19,14 +17,7 @@ bool isPicture(const std::string& name) {
     const std::string e(ext);
     return name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
   };
-  return endsWith(".png") || endsWith(".jpg") || endsWith(".jpeg");
-}
-
-std::optional<Image> decodeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decodeImage(bytes);
+  return endsWith(".png");  // the only kind the decoder takes
 }
 
 }  // namespace
@@ -141,8 +132,10 @@ void Preloader::preload(const std::vector<std::string>& names) {
   loadGroups();  // the roots the paths were resolved against
   for (auto& [name, path] : wanted) {
     if (jobs_.count(name)) continue;
-    auto job = std::make_shared<PendingImage>(std::vector<PendingImage::Step>{
-        [path = path](std::optional<Image>& out) { out = decodeFile(path); }});
+    auto job = std::make_shared<PendingImage>(
+        std::vector<PendingImage::Step>{[path = path](std::optional<Image>& out) {
+          if (auto bytes = AssetPack::readFile(path)) out = decodeImage(*bytes);
+        }});
     jobs_[name] = job;
     queue(job, false);
   }
@@ -218,12 +211,6 @@ std::shared_ptr<PendingImage> Preloader::claim(const std::string& name) {
   std::shared_ptr<PendingImage> job = std::move(found->second);
   jobs_.erase(found);
   return job;
-}
-
-std::optional<Image> Preloader::take(const std::string& name) {
-  std::shared_ptr<PendingImage> job = claim(name);
-  if (!job) return std::nullopt;
-  return job->take();
 }
 
 void Preloader::sawPicture(const std::string& name) {

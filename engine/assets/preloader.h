@@ -62,8 +62,6 @@ class Preloader {
   /// The picture queued under `name`, handed over: the caller now owns its making (nothing if
   /// it was not queued).
   std::shared_ptr<PendingImage> claim(const std::string& name);
-  /// claim(), then the picture itself (waiting for it); nothing if it was not queued.
-  std::optional<Image> take(const std::string& name);
   /// Makes a picture that is needed soon, ahead of the groups queued to be decoded ahead.
   std::shared_ptr<PendingImage> start(std::vector<PendingImage::Step> steps);
   /// Where there are no worker threads (the browser), runs queued steps on the calling thread

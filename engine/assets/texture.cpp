@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/assets/asset_pack.h"
@@ -160,10 +159,7 @@ std::shared_ptr<Texture> TextureCache::composePage(const std::string& page) {
     // The pack's own file, even where a root in front has one of that name (that one wins over
     // the page anyway). Its header is read here, so a picture that cannot go on the page is
     // known before the scene uses it; its pixels are decoded off the frame.
-    std::ifstream in(root / name, std::ios::binary);
-    std::ostringstream read;
-    read << in.rdbuf();
-    std::string bytes = read.str();
+    std::string bytes = AssetPack::readFile((root / name).string()).value_or("");
     const auto size = imageSize(bytes);
     const int w = static_cast<int>(e.part.size.width), h = static_cast<int>(e.part.size.height);
     const int x = static_cast<int>(e.part.minX()), y = static_cast<int>(e.part.minY());

@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "engine/assets/asset_pack.h"
 #include "engine/core/log.h"
 #include "platform/desktop/mp3_stream.h"
 #include "platform/desktop/sound_decoder.h"
@@ -64,9 +62,9 @@ void SdlAudioDevice::callback(void* self, std::uint8_t* stream, int len) {
 
 std::unique_ptr<SoundStream> SdlAudioDevice::openMp3Stream(const std::string& path) {
   if (path.empty()) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<std::string> read = eng::AssetPack::readFile(path);
+  if (!read) return nullptr;
+  std::string bytes = std::move(*read);
   const bool wav = bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0;
   const bool ogg = bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
   if (wav || ogg) return nullptr;  // decoded whole, as effects are

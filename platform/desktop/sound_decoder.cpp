@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
+
+#include "engine/assets/asset_pack.h"
 
 namespace plat {
 
@@ -162,10 +162,9 @@ std::optional<SoundData> decodeSound(const std::string& bytes) {
 }
 
 std::optional<SoundData> decodeSoundFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decodeSound(bytes);
+  std::optional<std::string> bytes = eng::AssetPack::readFile(path);
+  if (!bytes) return std::nullopt;
+  return decodeSound(*bytes);
 }
 
 }  // namespace plat
