@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 
-#include "engine/core/ref.h"
+#include "engine/assets/asset_pack.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
@@ -33,25 +32,14 @@ int treeSize(eng::Node* n) {
 // are counted. A scene may keep nodes of its own outside its tree; the count the monkey first
 // saw for a scene class is that class's baseline, and every later entry into it must come back
 // to it (a node left by an earlier scene would show as one more).
-class WatchedTarget : public Target {
+class WatchedTarget : public GameTarget {
  public:
   WatchedTarget(std::vector<std::string>& problems, std::map<std::string, int>& baselines,
                 const std::string& run)
-      : game_({768, 1024}), problems_(problems), baselines_(baselines), run_(run) {}
-  void installAds(const std::string& mode) override { game_.installAds(mode); }
-  void hostReady() override { game_.hostReady(); }
-  bool start(const std::string& what, int level) override { return game_.start(what, level); }
-  bool interceptTouch(eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) override {
-    return game_.interceptTouch(p, id, px);
-  }
-  bool screenshot(const std::string& path, std::string* error) override {
-    return game_.screenshot(path, error);
-  }
-  void background() override { game_.background(); }
-  void foreground() override { game_.foreground(); }
+      : GameTarget({768, 1024}), problems_(problems), baselines_(baselines), run_(run) {}
 
   void beforeTick(double dt) override {
-    game_.beforeTick(dt);
+    GameTarget::beforeTick(dt);
     ++frames;
     std::string name = launch::runningSceneName();
     if (name != scene_) {
@@ -78,7 +66,6 @@ class WatchedTarget : public Target {
     }
   }
 
-  GameTarget game_;
   std::vector<std::string>& problems_;
   std::map<std::string, int>& baselines_;
   std::string run_;
@@ -107,13 +94,6 @@ Places placesIn(const std::string& script) {
   return p;
 }
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // The step in the last dump of a run's log (-1 if none).
 int lastStep(const std::vector<std::string>& log) {
   for (auto it = log.rbegin(); it != log.rend(); ++it) {
@@ -137,8 +117,10 @@ class Monkey {
       std::vector<int> order = levels;
       std::shuffle(order.begin(), order.end(), rng_);
       for (int level : order) {
-        std::string script = readText(
-            o_.scriptDir + "/" + std::filesystem::path(walkthroughFile(level)).filename().string());
+        std::string script = eng::AssetPack::readFile(
+                                 o_.scriptDir + "/" +
+                                 std::filesystem::path(walkthroughFile(level)).filename().string())
+                                 .value_or("");
         if (script.empty()) {
           report_.problems.push_back("no walkthrough for level " + std::to_string(level));
           continue;
@@ -256,8 +238,7 @@ class Monkey {
       report_.problems.push_back(name + ": ended on step " + std::to_string(step) +
                                  ", the walkthrough's last is " + std::to_string(wantStep));
     report_.levelsFinished += finished;
-    eng::SceneManager::instance().reset();
-    eng::drainAutoreleasePool();
+    // The headless host reset the scene manager (and drained the pool) as the run ended.
     int left = eng::Node::liveCount() - before;
     if (left != 0)
       report_.problems.push_back(name + ": " + std::to_string(left) + " nodes left after the run");
