@@ -16,10 +16,6 @@ void useBackend(Backend* backend) {
   current = backend;
 }
 
-Backend& currentBackend() {
-  return current ? *current : Registry::instance();
-}
-
 std::optional<std::string> callStatic(const std::string& classPath, const std::string& name,
                                       const std::string& signature, const std::vector<int>& args) {
   // The registry tells the observer before the method runs, as it always has.

@@ -28,8 +28,6 @@ class Backend {
 /// The one switch: every call goes through `backend` (not owned) from now on; null picks the
 /// registry again.
 void useBackend(Backend* backend);
-/// The backend calls go through now.
-Backend& currentBackend();
 
 /// Calls through the current backend and tells the observer; nothing when the call failed.
 std::optional<std::string> callStatic(const std::string& classPath, const std::string& name,

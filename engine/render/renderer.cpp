@@ -143,6 +143,11 @@ int storageSide(int side, int otherSide) {
   return (side + kStep - 1) / kStep * kStep;
 }
 
+// Bytes per pixel of a GL_RGB or GL_RGBA texture.
+std::size_t channelsOf(GLenum format) {
+  return format == GL_RGB ? 3 : 4;
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -244,7 +249,7 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
       made->format = format;
       made->width = w;
       made->height = h;
-      made->bytes = static_cast<std::size_t>(w) * h * (format == GL_RGB ? 3 : 4);
+      made->bytes = static_cast<std::size_t>(w) * h * channelsOf(format);
       made->name = makeTexture(w, h, format);
       allocated = true;
     }
@@ -265,8 +270,8 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
     return gpu;
   }
   // Rows from the top, as many as the budget takes (one at least, so that it moves on).
-  const std::size_t rowBytes =
-      static_cast<std::size_t>(image.width) * (gpu->format == GL_RGB ? 3 : 4);
+  const std::size_t channels = channelsOf(gpu->format);
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width) * channels;
   const int rows = static_cast<int>(std::clamp<std::size_t>(
       budget / rowBytes, 1, static_cast<std::size_t>(image.height - gpu->rows)));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -281,7 +286,6 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
   }
   // In larger storage, the picture's last column and row are repeated once beyond it, so that
   // filtering at its edge samples the edge, as clamping does in storage of its own size.
-  const std::size_t channels = gpu->format == GL_RGB ? 3 : 4;
   auto edge = [&](int x, int y, int w, int h, int fromX, int fromY) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * channels);
     for (int j = 0; j < h; ++j)

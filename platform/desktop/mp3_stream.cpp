@@ -33,11 +33,9 @@ bool Mp3Stream::start() {
   fed_ = 0;
   pending_.clear();
   pendingAt_ = 0;
-  // The first piece tells the rate; a stream whose rate changes later keeps the first one.
-  const int knownRate = rate_;
-  if (!decodeMore()) return false;
-  if (knownRate && rate_ != knownRate) rate_ = knownRate;
-  return true;
+  // The first piece tells the rate; a stream whose rate changes later keeps the first one
+  // (decodeMore sets it only while it is unknown).
+  return decodeMore();
 }
 
 bool Mp3Stream::decodeMore() {

@@ -172,6 +172,21 @@ EglContext* sharedContext(int width, int height) {
   return ctx;
 }
 
+// The shared context at `width` x `height`, or null with a warning starting with `what`.
+EglContext* contextFor(int width, int height, const std::string& what) {
+  EglContext* ctx = sharedContext(width, height);
+  if (!ctx) {
+    eng::logWarning(what + ": " + g_error);
+    return nullptr;
+  }
+  if (!ctx->resize(width, height)) {
+    eng::logWarning(what + ": cannot make a " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pbuffer");
+    return nullptr;
+  }
+  return ctx;
+}
+
 }  // namespace
 
 const std::string& headlessGlError() {
@@ -183,31 +198,14 @@ bool headlessGlAvailable() {
 }
 
 eng::Renderer* headlessRenderer(int width, int height) {
-  EglContext* ctx = sharedContext(width, height);
-  if (!ctx) {
-    eng::logWarning("headless GL: " + g_error);
-    return nullptr;
-  }
-  if (!ctx->resize(width, height)) {
-    eng::logWarning("headless GL: cannot make a " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pbuffer");
-    return nullptr;
-  }
-  return &ctx->renderer();
+  EglContext* ctx = contextFor(width, height, "headless GL");
+  return ctx ? &ctx->renderer() : nullptr;
 }
 
 bool saveScreenshot(const std::string& path, int width, int height,
                     const std::function<void(eng::DrawList& overlay)>& overlay) {
-  EglContext* ctx = sharedContext(width, height);
-  if (!ctx) {
-    eng::logWarning("screenshot " + path + ": " + g_error);
-    return false;
-  }
-  if (!ctx->resize(width, height)) {
-    eng::logWarning("screenshot " + path + ": cannot make a " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pbuffer");
-    return false;
-  }
+  EglContext* ctx = contextFor(width, height, "screenshot " + path);
+  if (!ctx) return false;
   eng::OverlayFn fn;
   if (overlay) fn = [&](eng::DrawList& list, eng::Size) { overlay(list); };
   eng::drawFrame(ctx->renderer(), eng::SceneManager::instance(), width, height, fn);
