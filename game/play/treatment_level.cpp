@@ -235,7 +235,7 @@ eng::ParticleSystem* TreatmentLevel::addLaserParticle() {
 }
 
 bool TreatmentLevel::burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks,
-                                   eng::Sprite* const* targets, int count) {
+                                   eng::Sprite* const* targets, int count, int burn, float volume) {
   using namespace eng::act;
   laser->setPosition(p + kLaserBelowFinger);
   placeProbe(p, kLaserBeam);
@@ -248,9 +248,9 @@ bool TreatmentLevel::burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::Particl
   for (int k = 1; k <= count; ++k) {
     int o = targets[k]->getOpacity();
     if (touches(tipProbe, targets[k]) && o != 0) {
-      targets[k]->setOpacity(o - 3);
+      targets[k]->setOpacity(o - burn);
       gamePanel->setprogressbar(percentDone(opacityLeft(), 255 * count));
-      gamePanel->PlaySound("laser_sound.mp3", 1.5f);
+      gamePanel->PlaySound("laser_sound.mp3", volume);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }

@@ -129,7 +129,7 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .bar = true,
      .pressOn = &Level::laserTool,
      .arrows = &Level::arrowsOnPimples,
-     .work = &Level::burnPimples},
+     .drag = &Level::burnPimples},
     {.tool = &Level::drillTool,
      .inUse = "ArmDoctor_drill_1.png",
      .atRest = "ArmDoctor_drill_panel.png",
@@ -433,10 +433,8 @@ void LegDoctorPlay::onTouchMoved(eng::Vec2 p) {
   }
   eng::Sprite* tool = toolOfStep(step);
   if (!tool) return;
-  tool->setPosition(step == 10 ? p + kLaserBelowFinger : p);
+  tool->setPosition(p);
   if (kProbes[step].probes) placeProbe(p, kProbes[step].offset);
-  // The burn sparks stay on the beam's tip.
-  if (step == 10) laserParticle->setPosition(tipProbe->getPosition());
   workStep(row);
 }
 
@@ -677,32 +675,8 @@ void LegDoctorPlay::openSkin() {
   nextStep(10, 1.5f);
 }
 
-void LegDoctorPlay::burnPimples() {
-  auto opacityLeft = [this] {
-    int sum = 0;
-    for (int k = 1; k <= kPimpleCount; ++k) sum += pimples[k]->getOpacity();
-    return sum;
-  };
-  constexpr int kAllPimples = kFullOpacity * kPimpleCount;
-  for (int k = 1; k <= kPimpleCount; ++k) {
-    eng::Sprite* pimple = pimples[k];
-    int o = pimple->getOpacity();
-    if (touches(tipProbe, pimple) && o > 0) {
-      pimple->setOpacity(o - kLaserBurn);
-      gamePanel->setprogressbar(percentDone(opacityLeft(), kAllPimples));
-      gamePanel->PlaySound("laser_sound.mp3", 1.0);
-    } else if (o == 0) {
-      hints->HideMultiArrowHint(k);
-    }
-  }
-  if (opacityLeft() != 0) return;
-  toolHeld = false;
-  hints->HideAllHints();
-  laserParticle->stopSystem();
-  laserTool->runAction(sequence({delay(0), moveTo(0.5f, toolHome),
-                                 call([this] { laserTool->setTexture("Hand_LaserToolPanal.png"); }),
-                                 scaleTo(0.5f, 0)}));
-  putBarAway();
+void LegDoctorPlay::burnPimples(eng::Vec2 p) {
+  if (!burnWithLaser(p, laserTool, laserParticle, pimples, kPimpleCount, kLaserBurn, 1.0f)) return;
   celebrate(background, 1.0f);
   nextStep(11, 1.0f);
 }

@@ -114,7 +114,7 @@ class LegDoctorPlay : public TreatmentLevel {
   void takeXray();
   void drawMark(eng::ProgressTimer* mark, const char* sound, int next);
   void openSkin();
-  void burnPimples();
+  void burnPimples(eng::Vec2 p);
   void drillBone();
   void putInSteelRod();
   void driveScrews();
