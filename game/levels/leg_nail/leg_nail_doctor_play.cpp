@@ -66,7 +66,7 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .raise = true,
      .bar = true,
      .pressOn = &Level::iceTool,
-     .arrows = &Level::arrowOnSwelling,
+     .arrowOn = &Level::swollenToe,
      .drag = &Level::coolSwelling},
     {.tool = &Level::cottonTool,
      .inUse = "Cotton_Use.png",
@@ -309,10 +309,6 @@ void LegNailDoctorPlay::HintFunc() {
 void LegNailDoctorPlay::arrowsOnDirt() {
   for (int k = 1; k <= 5; ++k)
     if (nailDirt[k]->getOpacity() > 0) hints->ShowMultiArrowHint(k, nailDirt[k]->getPosition());
-}
-
-void LegNailDoctorPlay::arrowOnSwelling() {
-  hints->ShowArrowHint(0, swollenToe->getPosition());
 }
 
 void LegNailDoctorPlay::arrowsOnBlood() {

@@ -122,7 +122,6 @@ class LegNailDoctorPlay : public TreatmentLevel {
 
   // The hints, one function per kind of target.
   void arrowsOnDirt();
-  void arrowOnSwelling();
   void arrowsOnBlood();
   void arrowsOnGerms();
   void arrowsOnNails();

@@ -58,7 +58,7 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
          },
      .raise = true,
      .pressOn = &Level::creamTool,
-     .arrows = &Level::arrowOnRashes,
+     .arrowOn = &Level::rashes,
      .drag = &Level::applyCream},
     {.tool = &Level::cottonTool,
      .inUse = "Cotton_Use.png",
@@ -66,14 +66,14 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
      .raise = true,
      .bar = true,
      .pressOn = &Level::cottonTool,
-     .arrows = &Level::arrowOnRashes,
+     .arrowOn = &Level::rashes,
      .drag = &Level::wipeRash},
     {.tool = &Level::sprayTool,
      .inUse = "HandFront_Spray.png",
      .atRest = "HandFront_Spray_Panal.png",
      .bar = true,
      .pressOn = &Level::sprayTool,
-     .arrows = &Level::arrowOnDots,
+     .arrowOn = &Level::dots,
      .drag = &Level::sprayDots},
     {.tool = &Level::bandAidTool,
      .inUse = "BackHand_BandAidUse.png",
@@ -295,14 +295,6 @@ void LegPalmDoctorPlay::arrowsOnSplinters() {
   for (int k = 1; k <= 4; ++k)
     if (splinters[k]->getTag() != kPulled)
       hints->ShowMultiArrowHint(k, splinters[k]->getPosition());
-}
-
-void LegPalmDoctorPlay::arrowOnRashes() {
-  hints->ShowArrowHint(0, rashes->getPosition());
-}
-
-void LegPalmDoctorPlay::arrowOnDots() {
-  hints->ShowArrowHint(0, dots->getPosition());
 }
 
 void LegPalmDoctorPlay::arrowsOnBloodSpots() {

@@ -104,8 +104,6 @@ class LegPalmDoctorPlay : public TreatmentLevel {
 
   // The arrows of the hints, one function per kind of target.
   void arrowsOnSplinters();
-  void arrowOnRashes();
-  void arrowOnDots();
   void arrowsOnBloodSpots();
   void arrowsOnBloodBandAids();
   void arrowsOnPimples();
