@@ -3,8 +3,8 @@
 #include <new>
 
 #include "engine/actions/action.h"
-#include "engine/assets/texture.h"
 #include "engine/assets/preloader.h"
+#include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/format.h"
 #include "engine/input/event_dispatcher.h"
@@ -28,11 +28,6 @@ eng::Scene* Loading_AD::createScene() {
   }
   scene->addChild(eng::autoreleased(layer));
   return scene;
-}
-
-eng::Scene* Loading_AD::nextLevelScene(int finishedLevel) {
-  if (finishedLevel < 1 || finishedLevel > 6) return nullptr;
-  return createLevelScene(finishedLevel + 1);
 }
 
 void Loading_AD::TouchOn() {
@@ -118,7 +113,7 @@ bool Loading_AD::init() {
   touches->onTouchEnded = [](eng::Touch*) {};
   manager.dispatcher().addListenerWithSceneGraphPriority(touches, this);
   // The next patient's pictures decode while the bar fills.
-  if (whichLevel >= 1 && whichLevel <= 6)
+  if (whichLevel >= 1 && whichLevel < kLevelCount)
     eng::Preloader::instance().preloadGroup(eng::format("level%d", whichLevel + 1));
   return true;
 }
@@ -148,7 +143,6 @@ void Loading_AD::progress_done(float) {
   Velmora::hideRectangleBanner();
   Velmora::showBannerAdsTop();
   Velmora::showInterstitialAds();
-  const int finished = whichLevel;
-  eng::SceneManager::instance().replaceSceneWhenReady(
-      levelGroups(finished + 1), [finished] { return nextLevelScene(finished); }, 0.5f);
+  // The next patient; after the last one (or with no level recorded) the screen stays.
+  if (whichLevel >= 1) openLevel(whichLevel + 1, 0.5f);
 }

@@ -17,8 +17,6 @@ class Loading_AD : public eng::Layer {
  public:
   /// A new scene holding a new loading screen.
   static eng::Scene* createScene();
-  /// The first scene of the level after `finishedLevel` (1..6), or null for any other value.
-  static eng::Scene* nextLevelScene(int finishedLevel);
 
   /// Window size in pixels (e.g. 768 x 1024).
   float windowWidth = 0, windowHeight = 0;
