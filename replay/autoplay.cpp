@@ -1,9 +1,5 @@
 #include "replay/autoplay.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 #include "game/levels/levels.h"
 
 namespace replay {
@@ -21,20 +17,6 @@ struct Walkthrough {
   std::vector<Command> moves;   // the level itself, to its last dump
   bool fromLevelSelection = false;
 };
-
-std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read " + path;
-    return std::nullopt;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  ParseError perr;
-  auto cmds = parseScript(ss.str(), &perr);
-  if (!cmds && error) *error = path + ": line " + std::to_string(perr.line) + ": " + perr.message;
-  return cmds;
-}
 
 /// Splits a level walkthrough: header up to its `start`; a walkthrough that starts at the level
 /// selection enters the level with its first tap.

@@ -25,7 +25,7 @@ struct Command {
     Dump,
     Shot,
     // Made by the whole-game autoplay, not by the parser:
-    TapNode,    // tap the named node of the running scene (text: its name)
+    TapNode,     // tap the named node of the running scene (text: its name)
     AwaitScene,  // wait for a new scene other than the one named in text (the loading screen)
     Level        // logs where level numbers[0] begins (text: its walkthrough)
   };
@@ -42,5 +42,8 @@ struct ParseError {
 
 /// Parses a whole script; on error, `error` names the first bad line.
 std::optional<std::vector<Command>> parseScript(const std::string& text, ParseError* error);
+/// Reads and parses the script file at `path`; on failure `error` says why ("cannot read PATH"
+/// or "PATH: line N: message").
+std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error);
 
 }  // namespace replay

@@ -257,14 +257,10 @@ int main(int argc, char** argv) {
   if (wholeGame) {
     player = std::make_unique<replay::LiveAutoplay>(std::move(*wholeGame), target);
   } else if (!script.empty()) {
-    std::ifstream in(script);
-    if (!in) return usageError("cannot read script " + script);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    replay::ParseError err;
-    auto cmds = replay::parseScript(ss.str(), &err);
+    std::string error;
+    auto cmds = replay::readScript(script, &error);
     if (!cmds) {
-      std::cerr << "tinyclinic: " << script << ": line " << err.line << ": " << err.message << "\n";
+      std::cerr << "tinyclinic: " << error << "\n";
       return 2;
     }
     player = std::make_unique<replay::LiveAutoplay>(std::move(*cmds), target);
