@@ -44,24 +44,13 @@ QUANTISERS = [['--quality', '0-100', '--speed', '3', '--nofs'],
               ['--quality', '0-100', '--speed', '3']]
 
 
-def read_scenes(table):
-    """Picture name -> its scenes, in table order."""
-    out = {}
-    with open(table, encoding='utf-8') as f:
-        for line in f.read().split('\n')[1:]:
-            if line.strip():
-                fields = line.split('\t')
-                out[fields[0]] = [s for s in fields[3].split(',') if s]
-    return out
-
-
 def members(table, sizes):
     """Group -> {picture: the group's scenes that show it}. A group holds its own pictures and,
     for a level group, a copy of every shared picture its scenes show (the panel, hints, tools
     of several levels), so that a level scene draws from its own pages alone. Full-screen
     overlays of the panel (the exit dimmer) stay on the shell pages only."""
     home = groups.picture_groups(table)
-    scenes = read_scenes(table)
+    scenes = groups.picture_scenes(table)
     levels = [g for g in groups.ORDER if g.startswith('level')]
     level_scenes = {g: [s for s, sg in groups.SCENE_GROUP.items() if sg == g] for g in levels}
     out = {}

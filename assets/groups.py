@@ -38,8 +38,8 @@ OTHER_GROUP = {
 }
 
 
-def picture_groups(table):
-    """Picture name -> group: its scenes' group when they all share one, else the shell."""
+def picture_scenes(table):
+    """Picture name -> its scenes, in table order; an unknown scene stops the build."""
     out = {}
     with open(table, encoding='utf-8') as f:
         lines = f.read().split('\n')[1:]
@@ -48,12 +48,19 @@ def picture_groups(table):
             continue
         fields = line.split('\t')
         name, scenes = fields[0], [s for s in fields[3].split(',') if s]
-        groups = set()
         for s in scenes:
             if s not in SCENE_GROUP:
                 sys.exit(f'{table}:{no}: unknown scene "{s}"')
-            groups.add(SCENE_GROUP[s])
-        out[name] = groups.pop() if len(groups) == 1 else 'shell'
+        out[name] = scenes
+    return out
+
+
+def picture_groups(table):
+    """Picture name -> group: its scenes' group when they all share one, else the shell."""
+    out = {}
+    for name, scenes in picture_scenes(table).items():
+        shared = {SCENE_GROUP[s] for s in scenes}
+        out[name] = shared.pop() if len(shared) == 1 else 'shell'
     return out
 
 
