@@ -234,12 +234,22 @@ eng::ParticleSystem* TreatmentLevel::addLaserParticle() {
   return laser;
 }
 
+void TreatmentLevel::aimLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks) {
+  laser->setPosition(p + kLaserBelowFinger);
+  sparks->setPosition(p + kLaserBeam);
+}
+
+void TreatmentLevel::spinDrill(eng::Sprite* drill) {
+  using namespace eng::act;
+  drill->runAction(repeatForever(
+      animate({"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png", "ArmDoctor_drill_3.png"}, 0.25f)));
+}
+
 bool TreatmentLevel::burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks,
                                    eng::Sprite* const* targets, int count, int burn, float volume) {
   using namespace eng::act;
-  laser->setPosition(p + kLaserBelowFinger);
+  aimLaser(p, laser, sparks);
   placeProbe(p, kLaserBeam);
-  sparks->setPosition(p + kLaserBeam);
   auto opacityLeft = [targets, count] {
     int sum = 0;
     for (int k = 1; k <= count; ++k) sum += targets[k]->getOpacity();

@@ -267,6 +267,10 @@ class TreatmentLevel : public eng::Layer {
   /// The laser is drawn below the finger; its beam (the tip) is up and left of it (layer units).
   static constexpr eng::Vec2 kLaserBelowFinger{0, -200};
   static constexpr eng::Vec2 kLaserBeam{-176, 178};
+  /// The laser below the finger at `p` and its sparks on the beam.
+  static void aimLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks);
+  /// The drill's three pictures turn for as long as it is held (a frame every 0.25 s).
+  static void spinDrill(eng::Sprite* drill);
   /// One move of the laser over targets 1..count (each from opacity 255): the laser below the
   /// finger, the probe and the sparks on the beam; a target under the beam loses `burn` of its
   /// opacity with the laser sound at `volume` and the bar follows; a burnt one loses its arrow.

@@ -345,9 +345,7 @@ void ArmDoctorLevelPlay::pickTool(eng::Vec2 p) {
   if (!canPick(tool, p)) return;
   const StepRow<Level>& row = kSteps[step];
   takeUp(tool, row);
-  if (tool == drillTool)
-    drillTool->runAction(repeatForever(animate(
-        {"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png", "ArmDoctor_drill_3.png"}, 0.25f, 1)));
+  if (tool == drillTool) spinDrill(drillTool);
   hintAfterPick(row.hint);
 }
 

@@ -304,9 +304,8 @@ void HandDoctorBackPlay::pickTool(eng::Vec2 p) {
   const StepRow<Level>& row = kSteps[step];
   takeUp(tool, row);
   if (tool == laserTool) {
-    laserParticle->setPosition(p + kLaserBeam);
+    aimLaser(p, laserTool, laserParticle);
     laserParticle->resetSystem();
-    laserTool->setPosition(p + kLaserBelowFinger);
   }
   hintAfterPick(row.hint);
 }

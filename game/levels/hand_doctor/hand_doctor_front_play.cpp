@@ -324,14 +324,10 @@ void HandDoctorFrontPlay::pickTool(eng::Vec2 p) {
   const StepRow<Level>& row = kSteps[step];
   takeUp(tool, row);  // toolHome is where the tool rests, before the laser jumps below the finger
   if (tool == laserTool) {
-    laserParticle->setPosition(p + kLaserBeam);
+    aimLaser(p, laserTool, laserParticle);
     laserParticle->resetSystem();
-    laserTool->setPosition(p + kLaserBelowFinger);
   }
-  if (tool == drillTool) {
-    drillTool->runAction(repeatForever(animate(
-        {"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png", "ArmDoctor_drill_3.png"}, 0.25f, 1)));
-  }
+  if (tool == drillTool) spinDrill(drillTool);
   hintAfterPick(row.hint);
 }
 

@@ -39,9 +39,6 @@ constexpr eng::Vec2 kInjectionPoints[3] = {{}, {389, 676}, {405, 487}};
 constexpr eng::Vec2 kStitchPoints[7] = {{},         {392, 733}, {403, 687}, {397, 629},
                                         {408, 580}, {402, 548}, {411, 489}};
 
-const std::vector<std::string> kDrilling = {"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png",
-                                            "ArmDoctor_drill_3.png"};
-
 // A box that has grown in (not the point of a tool at scale 0) and holds p; running actions do
 // not matter.
 bool shownAt(const eng::Node* n, eng::Vec2 p) {
@@ -596,7 +593,7 @@ void KneeSurgeryPlay::drillEnd(eng::Sprite* bone, bool upper) {
   toolHeld = false;
   bone->setTag(kDrilled);
   hints->HideAllHints();
-  drillTool->runAction(repeatForever(animate(kDrilling, 0.25f, 1)));
+  spinDrill(drillTool);
   gamePanel->PlaySound("drill_sound.mp3", true);
   auto done = [this] {  // R: the drill is back home and still
     gamePanel->stopAllSound();

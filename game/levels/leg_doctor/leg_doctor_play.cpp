@@ -39,7 +39,7 @@ constexpr eng::Vec2 kStripParked{5000, 5000};
 constexpr eng::Vec2 kStripDropped{5000, 50000};
 constexpr eng::Vec2 kOffRight{768, 0};
 
-// The working tip of the eight probing tools, from the finger (layer units).
+// The working tip of the probing tools, from the finger (layer units); the laser aims its beam.
 struct ProbeRow {
   bool probes;
   eng::Vec2 offset;
@@ -55,8 +55,8 @@ constexpr ProbeRow kProbes[Level::kDoneStep + 1] = {
     {true, {-76, -59}},  // 7 marker pen
     {true, {-160, 30}},  // 8 scalpel
     {},
-    {true, {-176, 178}},  // 10 laser beam
-    {true, {-90, 45}},    // 11 drill bit
+    {},                 // 10 laser: the beam is burnWithLaser's
+    {true, {-90, 45}},  // 11 drill bit
     {},
     {true, {-105, -166}},  // 13 screwdriver
     {},
@@ -466,15 +466,13 @@ void LegDoctorPlay::pickTool(eng::Vec2 p) {
       xrayImage->setVisible(true);
       break;
     case 10:
-      laserTool->setPosition(p + kLaserBelowFinger);
-      placeProbe(p, kProbes[10].offset);
-      laserParticle->setPosition(p + kProbes[10].offset);
+      aimLaser(p, laserTool, laserParticle);
+      placeProbe(p, kLaserBeam);
       laserParticle->resetSystem();
       break;
     case 11:
       HintFunc();
-      drillTool->runAction(repeatForever(animate(
-          {"ArmDoctor_drill_1.png", "ArmDoctor_drill_2.png", "ArmDoctor_drill_3.png"}, 0.25f)));
+      spinDrill(drillTool);
       break;
     case 12:
       steelPipe->setScale(1.0f);

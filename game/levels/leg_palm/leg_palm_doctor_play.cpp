@@ -364,8 +364,7 @@ void LegPalmDoctorPlay::pickTool(eng::Vec2 p) {
   const StepRow<Level>& row = kSteps[step];
   takeUp(tool, row);
   if (tool == laserTool) {
-    laserTool->setPosition(p + kLaserBelowFinger);
-    laserParticle->setPosition(p + kLaserBeam);
+    aimLaser(p, laserTool, laserParticle);
     laserParticle->resetSystem();
   }
   hintAfterPick(row.hint);
