@@ -111,7 +111,7 @@ bool parseMonkeyOption(const std::string& option, const std::string& v, replay::
 
 int runMonkey(replay::MonkeyOptions m, const std::string& assets) {
   m.assets = assets;
-  m.scriptDir = std::string(TC_SOURCE_DIR) + "/tests/levels";
+  m.sourceRoot = TC_SOURCE_DIR;
   auto report = replay::runMonkey(m, &std::cout);
   std::cout << "monkey seed " << m.seed << ": " << report.runs << " runs, " << report.events
             << " random events, " << report.frames << " frames, " << report.sceneChanges

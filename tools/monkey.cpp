@@ -1,7 +1,6 @@
 #include "tools/monkey.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -117,10 +116,8 @@ class Monkey {
       std::vector<int> order = levels;
       std::shuffle(order.begin(), order.end(), rng_);
       for (int level : order) {
-        std::string script = eng::AssetPack::readFile(
-                                 o_.scriptDir + "/" +
-                                 std::filesystem::path(walkthroughFile(level)).filename().string())
-                                 .value_or("");
+        std::string script =
+            eng::AssetPack::readFile(o_.sourceRoot + "/" + walkthroughFile(level)).value_or("");
         if (script.empty()) {
           report_.problems.push_back("no walkthrough for level " + std::to_string(level));
           continue;

@@ -14,7 +14,7 @@ struct MonkeyOptions {
   int rounds = 1;           // every level once per round
   int chaosEvents = 150;    // random events in each level's free run
   std::vector<int> levels;  // empty: every level
-  std::string scriptDir;    // the level walkthroughs (tests/levels)
+  std::string sourceRoot;   // where the level walkthroughs are (walkthroughFile)
   std::string assets;       // --assets folder in front of the built-in pack ("" for none)
 };
 
