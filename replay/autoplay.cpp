@@ -1,6 +1,7 @@
 #include "replay/autoplay.h"
 
 #include "game/levels/levels.h"
+#include "replay/replay.h"
 
 namespace replay {
 

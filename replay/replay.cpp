@@ -320,6 +320,18 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
   return r;
 }
 
+std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error) {
+  std::optional<std::string> text = eng::AssetPack::readFile(path);
+  if (!text) {
+    if (error) *error = "cannot read " + path;
+    return std::nullopt;
+  }
+  ParseError perr;
+  auto cmds = parseScript(*text, &perr);
+  if (!cmds && error) *error = path + ": line " + std::to_string(perr.line) + ": " + perr.message;
+  return cmds;
+}
+
 Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out, eng::Size window,
                        const std::string& start, int level) {
   std::error_code ec;

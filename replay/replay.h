@@ -114,6 +114,9 @@ Result runHeadless(const std::string& scriptText, Target& target, std::ostream* 
 Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* out,
                    eng::Size window = {768, 1024}, const std::string& start = "splash",
                    int level = 0);
+/// Reads and parses the script file at `path`; on failure `error` says why ("cannot read PATH"
+/// or "PATH: line N: message").
+std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error);
 /// Reads the file first; a file that cannot be read is an error (exit code 2).
 Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out,
                        eng::Size window = {768, 1024}, const std::string& start = "splash",

@@ -7,8 +7,6 @@
 #include <map>
 #include <sstream>
 
-#include "engine/assets/asset_pack.h"
-
 namespace replay {
 
 namespace {
@@ -141,18 +139,6 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
     out.push_back(std::move(c));
   }
   return out;
-}
-
-std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error) {
-  std::optional<std::string> text = eng::AssetPack::readFile(path);
-  if (!text) {
-    if (error) *error = "cannot read " + path;
-    return std::nullopt;
-  }
-  ParseError perr;
-  auto cmds = parseScript(*text, &perr);
-  if (!cmds && error) *error = path + ": line " + std::to_string(perr.line) + ": " + perr.message;
-  return cmds;
 }
 
 }  // namespace replay

@@ -42,8 +42,5 @@ struct ParseError {
 
 /// Parses a whole script; on error, `error` names the first bad line.
 std::optional<std::vector<Command>> parseScript(const std::string& text, ParseError* error);
-/// Reads and parses the script file at `path`; on failure `error` says why ("cannot read PATH"
-/// or "PATH: line N: message").
-std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error);
 
 }  // namespace replay
