@@ -1,5 +1,6 @@
 #include "engine/assets/plist.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -256,8 +257,10 @@ class Reader {
         if (!entity(out)) return std::nullopt;
         continue;
       }
-      out += c;
-      ++pos_;
+      // Plain characters up to the next markup, in one piece.
+      std::size_t end = std::min(s_.find_first_of("<&", pos_), s_.size());
+      out.append(s_, pos_, end - pos_);
+      pos_ = end;
     }
   }
 

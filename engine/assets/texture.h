@@ -76,6 +76,8 @@ class TextureCache {
   /// for a scene of a level with several (falling back to the group's pages). A picture that
   /// the atlas copies onto those pages is taken from there, so a scene draws from its own pages.
   void setGroup(const std::string& set) { set_ = set; }
+  /// The page set last given to setGroup ("" before any).
+  const std::string& pageSet() const { return set_; }
   /// Drops pictures no node holds any more.
   void purgeUnused();
   void clear();
