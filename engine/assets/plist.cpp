@@ -258,7 +258,9 @@ class Reader {
         continue;
       }
       // Plain characters up to the next markup, in one piece.
-      std::size_t end = std::min(s_.find_first_of("<&", pos_), s_.size());
+      std::size_t end = std::min(s_.find('<', pos_), s_.size());
+      if (const void* amp = std::memchr(s_.data() + pos_, '&', end - pos_))
+        end = static_cast<std::size_t>(static_cast<const char*>(amp) - s_.data());
       out.append(s_, pos_, end - pos_);
       pos_ = end;
     }
