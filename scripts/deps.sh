@@ -9,7 +9,8 @@ for group in "$@"; do
                   libsdl2-dev libmpg123-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
                   librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame fonts-liberation2 fonts-comic-neue
                   openjdk-17-jdk-headless
-                  imagemagick python3-pil pngquant) ;;
+                  imagemagick python3-pil pngquant
+                  dpkg-dev lintian desktop-file-utils appstream) ;;  # the package and its checks
     window) pkgs+=(xvfb xdotool) ;;
     fuzz) pkgs+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev) ;;
     web)

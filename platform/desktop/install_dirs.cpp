@@ -6,7 +6,7 @@
 #include <system_error>
 
 #ifndef TC_PACK_FROM_PROGRAM
-#define TC_PACK_FROM_PROGRAM "../share/tinyclinic"
+#define TC_PACK_FROM_PROGRAM "../share/games/tinyclinic"
 #endif
 
 namespace plat {

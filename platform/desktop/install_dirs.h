@@ -1,5 +1,5 @@
 // Where an installed program finds its data: the asset pack in the share folder beside the
-// program's own (<prefix>/bin/tinyclinic reads <prefix>/share/tinyclinic).
+// program's own (<prefix>/games/tinyclinic reads <prefix>/share/games/tinyclinic).
 #pragma once
 
 #include <string>
