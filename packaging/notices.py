@@ -103,9 +103,7 @@ WEB = [
      "Copyright (c) 2010-2014 Emscripten authors, see AUTHORS", MIT),
     ("musl libc (as built by Emscripten)", "emscripten", "MIT",
      "Copyright (c) 2005-2020 Rich Felker, et al.", MIT),
-    ("libc++ and libc++abi (LLVM)", "emscripten", "Apache 2.0 with LLVM exceptions",
-     "Copyright (c) the LLVM Project contributors", "apache+llvm"),
-    ("compiler-rt (LLVM)", "emscripten", "Apache 2.0 with LLVM exceptions",
+    ("libc++, libc++abi and compiler-rt (LLVM)", "emscripten", "Apache 2.0 with LLVM exceptions",
      "Copyright (c) the LLVM Project contributors", "apache+llvm"),
     ("dlmalloc (Emscripten's allocator)", "emscripten", "public domain", "Doug Lea", None),
 ]
@@ -127,9 +125,11 @@ def needed(program):
     return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out.stdout)
 
 
-def stb_libraries(sources):
+def stb_libraries(sources, web):
+    """The stb headers the program's sources include (the browser program has no desktop host)."""
     found = set()
-    for folder in ("engine", "platform"):
+    hosts = ["platform/web", "platform/headless"] if web else ["platform/desktop", "platform/headless"]
+    for folder in ["engine", "game", "replay"] + hosts:
         for f in (sources / folder).rglob("*.cpp"):
             found.update(re.findall(r"#include\s*<(stb_[a-z_]+)\.h>", f.read_text()))
     return sorted(found)
@@ -167,7 +167,7 @@ def main():
     parts = ["Tiny Clinic: third-party notices\n\n"
              "Tiny Clinic itself is under the MIT licence (LICENSE). It is built with, links or\n"
              "packs the works below, each under its own licence.\n"]
-    libs = stb_libraries(a.sources)
+    libs = stb_libraries(a.sources, a.web)
     if libs:
         name, package, licence, copyright_, text = STB
         parts.append(entry(name.format(libs=", ".join(libs)), package, licence, copyright_, text,

@@ -4,7 +4,9 @@
 // the web app manifest and the service worker, each big file also gzipped and in brotli, plus
 // build.json (the build hash, the program's files and the bundles in load order) for the loader.
 //
-//   node make_site.js --program DIR --pack DIR --site DIR --out DIR
+//   node make_site.js --program DIR --pack DIR --site DIR --out DIR [--version V] [--notices FILE]
+//
+// --version goes into build.json; --notices (the third-party notices) is served as notices.txt.
 //
 // The program and the bundles are named by their content (tinyclinic.0123456789.wasm,
 // level1.0123456789.pack): a page of one build can never load a file of another, and a file a
@@ -130,6 +132,7 @@ function main() {
     if (n === 'sw.js') continue;
     files[n] = fs.readFileSync(path.join(o.site, n));
   }
+  if (o.notices) files['notices.txt'] = fs.readFileSync(o.notices);
   files['manifest.webmanifest'] = Buffer.from(JSON.stringify({
     name: 'Tiny Clinic',
     short_name: 'Tiny Clinic',
@@ -155,6 +158,7 @@ function main() {
   const shell = ['./', ...Object.keys(files).filter((n) => !hashed.includes(n)).sort(), 'build.json'];
   const info = {
     hash: build,
+    version: o.version || '',
     program: { js: program.js, wasm: program.wasm, jsSize: js.length, wasmSize: wasm.length },
     bundles,
     assets,
