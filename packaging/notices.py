@@ -5,6 +5,8 @@ sources' includes) and the fonts in the asset pack with the licences packed besi
 
   notices.py --sources DIR --pack DIR (--program FILE | --web) --out FILE
 
+Our own licence (LICENSE in the sources) comes first.
+
 A library the program needs that the table below does not know is an error: the notices must
 name everything that ships or is linked.
 """
@@ -164,9 +166,10 @@ def main():
     if bool(a.program) == a.web:
         sys.exit("notices: give --program FILE or --web")
 
-    parts = ["Tiny Clinic: third-party notices\n\n"
-             "Tiny Clinic itself is under the MIT licence (LICENSE). It is built with, links or\n"
-             "packs the works below, each under its own licence.\n"]
+    parts = ["Tiny Clinic: licence and third-party notices\n\n"
+             + (a.sources / "LICENSE").read_text() + "\n"
+             "Tiny Clinic is built with, links or packs the works below, each under its own "
+             "licence.\n"]
     libs = stb_libraries(a.sources, a.web)
     if libs:
         name, package, licence, copyright_, text = STB

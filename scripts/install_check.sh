@@ -43,6 +43,16 @@ cmp -s "$tmp/built.jsonl" "$tmp/installed.jsonl" ||
   fail "the installed program played otherwise than the build tree's"
 echo "installed copy: tinyclinic $version played the whole game ($(wc -l <"$tmp/installed.jsonl") log lines) from its own pack"
 
+# Every hicolor icon is a PNG of its folder's size.
+python3 - "$prefix/share/icons/hicolor" <<'PY' || fail "the icons are not what their folders say"
+import pathlib, struct, sys
+icons = sorted(pathlib.Path(sys.argv[1]).glob("*x*/apps/tinyclinic.png"))
+assert len(icons) >= 4, icons
+for f in icons:
+    head = f.read_bytes()[:24]
+    size = int(f.parts[-3].split("x")[0])
+    assert head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (size, size), f
+PY
 desktop-file-validate "$prefix"/share/applications/*.desktop
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
 rm -f $build/tinyclinic_*.deb

@@ -98,7 +98,7 @@ test('the first loading screen links the third-party notices, and build.json has
     const link = page.locator('#loading .legal a');
     await link.waitFor({ state: 'visible', timeout: 10000 });
     const notices = await (await context.request.get(new URL(await link.getAttribute('href'), page.url()).href)).text();
-    for (const part of ['third-party notices', 'SIL Open Font License', 'Emscripten', 'musl', 'stb'])
+    for (const part of ['MIT License', 'third-party notices', 'SIL Open Font License', 'Emscripten', 'musl', 'stb'])
       assert.ok(notices.includes(part), `the notices name ${part}`);
     release();
     await page.waitForFunction(() => window.tinyclinic && tinyclinic.firstFrameMs, null, { timeout: 30000 });
