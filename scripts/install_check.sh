@@ -43,6 +43,13 @@ cmp -s "$tmp/built.jsonl" "$tmp/installed.jsonl" ||
   fail "the installed program played otherwise than the build tree's"
 echo "installed copy: tinyclinic $version played the whole game ($(wc -l <"$tmp/installed.jsonl") log lines) from its own pack"
 
+# The notices name what the program links and the pack holds.
+notices=$prefix/share/games/tinyclinic/notices.txt
+for part in "MIT License" "SDL2" "mpg123" "dynamically linked (libmpg123" "stb (stb_image" \
+  "SIL Open Font License" "The font LiberationSans" "The font ComicNeue"; do
+  grep -qF "$part" "$notices" || fail "$notices does not name $part"
+done
+cmp -s "$notices" "$prefix/share/doc/tinyclinic/copyright" || fail "the copyright file is not the notices"
 # Every hicolor icon is a PNG of its folder's size.
 python3 - "$prefix/share/icons/hicolor" <<'PY' || fail "the icons are not what their folders say"
 import pathlib, struct, sys
