@@ -17,5 +17,6 @@ if ! [[ $port =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; 
   echo "serve.sh: --port takes a number from 1 to 65535, not $port" >&2
   exit 2
 fi
+"$here/../../scripts/deps.sh" build web
 "$here/build.sh"
 exec node "$here/server.js" --root "$here/../../build/web/site" --host "$host" --port "$port"
