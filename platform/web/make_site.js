@@ -4,9 +4,7 @@
 // the web app manifest and the service worker, each big file also gzipped and in brotli, plus
 // build.json (the build hash, the program's files and the bundles in load order) for the loader.
 //
-//   node make_site.js --program DIR --pack DIR --site DIR --out DIR [--version V] [--notices FILE]
-//
-// --version goes into build.json; --notices (the third-party notices) is served as notices.txt.
+//   node make_site.js --program DIR --pack DIR --site DIR --out DIR
 //
 // The program and the bundles are named by their content (tinyclinic.0123456789.wasm,
 // level1.0123456789.pack): a page of one build can never load a file of another, and a file a
@@ -15,6 +13,8 @@
 // Bundle format (little endian): "TCPK", u32 version (1), u32 index length, the index as UTF-8
 // JSON [[name, offset, size], ...] with offsets counted from the end of the index, then the files'
 // bytes one after another.
+//
+// Also --version V (written into build.json) and --notices FILE (served as notices.txt).
 'use strict';
 const fs = require('fs');
 const path = require('path');
