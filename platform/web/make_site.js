@@ -158,10 +158,10 @@ function main() {
   const shell = ['./', ...Object.keys(files).filter((n) => !hashed.includes(n)).sort(), 'build.json'];
   const info = {
     hash: build,
-    version: o.version || '',
     program: { js: program.js, wasm: program.wasm, jsSize: js.length, wasmSize: wasm.length },
     bundles,
     assets,
+    version: o.version || '',
   };
   files['build.json'] = Buffer.from(JSON.stringify(info, null, 2) + '\n');
   // The page starts the downloads the splash waits for while it is still reading its own files,
