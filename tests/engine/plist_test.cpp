@@ -301,27 +301,28 @@ TEST(Emitter, HugeNamesAndInflateBombsAreRefused) {
   const std::string bomb = gzipBytes(std::string(std::size_t{16} << 20, '\0'));
   ASSERT_FALSE(bomb.empty());
   ASSERT_LT(bomb.size(), std::size_t{32} << 10);
+  // The 100 MB name is written into its document in place (one copy of it).
+  std::string longName = plistDoc("<key>textureFileName</key><string>@</string>");
+  longName.replace(longName.find('@'), 1, std::size_t{100} << 20, 'a');
   struct Case {
     const char* what;
-    std::string body;
+    std::string doc;
     const char* change;
   };
-  const Case cases[] = {
-      {"a 100 MB file name",
-       "<key>textureFileName</key><string>" + std::string(std::size_t{100} << 20, 'a') +
-           "</string>",
-       "textureFileName of 104857600 bytes refused"},
-      {"a gzip bomb", "<key>textureImageData</key><string>" + base64Encode(bomb) + "</string>",
+  Case cases[] = {
+      {"a 100 MB file name", std::move(longName), "textureFileName of 104857600 bytes refused"},
+      {"a gzip bomb",
+       plistDoc("<key>textureImageData</key><string>" + base64Encode(bomb) + "</string>"),
        "textureImageData refused"},
       {"a picture too large as it stands",
-       "<key>textureImageData</key><string>" +
-           base64Encode(std::string(eng::kMaxEmbeddedPicture + 1, 'x')) + "</string>",
+       plistDoc("<key>textureImageData</key><string>" +
+                base64Encode(std::string(eng::kMaxEmbeddedPicture + 1, 'x')) + "</string>"),
        "textureImageData refused"},
   };
   for (const Case& c : cases) {
     eng::EmitterDef d;
     std::vector<std::string> changes;
-    ASSERT_TRUE(eng::parseEmitter(plistDoc(c.body), d, nullptr, &changes)) << c.what;
+    ASSERT_TRUE(eng::parseEmitter(c.doc, d, nullptr, &changes)) << c.what;
     EXPECT_TRUE(d.textureFile.empty()) << c.what;
     EXPECT_TRUE(d.textureData.empty()) << c.what;
     ASSERT_EQ(changes.size(), 1u) << c.what;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <random>
 #include <thread>
@@ -93,7 +94,10 @@ TEST(SdlAudioDevice, BadMusicIsTriedOnceOffTheCallersThread) {
   TempDir dir;
   std::string noise(std::size_t{50} << 20, '\0');
   std::mt19937 random(27);
-  for (char& c : noise) c = static_cast<char>(random());
+  for (std::size_t i = 0; i < noise.size(); i += 4) {
+    const std::uint32_t word = random();
+    std::memcpy(&noise[i], &word, 4);
+  }
   writeFile(dir / "bgsound.mp3", noise);
   noise = std::string();
   const std::string tune = std::string(TC_SOURCE_DIR) + "/tests/fuzz/corpus/sound/tone.mp3";
