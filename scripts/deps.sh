@@ -13,7 +13,8 @@ for group in "$@"; do
     window) pkgs+=(xvfb xdotool) ;;
     fuzz) pkgs+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev) ;;
     web)
-      pkgs+=(emscripten chromium)
+      # nginx checks the shipped host configuration (tests/e2e/nginx.sh).
+      pkgs+=(emscripten chromium nginx-light libnginx-mod-http-brotli-static)
       # Node.js may come from elsewhere (with its own npm, which conflicts with Debian's).
       command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
       command -v npm >/dev/null 2>&1 || pkgs+=(npm) ;;

@@ -7,7 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { URL_BASE, ARTIFACTS, PHONE, sharedBrowser, openPage } = require('./browser');
+const { URL_BASE, ARTIFACTS, PHONE, sharedBrowser, openPage, tapNode } = require('./browser');
 const { startProxy } = require('./proxy');
 
 const SITE = path.join(__dirname, '../../build/web/site');
@@ -36,17 +36,7 @@ async function levelsThrough(fault, t, worker = false) {
   return { page, proxy, context };
 }
 
-/// Taps the level selection's button for `level` once it stands still.
-async function tapLevel(page, level) {
-  const name = `buttons[${level - 1}]`;
-  const handle = await page.waitForFunction((n) => {
-    const b = tinyclinic.dump().nodes.find((x) => x.name === n);
-    return b && b.actions === 0 ? b : null;
-  }, name, { timeout: 10000 });
-  const b = await handle.jsonValue();
-  const [x, y] = await page.evaluate(([a, c]) => tinyclinic.designToPage(a, c), [b.x, b.y]);
-  await page.touchscreen.tap(x, y);
-}
+const tapLevel = (page, level) => tapNode(page, `buttons[${level - 1}]`);
 
 const level1Requests = (proxy) => proxy.requests.filter((r) => r.path === '/' + LEVEL1.file);
 const levelOpens = (page) => page.waitForFunction(() => tinyclinic.scene() === 'LegPalmDoctorPlay' &&

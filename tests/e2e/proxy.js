@@ -89,6 +89,7 @@ function startProxy({ target, kbit = SLOW_4G.kbit, rttMs = SLOW_4G.rttMs, second
     const upstream = http.request({
       host: to.hostname.replace(/^\[|\]$/g, ''), port: to.port, method: req.method,
       path: fault.path || req.url, headers,
+      agent: false,  // a connection per request: a reused one the target has just closed would fail
     }, (answer) => {
       const chunks = [];
       answer.on('data', (c) => chunks.push(c));

@@ -51,7 +51,12 @@ elif [ "$mode" = frames ]; then
   TC_WEB_URL="$url" node "$here/frames.js"
 else
   TC_WEB_URL="$url" node --test "$here/web.test.js" "$here/phone.test.js" "$here/loading.test.js" \
-    "$here/offline.test.js" "$here/bundle.test.js"
+    "$here/download.test.js" "$here/offline.test.js" "$here/bundle.test.js"
+  # What the hosts send: server.js, and nginx with the shipped configuration.
+  "$here/headers.sh" "$url" "$root/build/web/site"
+  rc=0
+  "$here/nginx.sh" "$root/build/web/site" || rc=$?
+  if [ "$rc" -eq 77 ]; then echo "nginx.sh: skipped (no nginx)"; elif [ "$rc" -ne 0 ]; then exit "$rc"; fi
 fi
 if [ "$mode" = test ]; then
   TC_WEB_URL="$url" node --test "$here/autoplay.test.js"
