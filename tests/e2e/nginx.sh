@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The shipped nginx configuration (platform/web/host/nginx.conf) against the built site: nginx -t,
-# then nginx on a free loopback port, checked with headers.sh, and stopped.
+# then nginx on a free loopback port with the site at its root and under a sub-path, checked with
+# headers.sh, and stopped.
 #   tests/e2e/nginx.sh [SITE_DIR]      (exit 77: nginx is not installed)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,10 +12,19 @@ tmp="$(mktemp -d)"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+read -r port port2 < <(python3 -c '
+import socket
+a, b = socket.socket(), socket.socket()
+a.bind(("127.0.0.1", 0)); b.bind(("127.0.0.1", 0))
+print(a.getsockname()[1], b.getsockname()[1])')
 # The shipped server block, on this port and this site.
 sed -e "s|^\(\s*\)listen .*;|\1listen 127.0.0.1:$port;|" -e "s|^\(\s*\)root .*;|\1root $site;|" \
   "$root/platform/web/host/nginx.conf" >"$tmp/tinyclinic.conf"
+# The same on the next port, with the site as /games/tinyclinic/ under the root.
+mkdir -p "$tmp/www/games"
+ln -s "$site" "$tmp/www/games/tinyclinic"
+sed -e "s|^\(\s*\)listen .*;|\1listen 127.0.0.1:$port2;|" -e "s|^\(\s*\)root .*;|\1root $tmp/www;|" \
+  "$root/platform/web/host/nginx.conf" >>"$tmp/tinyclinic.conf"
 modules=""
 # Debian loads its dynamic modules (brotli_static among them) from modules-enabled.
 [ -d /etc/nginx/modules-enabled ] && modules="include /etc/nginx/modules-enabled/*.conf;"
@@ -50,3 +60,4 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 "$here/headers.sh" "http://127.0.0.1:$port/" "$site"
+"$here/headers.sh" "http://127.0.0.1:$port2/games/tinyclinic/" "$site"

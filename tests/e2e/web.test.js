@@ -205,6 +205,25 @@ test('the server sends the right types, gzip or brotli when asked, and nothing o
   });
 });
 
+test('_headers gives each file of the build its caching, for static hosts', () => {
+  const site = path.join(__dirname, '../../build/web/site');
+  const info = JSON.parse(fs.readFileSync(path.join(site, 'build.json'), 'utf8'));
+  const rules = {};
+  let at = null;
+  for (const line of fs.readFileSync(path.join(site, '_headers'), 'utf8').split('\n')) {
+    if (/^\S/.test(line)) rules[at = line] = {};
+    else if (line.trim()) rules[at][line.trim().split(':')[0]] = line.trim().replace(/^[^:]+:\s*/, '');
+  }
+  const immutable = 'public, max-age=31536000, immutable';
+  for (const f of [info.program.js, info.program.wasm, ...info.bundles.map((b) => b.file)])
+    assert.equal(rules['/' + f]?.['Cache-Control'], immutable, f);
+  for (const f of ['/', '/index.html', '/build.json', '/sw.js', '/app.js', '/manifest.webmanifest'])
+    assert.equal(rules[f]?.['Cache-Control'], 'no-cache', f);
+  // Every file of the site has its rule (a static host's default may be another).
+  for (const f of fs.readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n) && n !== '_headers'))
+    assert.ok(rules['/' + f], `${f} has a rule`);
+});
+
 test('the manifest installs in portrait; the icons and favicons are our own, at their sizes', async () => {
   const context = await shared.browser.newContext(PHONE);
   const page = await context.newPage();
