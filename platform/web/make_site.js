@@ -99,16 +99,12 @@ function makeIcons(svgFile, dir) {
   const fullBleed = path.join(dir, 'icon-full-bleed.svg.tmp');
   fs.writeFileSync(fullBleed, '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" ' +
     `viewBox="0 0 512 512"><rect width="512" height="512" fill="${tile[1]}"/>${inner[1]}</svg>\n`);
-  const render = (from, size, name) => {
-    execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), '-o', path.join(dir, name), from]);
-    return name;
-  };
   const out = {};
   try {
     for (const [from, size, name] of [[svgFile, 192, 'icon-192.png'], [svgFile, 512, 'icon-512.png'],
       [fullBleed, 512, 'icon-maskable-512.png'], [fullBleed, 180, 'apple-touch-icon.png'],
       [svgFile, 32, 'favicon-32.png'], [svgFile, 16, 'favicon-16.png'], [svgFile, 48, 'favicon-48.png']]) {
-      render(from, size, name);
+      execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), '-o', path.join(dir, name), from]);
     }
     execFileSync('convert', ['favicon-16.png', 'favicon-32.png', 'favicon-48.png', 'favicon.ico'], { cwd: dir });
   } finally {
@@ -272,5 +268,5 @@ if (require.main === module) {
     process.exit(1);
   }
 } else {
-  module.exports = { makeBundle, cacheControl, HASHED };
+  module.exports = { makeBundle };
 }

@@ -7,7 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { URL_BASE, ARTIFACTS, PHONE, sharedBrowser, openPage, tapNode } = require('./browser');
+const { URL_BASE, ARTIFACTS, PHONE, sharedBrowser, openPage, waitFirstFrame, tapNode } = require('./browser');
 const { startProxy } = require('./proxy');
 
 const SITE = path.join(__dirname, '../../build/web/site');
@@ -19,21 +19,27 @@ const shared = sharedBrowser();
 // Short pauses, so that each case ends in a few seconds.
 const RETRY = { firstMs: 200, maxMs: 800, stallMs: 1500 };
 
-/// A page on the level selection, through a fast proxy whose answers for level 1's bundle
-/// `fault` spoils. Without `worker`, the service worker is kept out (its own downloads would mix
-/// with the page's).
-async function levelsThrough(fault, t, worker = false) {
+/// A page opened with `query` through a fast proxy whose answers `fault(path, hit)` spoils.
+/// Without `worker`, the service worker is kept out (its own downloads would mix with the page's).
+async function openThrough(query, fault, t, worker = false) {
   const proxy = await startProxy({ target: URL_BASE, kbit: 200000, rttMs: 0, seconds: 120 });
-  proxy.fault((p, hit) => (p === '/' + LEVEL1.file ? fault(hit) : null));
+  proxy.fault(fault);
   const context = await shared.browser.newContext({ ...PHONE, serviceWorkers: worker ? 'allow' : 'block' });
   t.after(async () => {
     await context.close();
     await proxy.close();
   });
   await context.addInitScript((r) => { window.tinyclinicRetry = r; }, RETRY);
-  const page = await openPage(context, proxy.url + '?start=levels&ads=none');
-  await page.waitForFunction(() => tinyclinic.scene() === 'LevelScreen', null, { timeout: 20000 });
+  const page = await openPage(context, proxy.url + query);
   return { page, proxy, context };
+}
+
+/// The level selection, with level 1's bundle spoiled by `fault(hit)`.
+async function levelsThrough(fault, t, worker = false) {
+  const opened = await openThrough('?start=levels&ads=none',
+    (p, hit) => (p === '/' + LEVEL1.file ? fault(hit) : null), t, worker);
+  await opened.page.waitForFunction(() => tinyclinic.scene() === 'LevelScreen', null, { timeout: 20000 });
+  return opened;
 }
 
 const tapLevel = (page, level) => tapNode(page, `buttons[${level - 1}]`);
@@ -41,6 +47,29 @@ const tapLevel = (page, level) => tapNode(page, `buttons[${level - 1}]`);
 const level1Requests = (proxy) => proxy.requests.filter((r) => r.path === '/' + LEVEL1.file);
 const levelOpens = (page) => page.waitForFunction(() => tinyclinic.scene() === 'LegPalmDoctorPlay' &&
   tinyclinic.held().length === 0, null, { timeout: 15000 });
+
+test('the program and the splash\'s bundle come through a page, a cut and a 404, and the game starts',
+  { timeout: 60000 }, async (t) => {
+    // The answers of the first tries, by path; the script is refused by its type, then by its
+    // integrity hash (another script under its name).
+    const spoiled = {
+      ['/' + info.program.js]: [{ path: '/' }, { path: '/app.js' }],
+      ['/' + info.program.wasm]: [{ cutAt: info.program.wasmSize >> 2 }],
+      ['/' + info.bundles[0].file]: [{ status: 404 }],
+    };
+    const { page, proxy } = await openThrough('', (p, hit) => (spoiled[p] || [])[hit - 1] || null, t);
+    await waitFirstFrame(page);
+    for (const [p, wrong] of Object.entries(spoiled)) {
+      const asked = proxy.requests.filter((r) => r.path === p).length;
+      assert.ok(asked > wrong.length, `${p} was asked for ${asked} times`);
+    }
+    assert.equal(await page.evaluate(() => tinyclinic.scene()), 'QuillopLoadingScreen');
+    // What the browser said of the refused answers (the preload's included), and nothing else.
+    const told = page.errors.filter((e) => !/Failed to load resource/.test(e));
+    assert.ok(told.some((e) => /MIME type \('text\/html'\) is not executable/.test(e)), told.join('\n'));
+    assert.ok(told.some((e) => /integrity.*\?try=1/.test(e)), told.join('\n'));
+    assert.deepEqual(told.filter((e) => !/integrity|is not executable/.test(e)), []);
+  });
 
 test('a download the connection cuts is resumed where it stopped', { timeout: 60000 }, async (t) => {
   const half = LEVEL1.size >> 1;

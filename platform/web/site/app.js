@@ -380,7 +380,9 @@ if (typeof module === 'object' && module.exports) {
       if (bytes.length) {
         j.chunks.push(bytes);
         j.got += bytes.length;
-        j.problem = null;
+        // Bytes flowing again end a connection problem; a wrong answer's message stays until
+        // the file is in.
+        if (j.problem === 'connection') j.problem = null;
         j.moved = true;
         alive();
         progress();
