@@ -211,7 +211,7 @@ test('a new build replaces the old one whole; an update that cannot finish keeps
   }
 });
 
-test('a build deployed while a level is on its way: the page moves to it at the scene change that needs it', async () => {
+test('a build deployed while a level is on its way: the page moves to it at the scene change that needs it', async (t) => {
   const { tmp, one, two } = twoBuilds();
   const current = path.join(tmp, 'current-deploy');
   switchLink(current, one.out);
@@ -233,9 +233,11 @@ test('a build deployed while a level is on its way: the page moves to it at the 
     switchLink(current, two.out);
     deployed = true;
     await tapNode(page, 'buttons[6]');
+    const tapped = Date.now();
     await page.waitForFunction((h) => window.tinyclinic && tinyclinic.build === h &&
       tinyclinic.scene() === 'KneeSurgeryCharView1' && tinyclinic.held().length === 0, two.info.hash,
     { timeout: 20000 });
+    t.diagnostic(`the new build's level 7 ran ${((Date.now() - tapped) / 1000).toFixed(1)} s after the tap`);
     const s = await state(page);
     assert.equal(s.mark, '2');
     const q = new URL(page.url()).searchParams;
