@@ -1,7 +1,8 @@
 // Offline play and updates of the web build: after one full visit every file of the build is in
 // its cache and the whole game plays offline; a new build replaces the old one whole, and an
-// update that cannot finish leaves the old build playing offline, never a mix of the two.
-// run.sh builds the site and sets TC_WEB_URL; the update test makes two builds of its own.
+// update that cannot finish leaves the old build playing offline, never a mix of the two; a page
+// left without a bundle by a deploy moves to the new build where the child was going.
+// run.sh builds the site and sets TC_WEB_URL; the update tests make two builds of their own.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -133,7 +134,7 @@ async function serve(root) {
   return { url, stop: () => server.kill() };
 }
 
-/// Builds 1 and 2, made once for the tests below; `current` is a link to the one served.
+/// Builds 1 and 2, made once for the tests below.
 let builds = null;
 function twoBuilds() {
   if (!builds) {
