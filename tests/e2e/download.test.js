@@ -148,6 +148,16 @@ test('with one bundle wrong for good, the others come, the worker registers, and
     assert.ok(state.worker, 'the service worker is registered');
     assert.match(state.text, /did not come through right/);
     assert.ok(!/connection/i.test(state.text), state.text);
+    // The worker's install refuses the wrong answer too: it keeps nothing of it and does not
+    // become the page's worker with a cache that would hand it out for ever.
+    const worker = await page.evaluate(async (f) => {
+      const reg = await tinyclinic.serviceWorker;
+      for (let i = 0; i < 100 && reg.installing; i++) await new Promise((r) => setTimeout(r, 100));
+      const holding = [];
+      for (const k of await caches.keys()) if (await (await caches.open(k)).match(f)) holding.push(k);
+      return { active: !!reg.active, holding };
+    }, LEVEL1.file);
+    assert.deepEqual(worker, { active: false, holding: [] });
     await page.screenshot({ path: path.join(ARTIFACTS, 'download-wrong.png') });
 
     // The back button on the loading screen, and the back key, lead back to the level selection,
