@@ -35,6 +35,7 @@ const TYPES = {
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.ico': 'image/x-icon',
+  '.txt': 'text/plain; charset=utf-8',
   '.pack': 'application/octet-stream',
 };
 // Files named by their content never change: a year in any cache, never asked again. The rest

@@ -46,6 +46,7 @@ sw.js (text|application)/javascript ^no-cache$
 manifest.webmanifest application/manifest\+json ^no-cache$
 favicon.ico image/(x-icon|vnd.microsoft.icon) ^no-cache$
 icon-maskable-512.png image/png ^no-cache$
+notices.txt text/plain ^no-cache$
 $wasm application/wasm max-age=31536000.*immutable|immutable.*max-age=31536000
 $js (text|application)/javascript max-age=31536000.*immutable|immutable.*max-age=31536000
 $pack application/octet-stream max-age=31536000.*immutable|immutable.*max-age=31536000
