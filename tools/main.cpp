@@ -16,6 +16,7 @@
 #include "game/launch/launch.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/memory.h"
+#include "platform/headless/headless_host.h"
 #include "replay/autoplay.h"
 #include "replay/game_target.h"
 #include "replay/live_autoplay.h"
@@ -77,7 +78,9 @@ bool parseSize(const std::string& s, int& w, int& h) {
   long a = std::strtol(s.c_str(), &end, 10);
   if (end != s.c_str() + x) return false;
   long b = std::strtol(s.c_str() + x + 1, &end, 10);
-  if (*end || a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  if (*end || a < plat::kMinScreenSide || b < plat::kMinScreenSide || a > plat::kMaxScreenSide ||
+      b > plat::kMaxScreenSide)
+    return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
   return true;
