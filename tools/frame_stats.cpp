@@ -1,7 +1,10 @@
 #include "tools/frame_stats.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <iostream>
 #include <locale>
 
 #include "engine/assets/texture.h"
@@ -33,6 +36,19 @@ bool FrameStats::open(const std::string& path) {
   out_ << "frame\tt\tscene\tdrawn\tdraw_calls\ttexture_binds\ttexture_bytes\tuploaded_bytes"
           "\tdecoded_bytes\twork_ms\tcpu_ms\n";
   return true;
+}
+
+bool FrameStats::close(const std::string& path) {
+  errno = 0;
+  out_.flush();
+  const int flushed = errno;
+  out_.close();
+  if (out_) return true;
+  std::cerr << "tinyclinic: could not write the stats file " << path
+            << (flushed || errno ? std::string(": ") + std::strerror(flushed ? flushed : errno)
+                                 : "")
+            << "\n";
+  return false;
 }
 
 void FrameStats::frame(const eng::Renderer& renderer, bool drew, double workSeconds) {
