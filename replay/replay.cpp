@@ -322,11 +322,7 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
 
   Player player(std::move(commands), target, log);
   player.setDefaultStart(start, level);
-  while (!player.done()) {
-    if (!log.failure().empty()) {
-      player.fail("could not write the log: " + log.failure(), 1);
-      break;
-    }
+  while (!player.done() && log.failure().empty()) {
     if (!player.beforeFrame()) break;
     target.beforeTick(1.0 / 60);
     host.tick();
@@ -346,7 +342,7 @@ std::optional<std::vector<Command>> readScript(const std::string& path, std::str
   std::string problem;
   std::optional<std::string> text = plat::readRegularFile(path, &problem);
   if (!text) {
-    if (error) *error = "cannot read the script " + problem;
+    if (error) *error = "the script " + problem;
     return std::nullopt;
   }
   ParseError perr;
@@ -362,7 +358,7 @@ Result runHeadlessFile(const std::string& path, Target& target, std::ostream* ou
   if (!text) {
     Result r;
     r.exitCode = 2;
-    r.error = "cannot read the script " + problem;
+    r.error = "the script " + problem;
     return r;
   }
   return runHeadless(*text, target, out, window, start, level);

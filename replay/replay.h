@@ -123,7 +123,7 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
                    eng::Size window = {768, 1024}, const std::string& start = "splash",
                    int level = 0);
 /// Reads and parses the script file at `path` (a regular file: a FIFO is refused at once); on
-/// failure `error` says why ("cannot read the script PATH: no such file", "PATH: line N: ...").
+/// failure `error` says why ("the script PATH: no such file", "PATH: line N: ...").
 std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error);
 /// Reads the file first; a file that cannot be read is an error (exit code 2).
 Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out,
