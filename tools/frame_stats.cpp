@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
-#include <locale>
 
 #include "engine/assets/texture.h"
 #include "engine/core/number.h"
@@ -32,7 +31,6 @@ void FrameStats::beginFrame() {
 bool FrameStats::open(const std::string& path) {
   out_.open(path);
   if (!out_) return false;
-  out_.imbue(std::locale::classic());
   out_ << "frame\tt\tscene\tdrawn\tdraw_calls\ttexture_binds\ttexture_bytes\tuploaded_bytes"
           "\tdecoded_bytes\twork_ms\tcpu_ms\n";
   return true;

@@ -12,6 +12,7 @@
 
 #include "engine/assets/preloader.h"
 #include "engine/core/random.h"
+#include "engine/core/utf8.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
 #include "platform/desktop/desktop_host.h"
@@ -202,7 +203,7 @@ int main(int argc, char** argv) {
         return usageError("--start takes splash, title, levels or level N");
       }
     } else {
-      return usageError("unknown option '" + a + "'");
+      return usageError("unknown option '" + eng::printable(a) + "'");
     }
   }
   if (monkeyOn) return runMonkey(monkey, assets);

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <locale>
 #include <sstream>
 
 #include "engine/assets/asset_pack.h"
@@ -118,7 +117,6 @@ void TextureCache::refreshAtlas() {
     std::getline(in, line);  // header
     while (std::getline(in, line)) {
       std::istringstream row(line);
-      row.imbue(std::locale::classic());  // whatever locale the host set globally
       std::string name, page;
       float x, y, w, h, left, top, width, height, pageW, pageH;
       const bool read = std::getline(row, name, '\t') && std::getline(row, page, '\t') &&

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <locale>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -87,7 +86,6 @@ int Velmora::getBannerHeight() {
   auto text = call("bannerHeight", kString);
   if (!text) return 0;
   std::istringstream in(*text);
-  in.imbue(std::locale::classic());  // whatever locale the host set globally
   int height = 0;
   if (!(in >> height)) return 0;
   return saneBannerHeight(height);

@@ -204,7 +204,7 @@ TEST(WholeGame, RefusesLevelsOutsideOneToSeven) {
   EXPECT_FALSE(replay::wholeGame(kRoot, 8, &err));
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(replay::wholeGame(kRoot + "/nowhere", 0, &err));
-  EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+  EXPECT_NE(err.find("no such file"), std::string::npos) << err;
 }
 
 TEST(WholeGame, MatchesTheGoldenLogs) {

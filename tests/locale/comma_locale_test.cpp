@@ -1,11 +1,11 @@
 // Under a comma-decimal locale (de_DE.UTF-8, made by ctest's CommaLocale.Make) numbers read and
-// write as in the C locale: a script, a plist, an atlas-style table row and the whole replay log.
+// write as in the C locale: a script, a plist and the whole replay log of a level (its atlas
+// pages read from the pack's table).
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,22 +22,19 @@ namespace {
 
 constexpr const char* kCommaLocale = "de_DE.UTF-8";
 
-// The process in the comma locale, C and C++ alike, for the test's life.
+// The process in the comma locale for the test's life, as a JVM sets it from LC_ALL (the C
+// library's locale; iostreams keep the C++ global locale, which no host changes).
 class CommaLocale : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("LOCPATH", TC_LOCALE_DIR, 1);
     ASSERT_TRUE(std::setlocale(LC_ALL, kCommaLocale))
         << kCommaLocale << " is not in " << TC_LOCALE_DIR << " (ctest makes it: CommaLocale.Make)";
-    std::locale::global(std::locale(kCommaLocale));
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.1f", 2.5);
     ASSERT_EQ(std::string(buf), "2,5") << "the locale writes a decimal comma";
   }
-  void TearDown() override {
-    std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
-  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
 TEST_F(CommaLocale, NumbersGoThereAndBackWithAPoint) {

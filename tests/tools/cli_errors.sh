@@ -55,6 +55,11 @@ check 1 "could not write the stats file /dev/full" --headless --script "$tmp/tit
 # Lines ended by CR alone; a 10 MB word is quoted cut short.
 check 0 "" --headless --script "$tmp/cr.tcs"
 check 2 "line 2: '7777777777777777777777777777777777777777...' is out of range" --headless --script "$tmp/long.tcs"
-# 100,000 dumps (80 MB of log) in 100 MB of memory: the log streams to its file.
-memory=102400 check 0 "" --headless --script "$tmp/dumps.tcs" --log /dev/null
+# 100,000 dumps (80 MB of log) in 100 MB of memory: the log streams to its file. A sanitizer
+# build takes minutes for it and has memory of its own: there replay_tests covers the streaming.
+if ldd "$bin" | grep -q libasan; then
+  echo "skipped under AddressSanitizer: 100,000 dumps in 100 MB"
+else
+  memory=102400 check 0 "" --headless --script "$tmp/dumps.tcs" --log /dev/null
+fi
 exit $fail
