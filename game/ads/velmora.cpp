@@ -9,6 +9,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/bridge/backend.h"
+#include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app/globals.h"
 
@@ -35,6 +36,24 @@ int toInt(float v) {
   if (v >= kMax) return std::numeric_limits<int>::max();
   if (v <= -kMax) return std::numeric_limits<int>::min();
   return static_cast<int>(v);
+}
+
+// A banner the SDK reports taller than a quarter of the screen is taken as that quarter, with
+// a warning when the height it reports changes: at the full height the squashed scene is gone.
+int saneBannerHeight(int height) {
+  constexpr float kMaxShare = 0.25f;
+  static int last = 0;
+  const bool changed = height != last;
+  last = height;
+  const int most = static_cast<int>(Device_Resosultion_Height * kMaxShare);
+  if (Device_Resosultion_Height <= 0 || height <= most) return height;
+  if (changed) {
+    eng::logWarning("the ad SDK reports a banner " + std::to_string(height) +
+                    " px high on a screen of " +
+                    std::to_string(static_cast<int>(Device_Resosultion_Height)) +
+                    " px: it is taken as " + std::to_string(most));
+  }
+  return most;
 }
 
 }  // namespace
@@ -69,7 +88,7 @@ int Velmora::getBannerHeight() {
   std::istringstream in(*text);
   int height = 0;
   if (!(in >> height)) return 0;
-  return height;
+  return saneBannerHeight(height);
 }
 
 void Velmora::showBannerAdsBottom() {

@@ -206,7 +206,7 @@ TEST(WholeGame, RefusesLevelsOutsideOneToSeven) {
   EXPECT_FALSE(replay::wholeGame(kPack, 8, &err));
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(replay::wholeGame(kPack + "/nowhere", 0, &err));
-  EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+  EXPECT_NE(err.find("no such file"), std::string::npos) << err;
 }
 
 // The autoplay reads its moves from the pack: the build's copies are the walkthroughs as written.
