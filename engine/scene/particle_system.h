@@ -62,7 +62,7 @@ class ParticleSystem : public Node {
  private:
   void init(std::shared_ptr<Texture> embedded = nullptr);
   void setupTexture(std::shared_ptr<Texture> embedded);
-  /// Brings the running scene's particle count up to date with this system's; its scene, or
+  /// Brings the running scene's particle cost up to date with this system's; its scene, or
   /// null when it runs in none.
   Scene* recount();
   void leaveCount();
