@@ -160,8 +160,8 @@ void TreatmentLevel::celebrate(eng::Node* at, float delay, bool level) {
   effects->showParticle(at->getPosition(), level, delay);
 }
 
-void TreatmentLevel::nextStep(int n, float delay) {
-  step = n;
+void TreatmentLevel::completeStep(float delay) {
+  step = followingStep();
   scheduleOnce([this](float) { PlayFunc(); }, "PlayFunc", delay);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <span>
 #include <string>
@@ -37,14 +38,19 @@ class TreatmentLevel : public eng::Layer {
     float barY = 950;                             // where the bar slides in (layer units)
     bool hint = true;                             // HintFunc after the pick; false: every hint goes
     // The hint (see showHint).
-    eng::Sprite* Level::*pressOn = nullptr;    // the hand presses on it
-    eng::Sprite* Level::*slideTo = nullptr;    // the hand slides the tool onto it
-    eng::Sprite* Level::*arrowOn = nullptr;    // one arrow on it
-    void (Level::*arrows)() = nullptr;         // the arrows on the target, instead of `arrowOn`
-    void (Level::*idleArrows)() = nullptr;     // other arrows while no tool is held
-    void (Level::*drag)(eng::Vec2) = nullptr;  // the held tool's effect, once per move
-    void (Level::*work)() = nullptr;           // the effect where the level has moved the tool to
-    void (Level::*tap)(eng::Vec2) = nullptr;   // the step is worked by tapping on the body
+    eng::Sprite* Level::*pressOn = nullptr;      // the hand presses on it
+    eng::Sprite* Level::*slideTo = nullptr;      // the hand slides the tool onto it
+    eng::Sprite* Level::*arrowOn = nullptr;      // one arrow on it
+    void (Level::*arrows)() = nullptr;           // the arrows on the target, instead of `arrowOn`
+    void (Level::*idleArrows)() = nullptr;       // other arrows while no tool is held
+    void (Level::*drag)(eng::Vec2) = nullptr;    // the held tool's effect, once per move
+    void (Level::*work)() = nullptr;             // the effect where the level has moved the tool to
+    void (Level::*tap)(eng::Vec2) = nullptr;     // the step is worked by tapping on the body
+    void (Level::*onPick)(eng::Vec2) = nullptr;  // after the pick, before its hint
+    bool stopOnRelease = false;  // a release stops what the held tool runs (a spin, a stitch)
+    bool probe = false;          // a move places tipProbe at `probeOffset` from the finger
+    eng::Vec2 probeOffset;       // (with `work`; layer units)
+    bool unused = false;         // a number the level leaves out: completeStep passes over it
   };
 
   /// Layout factors read at creation (1 under the exact-fit design resolution).
@@ -232,8 +238,12 @@ class TreatmentLevel : public eng::Layer {
   void putBarAway();
   /// A star burst at `at`'s position after `delay` s (the level sparkle if `level`).
   void celebrate(eng::Node* at, float delay, bool level = false);
-  /// step = n and PlayFunc once after `delay` s.
-  void nextStep(int n, float delay);
+  /// The step is done: step = the one after it, and PlayFunc once after `delay` s.
+  void completeStep(float delay);
+  /// step = the one after it, without PlayFunc.
+  void advanceStep() { step = followingStep(); }
+  /// The step after the current one.
+  virtual int followingStep() const { return step + 1; }
   /// HintFunc once after `delay` s.
   void scheduleHint(float delay);
   /// The hand presses on a node's position / slides from a node's position to `to`.
@@ -286,4 +296,78 @@ class TreatmentLevel : public eng::Layer {
   /// Release: toolHeld = false, drop sound, [delay 0, move to toolHome in 0.5 s, atHome],
   /// HintFunc after 0.5 s.
   void sendHome(eng::Sprite* tool, std::function<void()> atHome = {});
+};
+
+/// A level whose steps are the rows of its table `Level::kSteps`: row 0 is none, the last row is
+/// the done step, and the steps follow each other in the order of the rows. The hints and the
+/// touch handlers are the rows'; a level declares a handler or hook of its own only where it
+/// differs (the hooks are found on `Level` first: `pickTool`, `heldTool`, `mayPick`).
+template <class Level>
+class StepLevel : public TreatmentLevel {
+ public:
+  void HintFunc() override { showHint(row()); }
+
+ protected:
+  /// The done step: the table's last row.
+  static constexpr int doneStep() { return static_cast<int>(std::size(Level::kSteps)) - 1; }
+  /// The current step's row (an empty row outside the table).
+  const StepRow<Level>& row() const { return rowOf(Level::kSteps, step); }
+  eng::Sprite* toolOfStep(int s) const { return toolOf(Level::kSteps, s); }
+  int followingStep() const override {
+    int n = step + 1;
+    while (n < doneStep() && Level::kSteps[n].unused) ++n;
+    return n;
+  }
+
+  /// Touch began: the step's tap, else the pick of its tool.
+  void onTouchBegan(eng::Vec2 p) override {
+    if (!tapStep(row(), p)) level().pickTool(p);
+  }
+  /// Touch moved: the held tool's `drag`; or, for a `work` row, the tool follows the finger, the
+  /// probe is placed and the row works.
+  void onTouchMoved(eng::Vec2 p) override {
+    if (!toolHeld) return;
+    const StepRow<Level>& r = row();
+    if (r.drag) {
+      (level().*r.drag)(p);
+      return;
+    }
+    if (!r.work) return;
+    eng::Sprite* tool = level().heldTool();
+    if (!tool) return;
+    tool->setPosition(p);
+    if (r.probe) placeProbe(p, r.probeOffset);
+    (level().*r.work)();
+  }
+  /// Touch ended: the held tool goes home as its row says.
+  void onTouchEnded(eng::Vec2) override {
+    if (!toolHeld) return;
+    eng::Sprite* tool = level().heldTool();
+    if (!tool) {
+      toolHeld = false;
+      return;
+    }
+    const StepRow<Level>& r = row();
+    if (r.stopOnRelease) tool->stopAllActions();
+    sendHome(tool, r);
+  }
+
+  // Hooks a level may hide with its own.
+  /// The pick of the current step's tool.
+  void pickTool(eng::Vec2 p) {
+    eng::Sprite* tool = toolOfStep(step);
+    if (!canPick(tool, p) || !level().mayPick(tool)) return;
+    const StepRow<Level>& r = Level::kSteps[step];
+    takeUp(tool, r);
+    if (r.onPick) (level().*r.onPick)(p);
+    hintAfterPick(r.hint);
+  }
+  /// The tool the finger holds.
+  eng::Sprite* heldTool() const { return toolOfStep(step); }
+  /// A pickable tool may be picked up now.
+  bool mayPick(const eng::Sprite*) const { return true; }
+
+ private:
+  Level& level() { return *static_cast<Level*>(this); }
+  const Level& level() const { return *static_cast<const Level*>(this); }
 };

@@ -133,7 +133,7 @@ void TestLevel::onTouchBegan(eng::Vec2 p) {
       if (bandAids[0]->getTag() == 10 && bandAids[1]->getTag() == 10) {
         hints->HideAllHints();
         celebrate(background, 0.5f);
-        nextStep(4, 0.5f);
+        completeStep(0.5f);
       }
       break;
     }
@@ -166,7 +166,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
         cottonTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
         putBarAway();
         celebrate(rashes, 1.0f);
-        nextStep(2, 1.0f);
+        completeStep(1.0f);
       }
       break;
     }
@@ -184,7 +184,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
       iceTool->runAction(moveTo(0.5f, toe->getPosition()));  // the pack stays on the toe
       putBarAway();
       celebrate(toe, 0.5f);
-      nextStep(3, 1.0f);
+      completeStep(1.0f);
       break;
     }
     case 4: {
@@ -205,7 +205,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
         hints->HideAllHints();
         tweezersTool->runAction(sequence({delay(0.3f), moveBy(1.0f, {768, 0})}));
         celebrate(splinters[1], 0.5f);
-        nextStep(kDoneStep, 1.0f);
+        completeStep(1.0f);
       }
       break;
     }

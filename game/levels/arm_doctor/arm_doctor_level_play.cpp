@@ -97,7 +97,9 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
      .bar = true,
      .pressOn = &Level::drillTool,
      .arrows = &Level::arrowOnDrillPoint,
-     .drag = &Level::drillBone},
+     .drag = &Level::drillBone,
+     .onPick = &Level::drillOn,
+     .stopOnRelease = true},  // the spin
     {.tool = &Level::rodTool,
      .hint = false,
      .slideTo = &Level::steelRod,
@@ -121,7 +123,8 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowOnNextStitch,
-     .drag = &Level::stitchWound},
+     .drag = &Level::stitchWound,
+     .stopOnRelease = true},  // a stitch
     {.tool = &Level::bandageTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
@@ -225,10 +228,6 @@ void ArmDoctorLevelPlay::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* ArmDoctorLevelPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
@@ -287,10 +286,6 @@ void ArmDoctorLevelPlay::complete() {
   gamePanel->ShowNextButton();
 }
 
-void ArmDoctorLevelPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
-}
-
 void ArmDoctorLevelPlay::slideHolderIntoPlace() {
   slideOnto(holderTool, at(kHolderPoint.x, kHolderPoint.y));
 }
@@ -320,33 +315,8 @@ void ArmDoctorLevelPlay::arrowOnNextStitch() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void ArmDoctorLevelPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
-
-void ArmDoctorLevelPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
-
-void ArmDoctorLevelPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) {
-    toolHeld = false;
-    return;
-  }
-  // A held tool runs no action but the drill's spin or a stitch: cut them short.
-  tool->stopAllActions();
-  sendHome(tool, kSteps[step]);
-}
-
-void ArmDoctorLevelPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  if (tool == drillTool) spinDrill(drillTool);
-  hintAfterPick(row.hint);
+void ArmDoctorLevelPlay::drillOn(eng::Vec2) {
+  spinDrill(drillTool);
 }
 
 void ArmDoctorLevelPlay::removeHolder(eng::Vec2 p) {
@@ -355,7 +325,7 @@ void ArmDoctorLevelPlay::removeHolder(eng::Vec2 p) {
   gamePanel->PlaySound("tools_picked.mp3");
   celebrate(bonePiece, 0.5f);
   hints->HideAllHints();
-  nextStep(13, 0.5f);
+  completeStep(0.5f);
 }
 
 void ArmDoctorLevelPlay::flyOffEased(eng::Sprite* tool) {
@@ -379,7 +349,7 @@ void ArmDoctorLevelPlay::cutSleeve(eng::Vec2 p) {
       place(kScissorsParked),
   }));
   effects->showParticle(at(kSleeveBurst.x, kSleeveBurst.y), false, 2.5f);
-  nextStep(2, 2.7f);
+  completeStep(2.7f);
 }
 
 void ArmDoctorLevelPlay::disinfect(eng::Vec2 p) {
@@ -400,7 +370,7 @@ void ArmDoctorLevelPlay::disinfect(eng::Vec2 p) {
   flyOffEased(swabTool);
   putBarAway();
   celebrate(stain, 0.5f);
-  nextStep(3, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::markLine(eng::Vec2 p) {
@@ -416,7 +386,7 @@ void ArmDoctorLevelPlay::markLine(eng::Vec2 p) {
   toolHeld = false;
   flyOffEased(penTool);
   celebrate(penLine, 0.5f);
-  nextStep(4, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::cutSkin(eng::Vec2 p) {
@@ -435,7 +405,7 @@ void ArmDoctorLevelPlay::cutSkin(eng::Vec2 p) {
   bleedingCut->setVisible(true);
   bleedingCut->runAction(fadeTo(1.0f, 255));
   celebrate(incision, 0.5f);
-  nextStep(5, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::wipeBlood(eng::Vec2 p) {
@@ -455,7 +425,7 @@ void ArmDoctorLevelPlay::wipeBlood(eng::Vec2 p) {
   flyOffEased(cottonTool);
   putBarAway();
   celebrate(bleedingCut, 0.5f);
-  nextStep(6, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::fixHolder(eng::Vec2 p) {
@@ -469,7 +439,7 @@ void ArmDoctorLevelPlay::fixHolder(eng::Vec2 p) {
                                                                 "ArmDoctor_ArmHolder_Use_4.png"},
                                                                0.33f, 1)}));
   celebrate(holderTool, 1.5f);
-  nextStep(7, 1.5f);
+  completeStep(1.5f);
 }
 
 void ArmDoctorLevelPlay::pluckBone(eng::Vec2 p) {
@@ -481,7 +451,7 @@ void ArmDoctorLevelPlay::pluckBone(eng::Vec2 p) {
   gamePanel->PlaySound("tools_picked.mp3");
   pluckerTool->runAction(sequence({delay(0.2f), moveBy(1.0f, kOffRight)}));
   celebrate(bonePiece, 1.0f);
-  nextStep(8, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::drillBone(eng::Vec2 p) {
@@ -501,7 +471,7 @@ void ArmDoctorLevelPlay::drillBone(eng::Vec2 p) {
   drillTool->runAction(sequence({delay(0.2f), moveBy(1.0f, kOffRight)}));
   putBarAway();
   celebrate(bonePiece, 1.0f);
-  nextStep(9, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::insertRod(eng::Vec2 p) {
@@ -514,7 +484,7 @@ void ArmDoctorLevelPlay::insertRod(eng::Vec2 p) {
       sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("metalhitsound.mp3"); }),
                 hide(), eng::act::place(kToolParked)}));
   celebrate(steelRod, 0.5f);
-  nextStep(10, 0.5f);
+  completeStep(0.5f);
 }
 
 void ArmDoctorLevelPlay::placePlate(eng::Vec2 p) {
@@ -526,7 +496,7 @@ void ArmDoctorLevelPlay::placePlate(eng::Vec2 p) {
       sequence({delay(0.5f), show(), call([this] { gamePanel->PlaySound("metalhitsound.mp3"); })}));
   plateTool->runAction(sequence({moveTo(0.5f, place), hide(), eng::act::place(kToolParked)}));
   celebrate(plate, 0.5f);
-  nextStep(11, 0.5f);
+  completeStep(0.5f);
 }
 
 void ArmDoctorLevelPlay::driveScrews(eng::Vec2 p) {
@@ -544,7 +514,7 @@ void ArmDoctorLevelPlay::driveScrews(eng::Vec2 p) {
   toolHeld = false;
   screwDriverTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   celebrate(plate, 1.0f);
-  nextStep(12, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::stitchWound(eng::Vec2 p) {
@@ -565,7 +535,7 @@ void ArmDoctorLevelPlay::stitchWound(eng::Vec2 p) {
   toolHeld = false;
   stitchTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   celebrate(stitchedWound, 1.0f);
-  nextStep(14, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::putOnBandage(eng::Vec2 p) {
@@ -575,5 +545,5 @@ void ArmDoctorLevelPlay::putOnBandage(eng::Vec2 p) {
   toolHeld = false;
   bandageTool->runAction(
       sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
-  nextStep(kDoneStep, 0.5f);
+  completeStep(0.5f);
 }

@@ -77,7 +77,8 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
      .hint = false,
      .slideTo = &Level::openBone,
      .drag = &Level::takeXray},
-    {.arrowOn = &Level::cut,  // the two holders
+    {.atHome = [](Level& l, eng::Sprite*) { l.heldHolder = 0; },
+     .arrowOn = &Level::cut,  // the two holders
      .idleArrows = &Level::arrowsOnHolders,
      .drag = &Level::placeHolder,
      .tap = &Level::pickHolder},
@@ -183,10 +184,6 @@ void FootSurgeryLevelPlay::buildPictures() {
   }
 }
 
-eng::Sprite* FootSurgeryLevelPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
@@ -218,10 +215,6 @@ void FootSurgeryLevelPlay::complete() {
   gamePanel->ShowNextButton();
 }
 
-void FootSurgeryLevelPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
-}
-
 void FootSurgeryLevelPlay::slideScrewHolderIntoPlace() {
   slideOnto(screwHolder, at(kScrewHolderPoint.x, kScrewHolderPoint.y));
 }
@@ -249,38 +242,9 @@ void FootSurgeryLevelPlay::arrowOnNextStitch() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void FootSurgeryLevelPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
-
-void FootSurgeryLevelPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
-
-void FootSurgeryLevelPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  if (step == 6) {
-    if (heldHolder < 1 || heldHolder > 2) {
-      toolHeld = false;
-      return;
-    }
-    sendHome(holders[heldHolder], [this] { heldHolder = 0; });
-    return;
-  }
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) {
-    toolHeld = false;
-    return;
-  }
-  sendHome(tool, kSteps[step]);
-}
-
-void FootSurgeryLevelPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  hintAfterPick(row.hint);
+eng::Sprite* FootSurgeryLevelPlay::heldTool() const {
+  if (step != 6) return toolOfStep(step);
+  return heldHolder == 1 || heldHolder == 2 ? holders[heldHolder] : nullptr;
 }
 
 void FootSurgeryLevelPlay::pickHolder(eng::Vec2 p) {
@@ -308,7 +272,7 @@ void FootSurgeryLevelPlay::openCut(eng::Vec2 p) {
   heldHolder = 0;
   hints->HideAllHints();
   celebrate(openBone, 0.5f);
-  nextStep(8, 0.5f);
+  completeStep(0.5f);
 }
 
 void FootSurgeryLevelPlay::liftBone(eng::Vec2 p) {
@@ -316,7 +280,7 @@ void FootSurgeryLevelPlay::liftBone(eng::Vec2 p) {
   openBone->setTexture("FootSurgery_openBone_2.png");
   hints->HideAllHints();
   celebrate(openBone, 0.5f);
-  nextStep(9, 0.5f);
+  completeStep(0.5f);
 }
 
 void FootSurgeryLevelPlay::removeHardware(eng::Vec2 p) {
@@ -332,7 +296,7 @@ void FootSurgeryLevelPlay::removeHardware(eng::Vec2 p) {
       "closeCut", 0.5f);
   hints->HideAllHints();
   celebrate(screwHolder, 1.0f);
-  nextStep(12, 0.5f);
+  completeStep(0.5f);
 }
 
 void FootSurgeryLevelPlay::cleanDirt(eng::Vec2 p) {
@@ -355,7 +319,7 @@ void FootSurgeryLevelPlay::cleanDirt(eng::Vec2 p) {
   hints->HideAllHints();
   celebrate(cut, 0.5f);
   putBarAway();
-  nextStep(2, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::removeBlood(eng::Vec2 p) {
@@ -375,7 +339,7 @@ void FootSurgeryLevelPlay::removeBlood(eng::Vec2 p) {
   hints->HideAllHints();
   celebrate(cut, 0.5f);
   putBarAway();
-  nextStep(3, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::applyOintment(eng::Vec2 p) {
@@ -391,7 +355,7 @@ void FootSurgeryLevelPlay::applyOintment(eng::Vec2 p) {
   veins->runAction(sequence({delay(3.0f), fadeTo(1.0f, 0)}));
   hints->HideAllHints();
   celebrate(ointment, 2.0f);
-  nextStep(4, 3.0f);
+  completeStep(3.0f);
 }
 
 void FootSurgeryLevelPlay::giveInjection(eng::Vec2 p) {
@@ -409,7 +373,7 @@ void FootSurgeryLevelPlay::giveInjection(eng::Vec2 p) {
        moveBy(1.0f, kOffRight)}));
   hints->HideAllHints();
   celebrate(cut, 3.0f);
-  nextStep(5, 3.5f);
+  completeStep(3.5f);
 }
 
 void FootSurgeryLevelPlay::takeXray(eng::Vec2 p) {
@@ -422,7 +386,7 @@ void FootSurgeryLevelPlay::takeXray(eng::Vec2 p) {
        call([this] { gamePanel->PlaySound("beep.mp3"); }), delay(1.0f), moveBy(1.0f, kOffRight)}));
   celebrate(background, 4.0f);
   hints->HideAllHints();
-  nextStep(6, 4.5f);
+  completeStep(4.5f);
 }
 
 void FootSurgeryLevelPlay::placeHolder(eng::Vec2 p) {
@@ -439,7 +403,7 @@ void FootSurgeryLevelPlay::placeHolder(eng::Vec2 p) {
   if (!allTagged(holders, 2, kPlaced)) return;
   hints->HideAllHints();
   celebrate(background, 1.0f);
-  nextStep(7, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::placeScrewHolder(eng::Vec2 p) {
@@ -451,7 +415,7 @@ void FootSurgeryLevelPlay::placeScrewHolder(eng::Vec2 p) {
       sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("metalhitsound.mp3"); })}));
   celebrate(openBone, 0.5f);
   hints->HideAllHints();
-  nextStep(10, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::driveScrews(eng::Vec2 p) {
@@ -471,7 +435,7 @@ void FootSurgeryLevelPlay::driveScrews(eng::Vec2 p) {
   screwDriver->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   hints->HideAllHints();
   celebrate(screwHolder, 1.0f);
-  nextStep(11, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::stitchCut(eng::Vec2 p) {
@@ -490,7 +454,7 @@ void FootSurgeryLevelPlay::stitchCut(eng::Vec2 p) {
   stitchTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   hints->HideAllHints();
   celebrate(stitchedCut, 1.0f);
-  nextStep(13, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::putOnBandAid(eng::Vec2 p) {
@@ -501,5 +465,5 @@ void FootSurgeryLevelPlay::putOnBandAid(eng::Vec2 p) {
   bandAidTool->runAction(
       sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
   hints->HideAllHints();
-  nextStep(kDoneStep, 0.5f);
+  completeStep(0.5f);
 }

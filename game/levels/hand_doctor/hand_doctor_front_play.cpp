@@ -60,7 +60,8 @@ const TreatmentLevel::StepRow<Level> HandDoctorFrontPlay::kSteps[kDoneStep + 1] 
      .bar = true,
      .pressOn = &Level::laserTool,
      .arrows = &Level::arrowsOnBrownSkin,
-     .drag = &Level::burnBrownSkin},
+     .drag = &Level::burnBrownSkin,
+     .onPick = &Level::laserOn},
     {.tool = &Level::sprayTool,
      .inUse = "HandFront_Spray.png",
      .atRest = "HandFront_Spray_Panal.png",
@@ -96,7 +97,10 @@ const TreatmentLevel::StepRow<Level> HandDoctorFrontPlay::kSteps[kDoneStep + 1] 
      .bar = true,
      .pressOn = &Level::drillTool,
      .arrows = &Level::arrowOnDrillPoint,
-     .drag = &Level::drillBone},
+     .drag = &Level::drillBone,
+     .onPick = &Level::drillOn,
+     // The drill turns until it is stopped; stopped on release, it can be picked again once home.
+     .stopOnRelease = true},
     {.tool = &Level::steelTool,
      .inUse = "HandFront_Steel_Use.png",
      .atRest = "HandFront_Steel_panel.png",
@@ -209,10 +213,6 @@ void HandDoctorFrontPlay::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* HandDoctorFrontPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 eng::Vec2 HandDoctorFrontPlay::xrayPoint() const {
   return bonePart->getPosition() - eng::Vec2{kXraySettle, 0};
 }
@@ -256,10 +256,6 @@ void HandDoctorFrontPlay::PlayFunc() {
   }
 }
 
-void HandDoctorFrontPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
-}
-
 void HandDoctorFrontPlay::slideXrayOntoBone() {
   slideOnto(xrayTool, xrayPoint());
 }
@@ -298,37 +294,14 @@ void HandDoctorFrontPlay::arrowOnStaplePoint() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void HandDoctorFrontPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
+// toolHome is where the tool rests, before the laser jumps below the finger.
+void HandDoctorFrontPlay::laserOn(eng::Vec2 p) {
+  aimLaser(p, laserTool, laserParticle);
+  laserParticle->resetSystem();
 }
 
-void HandDoctorFrontPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
-
-void HandDoctorFrontPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) {
-    toolHeld = false;
-    return;
-  }
-  // The drill turns until it is stopped; stopped here, it can be picked again once home.
-  if (tool == drillTool) drillTool->stopAllActions();
-  sendHome(tool, kSteps[step]);
-}
-
-void HandDoctorFrontPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);  // toolHome is where the tool rests, before the laser jumps below the finger
-  if (tool == laserTool) {
-    aimLaser(p, laserTool, laserParticle);
-    laserParticle->resetSystem();
-  }
-  if (tool == drillTool) spinDrill(drillTool);
-  hintAfterPick(row.hint);
+void HandDoctorFrontPlay::drillOn(eng::Vec2) {
+  spinDrill(drillTool);
 }
 
 void HandDoctorFrontPlay::tapConnector(eng::Vec2 p) {
@@ -336,7 +309,7 @@ void HandDoctorFrontPlay::tapConnector(eng::Vec2 p) {
   holderTool->runAction(fadeTo(0.5f, 0));
   hints->HideAllHints();
   celebrate(background, 0.5f);
-  nextStep(13, 0.5f);
+  completeStep(0.5f);
 }
 
 void HandDoctorFrontPlay::rubInjury(eng::Vec2 p) {
@@ -354,13 +327,13 @@ void HandDoctorFrontPlay::rubInjury(eng::Vec2 p) {
     bugTool->runAction(sequence({delay(0.2f), moveBy(0.8f, {768, 0})}));
     putBarAway();
     celebrate(injury, 0.5f);
-    nextStep(2, 1.0f);
+    completeStep(1.0f);
   }
 }
 
 void HandDoctorFrontPlay::burnBrownSkin(eng::Vec2 p) {
   if (!burnWithLaser(p, laserTool, laserParticle, brownSkin, 4)) return;
-  nextStep(3, 1.0f);
+  completeStep(1.0f);
   celebrate(background, 0.5f);
 }
 
@@ -383,7 +356,7 @@ void HandDoctorFrontPlay::sprayPimple(eng::Vec2 p) {
     sprayTool->runAction(sequence({delay(0.2f), moveBy(0.8f, {768, 0})}));
     putBarAway();
     celebrate(background, 0.5f);
-    nextStep(4, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -397,7 +370,7 @@ void HandDoctorFrontPlay::xrayBone(eng::Vec2 p) {
                                 call([this] { gamePanel->PlaySound("beep.mp3"); }), delay(1.0f),
                                 moveBy(1.0f, {768, 0})}));
   celebrate(background, 4.0f);
-  nextStep(5, 4.5f);
+  completeStep(4.5f);
 }
 
 void HandDoctorFrontPlay::drawPenMark(eng::Vec2 p) {
@@ -412,7 +385,7 @@ void HandDoctorFrontPlay::drawPenMark(eng::Vec2 p) {
     hints->HideAllHints();
     penTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
     celebrate(penMark, 0.5f);
-    nextStep(6, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -428,7 +401,7 @@ void HandDoctorFrontPlay::cutAlongMark(eng::Vec2 p) {
     hints->HideAllHints();
     cutTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
     celebrate(cutMark, 0.5f);
-    nextStep(7, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -442,7 +415,7 @@ void HandDoctorFrontPlay::placeHolder(eng::Vec2 p) {
        animate({"HandFront_Holder_1.png", "HandFront_Holder_2.png", "HandFront_Holder_3.png"},
                0.33f, 1)}));
   effects->showParticle(spot, false, 1.5f);
-  nextStep(8, 1.5f);
+  completeStep(1.5f);
 }
 
 void HandDoctorFrontPlay::drillBone(eng::Vec2 p) {
@@ -460,7 +433,7 @@ void HandDoctorFrontPlay::drillBone(eng::Vec2 p) {
     drillTool->runAction(sequence({delay(0.2f), moveBy(1.0f, {768, 0})}));
     putBarAway();
     effects->showParticle(at(kHolderPoint.x, kHolderPoint.y), false, 1.0f);
-    nextStep(9, 1.2f);
+    completeStep(1.2f);
   }
 }
 
@@ -474,7 +447,7 @@ void HandDoctorFrontPlay::setSteelPiece(eng::Vec2 p) {
                                  }),
                                  hide()}));
   celebrate(steelTool, 1.0f);  // where the piece is now, under the finger
-  nextStep(10, 1.2f);
+  completeStep(1.2f);
 }
 
 void HandDoctorFrontPlay::fitConnector(eng::Vec2 p) {
@@ -487,7 +460,7 @@ void HandDoctorFrontPlay::fitConnector(eng::Vec2 p) {
                                      }),
                                      hide()}));
   celebrate(steelTool, 1.0f);  // the steel piece rests on the bone
-  nextStep(11, 1.2f);
+  completeStep(1.2f);
 }
 
 void HandDoctorFrontPlay::driveScrews(eng::Vec2 p) {
@@ -505,7 +478,7 @@ void HandDoctorFrontPlay::driveScrews(eng::Vec2 p) {
     toolHeld = false;
     screwDriver->runAction(sequence({delay(0.5f), moveBy(0.5f, {768, 0})}));
     celebrate(background, 1.0f);
-    nextStep(12, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -526,7 +499,7 @@ void HandDoctorFrontPlay::stapleCut(eng::Vec2 p) {
     toolHeld = false;
     stitchTool->runAction(sequence({delay(0), moveBy(1.0f, {768, 0})}));
     celebrate(stitchCut, 1.0f);
-    nextStep(14, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -536,5 +509,5 @@ void HandDoctorFrontPlay::putOnBandAid(eng::Vec2 p) {
   toolHeld = false;
   bandAidTool->runAction(sequence({moveTo(0.5f, bandAid->getPosition()),
                                    call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
-  nextStep(kDoneStep, 0.5f);
+  completeStep(0.5f);
 }

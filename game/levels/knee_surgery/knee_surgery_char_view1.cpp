@@ -176,10 +176,6 @@ void KneeSurgeryCharView1::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* KneeSurgeryCharView1::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
@@ -189,10 +185,6 @@ void KneeSurgeryCharView1::PlayFunc() {
     eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryCharView2::createScene());
   }
   scheduleHint(0);
-}
-
-void KneeSurgeryCharView1::HintFunc() {
-  showHint(rowOf(kSteps, step));
 }
 
 void KneeSurgeryCharView1::arrowsOnLeaves() {
@@ -251,19 +243,11 @@ void KneeSurgeryCharView1::finishDragStep(int button, float parkWait, float icon
   restoreIcon(toolIcons[button], iconWait);
   putBarAway();
   celebrate(character, 0.5f);
-  nextStep(step + 1, 1.0f);
+  completeStep(1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Touches
-
-void KneeSurgeryCharView1::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
-
-void KneeSurgeryCharView1::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
 
 void KneeSurgeryCharView1::onTouchEnded(eng::Vec2) {
   if (!toolHeld) return;
@@ -288,7 +272,7 @@ void KneeSurgeryCharView1::blowAwayLeaves(eng::Vec2 p) {
   if (leaves[1]->getTag() == kLeafGone && leaves[2]->getTag() == kLeafGone) {
     hints->HideAllHints();
     celebrate(character, 0.5f);
-    nextStep(2, 0.5f);
+    completeStep(0.5f);
   }
 }
 
@@ -309,7 +293,7 @@ void KneeSurgeryCharView1::openPhone(eng::Vec2 p) {
   toolIcons[4]->setScale(kButtonScale);
   phonePopup->runAction(scaleTo(0.5f, 1.0f));
   gamePanel->popupOpenClose(true);
-  nextStep(6, 0.5f);
+  completeStep(0.5f);
 }
 
 void KneeSurgeryCharView1::pressKey(eng::Vec2 p) {
@@ -325,7 +309,7 @@ void KneeSurgeryCharView1::pressKey(eng::Vec2 p) {
     return;
   }
   celebrate(background, 0.5f);
-  nextStep(kDoneStep, 2.0f);
+  completeStep(2.0f);
 }
 
 void KneeSurgeryCharView1::wipeDirt(eng::Vec2 p) {

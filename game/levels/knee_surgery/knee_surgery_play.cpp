@@ -64,7 +64,7 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
      .hint = false,
      .arrows = &Level::slideAlcoholOntoPool,
      .work = &Level::pourAlcohol},
-    {},
+    {.unused = true},
     {.tool = &Level::cottonBud,
      .bar = true,
      .pressOn = &Level::cottonBud,
@@ -249,7 +249,7 @@ void KneeSurgeryPlay::PlayFunc() {
       hintAfter = 0;
       break;
     default:  // the steps that only bring in their tool
-      if (eng::Sprite* tool = toolOf(kSteps, step)) {
+      if (eng::Sprite* tool = toolOfStep(step)) {
         presentTool(tool);
       } else {
         hintAfter = 0;
@@ -274,10 +274,6 @@ void KneeSurgeryPlay::shrinkDrill() {
 
 eng::Vec2 KneeSurgeryPlay::topOfPenLine() const {
   return penMark->getPosition() + eng::Vec2{0, penMark->getContentSize().height / 2};
-}
-
-void KneeSurgeryPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
 }
 
 void KneeSurgeryPlay::slideXrayOntoKnee() {
@@ -355,41 +351,29 @@ void KneeSurgeryPlay::slideBandAidOntoPlaster() {
 // ---------------------------------------------------------------------------------------------
 // The terms of the steps
 
-void KneeSurgeryPlay::finish(int n, float d, eng::Node* at) {
+void KneeSurgeryPlay::finish(float d, eng::Node* at) {
   toolHeld = false;
   celebrate(at ? at : skinFront, d);
   hints->HideAllHints();
-  nextStep(n, d);
+  completeStep(d);
 }
 
-eng::Sprite* KneeSurgeryPlay::toolInHand() const {
+eng::Sprite* KneeSurgeryPlay::heldTool() const {
   if (step == 7 || step == 11) {
     if (selectedPart != 1 && selectedPart != 2) return nullptr;
     return step == 7 ? holders[selectedPart] : boneImplants[selectedPart];
   }
-  return toolOf(kSteps, step);
+  return toolOfStep(step);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Touches
-
-void KneeSurgeryPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
 
 void KneeSurgeryPlay::tapSkin(eng::Vec2 p) {
   // The skin closes only once the step is set up: until PlayFunc has sent the syringe off
   // (0.5 s after the last shot) a tap would leave it on the knee for good.
   if (isScheduled("PlayFunc")) return;
   if (contains(skinFront, p) && idle(skinFront)) closeKnee();
-}
-
-void KneeSurgeryPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOf(kSteps, step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  hintAfterPick(row.hint);
 }
 
 void KneeSurgeryPlay::pickHolder(eng::Vec2 p) {
@@ -431,28 +415,18 @@ void KneeSurgeryPlay::closeKnee() {
   }
   gamePanel->ToolPickSound();
   hints->HideAllHints();
-  nextStep(14, 2.5f);
+  completeStep(2.5f);
 }
 
-void KneeSurgeryPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  if (eng::Sprite* tool = toolInHand()) tool->setPosition(p);
-  const StepRow<Level>& row = rowOf(kSteps, step);
-  dragStep(row, p);
-  workStep(row);
-}
-
-void KneeSurgeryPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  eng::Sprite* tool = toolInHand();
-  if (!tool) {
+void KneeSurgeryPlay::onTouchEnded(eng::Vec2 p) {
+  if (toolHeld && !heldTool()) {
     // Step 11 with nothing selected: only the sound and the hint.
     toolHeld = false;
     gamePanel->ToolDropSound();
     scheduleHint(0.5f);
     return;
   }
-  sendHome(tool, kSteps[step]);
+  StepLevel::onTouchEnded(p);
 }
 
 void KneeSurgeryPlay::lookThroughXray() {
@@ -464,7 +438,7 @@ void KneeSurgeryPlay::lookThroughXray() {
        call([this] { gamePanel->PlaySound("beep.mp3"); }), delay(1.0f), moveBy(1.0f, {768, 0})}));
   hints->HideAllHints();
   celebrate(skinFront, 4.0f);
-  nextStep(2, 4.5f);
+  completeStep(4.5f);
 }
 
 void KneeSurgeryPlay::pourAlcohol() {
@@ -479,7 +453,7 @@ void KneeSurgeryPlay::pourAlcohol() {
   alcoholPool->runAction(sequence({delay(0.5f), scaleTo(1.0f, 1.0f)}));
   hints->HideAllHints();
   celebrate(skinFront, 1.5f);
-  nextStep(4, 1.5f);  // there is no step 3
+  completeStep(1.5f);  // there is no step 3
 }
 
 void KneeSurgeryPlay::wipeAlcohol() {
@@ -494,11 +468,12 @@ void KneeSurgeryPlay::wipeAlcohol() {
     cottonBud->setTexture("Alcohol_bud_1.png");
     cottonBud->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
     putBarAway();
-    finish(5, 1.0f);
+    finish(1.0f);
   }
 }
 
 void KneeSurgeryPlay::drawPenLine(eng::Vec2 p) {
+  penTool->setPosition(p);
   placeProbe(p, kPenTip);
   float done = penMark->getPercentage();
   if (touches(tipProbe, penMark) && done != 100) {
@@ -507,11 +482,12 @@ void KneeSurgeryPlay::drawPenLine(eng::Vec2 p) {
   } else if (done == 100) {
     toolHeld = false;
     penTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
-    finish(6, 1.0f, penMark);
+    finish(1.0f, penMark);
   }
 }
 
 void KneeSurgeryPlay::cutAlongLine(eng::Vec2 p) {
+  scalpelTool->setPosition(p);
   placeProbe(p, kBladeTip);
   float done = cutLine->getPercentage();
   if (touches(tipProbe, cutLine) && done != 100) {
@@ -520,7 +496,7 @@ void KneeSurgeryPlay::cutAlongLine(eng::Vec2 p) {
   } else if (done == 100) {
     toolHeld = false;
     scalpelTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
-    finish(7, 1.0f, cutLine);
+    finish(1.0f, cutLine);
   }
 }
 
@@ -534,7 +510,7 @@ void KneeSurgeryPlay::placeHolder() {
     holders[k]->runAction(sequence({moveTo(0.5f, place), call([this] { selectedPart = 0; })}));
   }
   if (holders[1]->getTag() == kPlaced && holders[2]->getTag() == kPlaced) {
-    finish(8, 1.0f, cutLine);
+    finish(1.0f, cutLine);
   } else {
     scheduleHint(0.5f);
   }
@@ -546,7 +522,7 @@ void KneeSurgeryPlay::pushMuscleAside() {
   holderTool->runAction(sequence({moveTo(0.5f, at(kRetractorLift.x, kRetractorLift.y)),
                                   moveTo(1.0f, at(kRetractorAside.x, kRetractorAside.y))}));
   muscle->runAction(sequence({delay(0.5f), spawn({scaleTo(0.5f, 0, 1), moveBy(1.0f, {-100, 0})})}));
-  finish(9, 2.0f);
+  finish(2.0f);
 }
 
 void KneeSurgeryPlay::pullOutMiddleBone() {
@@ -565,7 +541,7 @@ void KneeSurgeryPlay::pullOutMiddleBone() {
   if (!contains(boneTray, tip) || !idle(boneTray)) return;
   gamePanel->PlaySound("put_sfx.mp3");
   kneeTweezers->runAction(moveTo(0.5f, at(kBoneDropPoint.x, kBoneDropPoint.y)));
-  finish(10, 0.5f);
+  finish(0.5f);
 }
 
 void KneeSurgeryPlay::drillBoneEnds() {
@@ -583,7 +559,7 @@ void KneeSurgeryPlay::drillBoneEnds() {
     return;
   }
   if (boneLower->getTag() == kDrilled && boneUpper->getTag() == kDrilled) {
-    finish(11, wait);
+    finish(wait);
   } else {
     scheduleHint(wait);
   }
@@ -626,8 +602,7 @@ void KneeSurgeryPlay::placeImplant() {
   selectedPart = 0;
   boneImplants[k]->runAction(moveTo(0.5f, place));
   gamePanel->PlaySound("Pluck.mp3");
-  if (boneImplants[1]->getTag() == kFitted && boneImplants[2]->getTag() == kFitted)
-    finish(12, 0.5f);
+  if (boneImplants[1]->getTag() == kFitted && boneImplants[2]->getTag() == kFitted) finish(0.5f);
 }
 
 void KneeSurgeryPlay::injectImplants() {
@@ -650,7 +625,7 @@ void KneeSurgeryPlay::injectImplants() {
       at(kInjectionPoints[k].x, kInjectionPoints[k].y) + eng::Vec2{size.width / 2, size.height / 2};
   auto afterShot = [this] {  // J
     if (boneImplants[1]->getTag() == kInjected && boneImplants[2]->getTag() == kInjected) {
-      finish(13, 0.5f);
+      finish(0.5f);
       return;
     }
     injectionTool->setTexture("Knee_injection_1.png");
@@ -663,6 +638,7 @@ void KneeSurgeryPlay::injectImplants() {
 }
 
 void KneeSurgeryPlay::stapleStitches(eng::Vec2 p) {
+  stitchTool->setPosition(p);
   placeProbe(p, kStaplePoint);
   int t = stitchedSkin->getTag();
   if (t >= 1 && t <= kLastStitch) {
@@ -676,7 +652,7 @@ void KneeSurgeryPlay::stapleStitches(eng::Vec2 p) {
   } else if (t == kLastStitch + 1) {
     toolHeld = false;
     stitchTool->runAction(sequence({delay(0), moveBy(1.0f, {768, 0})}));
-    finish(15, 1.0f);
+    finish(1.0f);
   }
 }
 
@@ -687,5 +663,5 @@ void KneeSurgeryPlay::putOnPlaster() {
   bandAidTool->runAction(
       sequence({moveTo(0.5f, spot), call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
   hints->HideAllHints();
-  nextStep(kDoneStep, 0.5f);  // no step burst: PlayFunc plays the level sparkle
+  completeStep(0.5f);  // no step burst: PlayFunc plays the level sparkle
 }

@@ -39,42 +39,19 @@ constexpr eng::Vec2 kStripParked{5000, 5000};
 constexpr eng::Vec2 kStripDropped{5000, 50000};
 constexpr eng::Vec2 kOffRight{768, 0};
 
-// The working tip of the probing tools, from the finger (layer units); the laser aims its beam.
-struct ProbeRow {
-  bool probes;
-  eng::Vec2 offset;
-};
-constexpr ProbeRow kProbes[Level::kDoneStep + 1] = {
-    {},
-    {true, {-110, 80}},  // 1 wax stick
-    {},
-    {},
-    {true, {45, 75}},  // 4 cotton bud
-    {},
-    {},
-    {true, {-76, -59}},  // 7 marker pen
-    {true, {-160, 30}},  // 8 scalpel
-    {},
-    {},                 // 10 laser: the beam is burnWithLaser's
-    {true, {-90, 45}},  // 11 drill bit
-    {},
-    {true, {-105, -166}},  // 13 screwdriver
-    {},
-    {true, {-86, -70}},  // 15 stapler
-    {},
-    {},
-};
-
 }  // namespace
 
-// The steps: tool, pictures, hint and effect of each (index: step).
+// The steps: tool, pictures, hint and effect of each (index: step). A probing tool works with its
+// tip, `probeOffset` from the finger (layer units); the laser aims its beam itself.
 const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
     {},
     {.tool = &Level::waxStick,
      .bar = true,
      .pressOn = &Level::waxStick,
      .arrowOn = &Level::waxLayer,
-     .work = &Level::spreadWax},
+     .work = &Level::spreadWax,
+     .probe = true,
+     .probeOffset = {-110, 80}},
     {.tool = &Level::waxTapeTool,  // the strips themselves are picked and pulled
      .pressOn = &Level::waxTapeTool,
      .arrows = &Level::arrowsOnStrips,
@@ -92,7 +69,9 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .bar = true,
      .pressOn = &Level::budTool,
      .arrowOn = &Level::purpleLiquid,
-     .work = &Level::dabAntiseptic},
+     .work = &Level::dabAntiseptic,
+     .probe = true,
+     .probeOffset = {45, 75}},
     {.tool = &Level::injectionTool,
      .pressOn = &Level::injectionTool,
      .arrows = &Level::arrowOnInjectionPoint,
@@ -106,17 +85,22 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
          },
      .hint = false,
      .arrows = &Level::slideXrayIntoPlace,
-     .work = &Level::takeXray},
+     .work = &Level::takeXray,
+     .onPick = &Level::showXrayImage},
     {.tool = &Level::penTool,
      .hint = false,
      .arrows = &Level::slidePenOntoMark,
-     .work = &Level::drawPenMark},
+     .work = &Level::drawPenMark,
+     .probe = true,
+     .probeOffset = {-76, -59}},
     {.tool = &Level::cutTool,
      .inUse = "ArmDoctor_CutTool_use.png",
      .atRest = "ArmDoctor_CutTool_Panal.png",
      .hint = false,
      .arrows = &Level::slideCutterOntoMark,
-     .work = &Level::cutAlongMark},
+     .work = &Level::cutAlongMark,
+     .probe = true,
+     .probeOffset = {-160, 30}},
     {.tool = &Level::skinHolder,
      .inUse = "Leg_SkinHolder_1.png",
      .atRest = "ArmDoctor_ArmHolder_Panal.png",
@@ -129,32 +113,43 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .bar = true,
      .pressOn = &Level::laserTool,
      .arrows = &Level::arrowsOnPimples,
-     .drag = &Level::burnPimples},
+     .drag = &Level::burnPimples,
+     .onPick = &Level::laserOn},
     {.tool = &Level::drillTool,
      .inUse = "ArmDoctor_drill_1.png",
      .atRest = "ArmDoctor_drill_panel.png",
      .bar = true,
      .pressOn = &Level::drillTool,
      .arrows = &Level::arrowOnBone,
-     .work = &Level::drillBone},
+     .work = &Level::drillBone,
+     .onPick = &Level::drillOn,
+     .stopOnRelease = true,  // the spin
+     .probe = true,
+     .probeOffset = {-90, 45}},
     {.tool = &Level::steelPipe,
      .atHome = [](Level& l, eng::Sprite*) { l.steelPipe->setScale(0.5f); },
      .pressOn = &Level::steelPipe,
      .arrows = &Level::arrowOnBone,
-     .work = &Level::putInSteelRod},
+     .work = &Level::putInSteelRod,
+     .onPick = &Level::rodToFullSize},
     {.tool = &Level::screwDriver,
      .inUse = "FootSurgery__screwDriver_Use.png",
      .atRest = "FootSurgery__screwDriver_panel.png",
      .pressOn = &Level::screwDriver,
      .arrows = &Level::arrowsOnScrews,
-     .work = &Level::driveScrews},
+     .work = &Level::driveScrews,
+     .probe = true,
+     .probeOffset = {-105, -166}},
     {.pressOn = &Level::openWound, .tap = &Level::closeWound},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowOnNextStaple,
-     .work = &Level::stapleIncision},
+     .work = &Level::stapleIncision,
+     .stopOnRelease = true,  // a stapling
+     .probe = true,
+     .probeOffset = {-86, -70}},
     {.tool = &Level::bandAidTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
@@ -257,10 +252,6 @@ eng::Vec2 LegDoctorPlay::middleOf(const eng::Node* n) {
   return {s.width / 2, s.height / 2};
 }
 
-eng::Sprite* LegDoctorPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
@@ -354,10 +345,6 @@ void LegDoctorPlay::finishLevel() {
   gamePanel->ShowNextButton();
 }
 
-void LegDoctorPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
-}
-
 void LegDoctorPlay::arrowsOnStrips() {
   for (int k = 1; k <= kStripCount; ++k)
     if (waxStrips[k]->getTag() != kPulled)
@@ -413,7 +400,7 @@ void LegDoctorPlay::slideBandAidOntoPlaster() {
 void LegDoctorPlay::onTouchBegan(eng::Vec2 p) {
   // A further finger landing on the held tool must not pick it again (and lose its home).
   if (toolHeld) return;
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
+  StepLevel::onTouchBegan(p);
 }
 
 void LegDoctorPlay::handleWaxStrip(eng::Vec2 p) {
@@ -424,74 +411,42 @@ void LegDoctorPlay::handleWaxStrip(eng::Vec2 p) {
   }
 }
 
-void LegDoctorPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  const StepRow<Level>& row = rowOf(kSteps, step);
-  if (row.drag) {
-    dragStep(row, p);
-    return;
-  }
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) return;
-  tool->setPosition(p);
-  if (kProbes[step].probes) placeProbe(p, kProbes[step].offset);
-  workStep(row);
-}
-
 void LegDoctorPlay::drawPenMark() {
-  drawMark(penMark, "penMark.mp3", 8);
+  drawMark(penMark, "penMark.mp3");
 }
 
 void LegDoctorPlay::cutAlongMark() {
-  drawMark(cutMark, "wound_cut.mp3", 9);
+  drawMark(cutMark, "wound_cut.mp3");
 }
 
-void LegDoctorPlay::onTouchEnded(eng::Vec2) {
+void LegDoctorPlay::onTouchEnded(eng::Vec2 p) {
   if (!toolHeld) return;
   if (step == 2) {
     dropWaxStrip();
-  } else {
-    dropTool();
-  }
-}
-
-void LegDoctorPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  switch (step) {
-    case 6:
-      xrayImage->setPosition(middleOf(xrayTool));
-      xrayImage->setVisible(true);
-      break;
-    case 10:
-      aimLaser(p, laserTool, laserParticle);
-      placeProbe(p, kLaserBeam);
-      laserParticle->resetSystem();
-      break;
-    case 11:
-      HintFunc();
-      spinDrill(drillTool);
-      break;
-    case 12:
-      steelPipe->setScale(1.0f);
-      break;
-    default:
-      break;
-  }
-  hintAfterPick(row.hint);
-}
-
-void LegDoctorPlay::dropTool() {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) {
-    toolHeld = false;
     return;
   }
   if (step == 10) laserParticle->stopSystem();
-  if (step == 11 || step == 15) tool->stopAllActions();  // the drill's spin, a stapling
-  sendHome(tool, kSteps[step]);
+  StepLevel::onTouchEnded(p);
+}
+
+void LegDoctorPlay::showXrayImage(eng::Vec2) {
+  xrayImage->setPosition(middleOf(xrayTool));
+  xrayImage->setVisible(true);
+}
+
+void LegDoctorPlay::laserOn(eng::Vec2 p) {
+  aimLaser(p, laserTool, laserParticle);
+  placeProbe(p, kLaserBeam);
+  laserParticle->resetSystem();
+}
+
+void LegDoctorPlay::drillOn(eng::Vec2) {
+  HintFunc();
+  spinDrill(drillTool);
+}
+
+void LegDoctorPlay::rodToFullSize(eng::Vec2) {
+  steelPipe->setScale(1.0f);
 }
 
 void LegDoctorPlay::leaveRight(eng::Sprite* tool) {
@@ -557,7 +512,7 @@ void LegDoctorPlay::endOfPull() {
   legHair->stopAllActions();
   legHair->runAction(fadeTo(0.5f, 0));
   celebrate(waxLayer, 0.8f);
-  nextStep(3, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegDoctorPlay::dropWaxStrip() {
@@ -583,7 +538,7 @@ void LegDoctorPlay::spreadWax() {
     waxStick->runAction(sequence({delay(0.2f), moveTo(0.5f, toolHome)}));
     putBarAway();
     celebrate(waxLayer, 0.8f);
-    nextStep(2, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -599,7 +554,7 @@ void LegDoctorPlay::wipeWaxOff() {
     putBarAway();
     leaveRight(clothTool);
     celebrate(waxLayer, 0.8f);
-    nextStep(4, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -616,7 +571,7 @@ void LegDoctorPlay::dabAntiseptic() {
     leaveRight(budTool);
     putBarAway();
     celebrate(purpleLiquid, 0.8f);
-    nextStep(5, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -633,7 +588,7 @@ void LegDoctorPlay::giveInjection() {
        moveBy(1.0f, kOffRight)}));
   purpleLiquid->runAction(sequence({delay(0.5f), fadeTo(1.5f, 0)}));
   celebrateAt(kInjectionPoint, 3.0f);
-  nextStep(6, 3.0f);
+  completeStep(3.0f);
 }
 
 void LegDoctorPlay::takeXray() {
@@ -645,10 +600,10 @@ void LegDoctorPlay::takeXray() {
       sequence({delay(0.5f), animate({"Leg_XrayImage_1.png", "Leg_XrayImage_2.png"}, 0.5f, 2),
                 call([this] { gamePanel->PlaySound("beep.mp3"); })}));
   celebrateAt(kXrayPoint, 4.0f);
-  nextStep(7, 4.5f);
+  completeStep(4.5f);
 }
 
-void LegDoctorPlay::drawMark(eng::ProgressTimer* mark, const char* sound, int next) {
+void LegDoctorPlay::drawMark(eng::ProgressTimer* mark, const char* sound) {
   float percent = mark->getPercentage();
   if (touches(tipProbe, mark) && percent != 100) {
     mark->setPercentage(percent + 1);
@@ -657,7 +612,7 @@ void LegDoctorPlay::drawMark(eng::ProgressTimer* mark, const char* sound, int ne
     toolHeld = false;
     leaveRight(toolOfStep(step));
     celebrate(mark, 0.5f);
-    nextStep(next, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -670,13 +625,13 @@ void LegDoctorPlay::openSkin() {
                                               "Leg_SkinHolder_4.png", "Leg_SkinHolder_5.png"},
                                              0.25f, 1)}));
   celebrate(skinHolder, 1.0f);  // where the holder is now, before it settles
-  nextStep(10, 1.5f);
+  completeStep(1.5f);
 }
 
 void LegDoctorPlay::burnPimples(eng::Vec2 p) {
   if (!burnWithLaser(p, laserTool, laserParticle, pimples, kPimpleCount, kLaserBurn, 1.0f)) return;
   celebrate(background, 1.0f);
-  nextStep(11, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegDoctorPlay::drillBone() {
@@ -693,7 +648,7 @@ void LegDoctorPlay::drillBone() {
     drillTool->runAction(sequence({delay(0.2f), moveBy(1.0f, kOffRight)}));
     putBarAway();
     celebrate(openWound, 1.0f);
-    nextStep(12, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -706,7 +661,7 @@ void LegDoctorPlay::putInSteelRod() {
                                    openWound->setTexture("Leg_OpenWound_3.png");
                                  })}));
   celebrate(openWound, 1.0f);
-  nextStep(13, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegDoctorPlay::driveScrews() {
@@ -724,7 +679,7 @@ void LegDoctorPlay::driveScrews() {
   screwDriver->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   celebrate(openWound, 1.0f);
   // The wound is closed by a tap: no tool to present, only its hint.
-  step = 14;
+  advanceStep();
   scheduleHint(1.0f);
 }
 
@@ -732,7 +687,7 @@ void LegDoctorPlay::closeWound(eng::Vec2 p) {
   if (!canPick(openWound, p)) return;
   hints->HideAllHints();
   celebrate(openWound, 0.5f);
-  nextStep(15, 0);
+  completeStep(0);
 }
 
 void LegDoctorPlay::stapleIncision() {
@@ -751,7 +706,7 @@ void LegDoctorPlay::stapleIncision() {
   toolHeld = false;
   stitchTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   celebrate(cutStitch, 1.0f);
-  nextStep(16, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegDoctorPlay::putOnPlaster() {
@@ -759,5 +714,5 @@ void LegDoctorPlay::putOnPlaster() {
   toolHeld = false;
   bandAidTool->runAction(sequence({moveTo(0.5f, plaster->getPosition()),
                                    call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
-  nextStep(kDoneStep, 0.5f);
+  completeStep(0.5f);
 }

@@ -246,10 +246,6 @@ void LegNailDoctorPlay::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* LegNailDoctorPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 eng::Vec2 LegNailDoctorPlay::inParentOf(const eng::Node* n, eng::Vec2 p) const {
   const eng::Node* parent = n->getParent();
   if (parent == this || !parent) return p;
@@ -300,10 +296,6 @@ void LegNailDoctorPlay::bleed() {
 
 void LegNailDoctorPlay::raiseScrews() {
   for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
-}
-
-void LegNailDoctorPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
 }
 
 void LegNailDoctorPlay::arrowsOnDirt() {
@@ -360,22 +352,8 @@ void LegNailDoctorPlay::arrowsOnBandAids() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void LegNailDoctorPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
-
-void LegNailDoctorPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
-
-void LegNailDoctorPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  eng::Sprite* held = step == 9 ? boneParts[selectedBone] : toolOfStep(step);
-  if (!held) {
-    toolHeld = false;
-    return;
-  }
-  sendHome(held, kSteps[step]);
+eng::Sprite* LegNailDoctorPlay::heldTool() const {
+  return step == 9 ? boneParts[selectedBone] : toolOfStep(step);
 }
 
 void LegNailDoctorPlay::pickTool(eng::Vec2 p) {
@@ -397,7 +375,7 @@ void LegNailDoctorPlay::tapGerms(eng::Vec2 p) {
   }
   if (allTagged(germs, 2, kRemoved)) {
     celebrate(leg, 0.5f);
-    nextStep(5, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -407,7 +385,7 @@ void LegNailDoctorPlay::tapViewer(eng::Vec2 p) {
   hints->HideAllHints();
   xrayTool->runAction(sequence({delay(0.7f), scaleTo(0, 0)}));
   gamePanel->popupOpenClose(true);
-  nextStep(8, 0.5f);
+  completeStep(0.5f);
 }
 
 void LegNailDoctorPlay::tapBrokenBone(eng::Vec2 p) {
@@ -417,7 +395,7 @@ void LegNailDoctorPlay::tapBrokenBone(eng::Vec2 p) {
   brokenBone->runAction(moveBy(1.0f, {768, 0}));
   hints->HideAllHints();
   celebrate(background, 0.5f);
-  nextStep(9, 0.5f);
+  completeStep(0.5f);
 }
 
 void LegNailDoctorPlay::pickBone(eng::Vec2 p) {
@@ -458,7 +436,7 @@ void LegNailDoctorPlay::wipeDirt(eng::Vec2 p) {
       {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[1].atHome(*this, clothTool); })}));
   putBarAway();
   celebrate(leg, 0.5f);
-  nextStep(2, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::coolSwelling(eng::Vec2 p) {
@@ -476,7 +454,7 @@ void LegNailDoctorPlay::coolSwelling(eng::Vec2 p) {
     iceTool->runAction(sequence(
         {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[2].atHome(*this, iceTool); })}));
     celebrate(leg, 0.5f);
-    nextStep(3, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -501,7 +479,7 @@ void LegNailDoctorPlay::wipeBlood(eng::Vec2 p) {
       {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[3].atHome(*this, cottonTool); })}));
   putBarAway();
   celebrate(leg, 0.5f);
-  nextStep(4, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::pullNails(eng::Vec2 p) {
@@ -526,7 +504,7 @@ void LegNailDoctorPlay::pullNails(eng::Vec2 p) {
   nailTool->runAction(sequence({delay(0.75f), moveBy(0.5f, {768, 0})}));
   putBarAway();
   celebrate(leg, 0.5f);
-  nextStep(6, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::scanToe(eng::Vec2 p) {
@@ -538,7 +516,7 @@ void LegNailDoctorPlay::scanToe(eng::Vec2 p) {
                                 animate({"HandFront_Xray_1.png", "NailTool_Xray_2.png"}, 0.5f, 2),
                                 call([this] { gamePanel->PlaySound("beep.mp3"); }), delay(1.0f)}));
   celebrate(background, 4.0f);
-  nextStep(7, 4.5f);
+  completeStep(4.5f);
 }
 
 void LegNailDoctorPlay::setBone(eng::Vec2 p) {
@@ -557,7 +535,7 @@ void LegNailDoctorPlay::setBone(eng::Vec2 p) {
   toolHeld = false;
   hints->HideAllHints();
   celebrate(background, 1.0f);
-  nextStep(10, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::driveScrews(eng::Vec2 p) {
@@ -577,7 +555,7 @@ void LegNailDoctorPlay::driveScrews(eng::Vec2 p) {
   screwDriver->runAction(sequence({delay(0.5f), moveTo(0.5f, toolHome)}));
   xrayLayer->runAction(sequence({delay(1.0f), scaleTo(0.5f, 0)}));
   celebrate(background, 0.5f);
-  nextStep(11, 2.0f);
+  completeStep(2.0f);
 }
 
 void LegNailDoctorPlay::stapleCuts(eng::Vec2 p) {
@@ -601,7 +579,7 @@ void LegNailDoctorPlay::stapleCuts(eng::Vec2 p) {
   toolHeld = false;
   stitchTool->runAction(sequence({delay(0), moveBy(1.0f, {768, 0})}));
   celebrate(background, 1.0f);
-  nextStep(12, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::putOnBandAids(eng::Vec2 p) {
@@ -620,7 +598,7 @@ void LegNailDoctorPlay::putOnBandAids(eng::Vec2 p) {
                              show()}));
     if (allTagged(bandAids, 2, kPutOn)) {
       celebrate(background, 1.0f, true);
-      nextStep(kDoneStep, 0.5f);
+      completeStep(0.5f);
     } else {
       bandAidTool->runAction(sequence({delay(0.5f), place(toolHome), call([this] {
                                          bandAidTool->setTexture("ArmDoctor_Bandage_Panal.png");
