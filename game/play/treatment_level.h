@@ -51,6 +51,11 @@ class TreatmentLevel : public eng::Layer {
     bool probe = false;          // a move places tipProbe at `probeOffset` from the finger
     eng::Vec2 probeOffset;       // (with `work`; layer units)
     bool unused = false;         // a number the level leaves out: completeStep passes over it
+    // Bringing the step in (PlayFunc).
+    void (Level::*prepare)() = nullptr;  // first: the level's own preparations
+    bool present = true;                 // then the tool pops in
+    float hintAfter = -1;  // then HintFunc after this many s; < 0: Level::kHintAfterTool once a
+                           // tool came in, else at once
   };
 
   /// Layout factors read at creation (1 under the exact-fit design resolution).
@@ -246,6 +251,8 @@ class TreatmentLevel : public eng::Layer {
   virtual int followingStep() const { return step + 1; }
   /// HintFunc once after `delay` s.
   void scheduleHint(float delay);
+  /// The panel's next button comes in.
+  void showNextButton() { gamePanel->ShowNextButton(); }
   /// The hand presses on a node's position / slides from a node's position to `to`.
   void pressOn(const eng::Node* n) { hints->pressHint(0, n->getPosition()); }
   void slideOnto(const eng::Node* from, eng::Vec2 to) {
@@ -305,9 +312,21 @@ class TreatmentLevel : public eng::Layer {
 template <class Level>
 class StepLevel : public TreatmentLevel {
  public:
+  /// The row's `prepare`, its tool popping in unless `present` is false (none on the done step),
+  /// and the hint after `hintAfter`.
+  void PlayFunc() override {
+    if (step < 1 || step > doneStep()) return;
+    const StepRow<Level>& r = Level::kSteps[step];
+    if (r.prepare) (level().*r.prepare)();
+    eng::Sprite* tool = r.present && step < doneStep() ? toolOfStep(step) : nullptr;
+    if (tool) presentTool(tool);
+    scheduleHint(r.hintAfter >= 0 ? r.hintAfter : tool ? Level::kHintAfterTool : 0);
+  }
   void HintFunc() override { showHint(row()); }
 
  protected:
+  /// Seconds from a tool popping in to its hint (a level may hide it with its own).
+  static constexpr float kHintAfterTool = 1.0f;
   /// The done step: the table's last row.
   static constexpr int doneStep() { return static_cast<int>(std::size(Level::kSteps)) - 1; }
   /// The current step's row (an empty row outside the table).

@@ -61,7 +61,8 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
      .bar = true,
      .pressOn = &Level::swabTool,
      .arrowOn = &Level::stain,
-     .drag = &Level::disinfect},
+     .drag = &Level::disinfect,
+     .prepare = &Level::showCutSleeve},
     {.tool = &Level::penTool,
      .pressOn = &Level::penTool,
      .arrows = &Level::arrowOnPenLine,
@@ -78,7 +79,8 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
      .bar = true,
      .pressOn = &Level::cottonTool,
      .arrowOn = &Level::bleedingCut,
-     .drag = &Level::wipeBlood},
+     .drag = &Level::wipeBlood,
+     .prepare = &Level::showBleedingCut},
     {.tool = &Level::holderTool,
      .inUse = "ArmDoctor_ArmHolder_Use_1.png",
      .atRest = "ArmDoctor_ArmHolder_Panal.png",
@@ -90,7 +92,8 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
      .atRest = "ArmDoctor_BonePlucker_panel.png",
      .pressOn = &Level::pluckerTool,
      .arrowOn = &Level::boneBreak,
-     .drag = &Level::pluckBone},
+     .drag = &Level::pluckBone,
+     .prepare = &Level::showBoneBreak},
     {.tool = &Level::drillTool,
      .inUse = "ArmDoctor_drill_1.png",
      .atRest = "ArmDoctor_drill_panel.png",
@@ -107,31 +110,35 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
     {.tool = &Level::plateTool,
      .hint = false,
      .slideTo = &Level::plate,
-     .drag = &Level::placePlate},
+     .drag = &Level::placePlate,
+     .prepare = &Level::showBoneSet},
     {.tool = &Level::screwDriverTool,
      .inUse = "FootSurgery__screwDriver_Use.png",
      .atRest = "ArmDoctor_ScrewTool_Panal.png",
      .pressOn = &Level::screwDriverTool,
      .arrows = &Level::arrowsOnScrews,
-     .drag = &Level::driveScrews},
+     .drag = &Level::driveScrews,
+     .prepare = &Level::showScrews},
     {.tool = &Level::holderTool,  // tapped, never picked
      .hint = false,
      .pressOn = &Level::holderTool,
-     .tap = &Level::removeHolder},
+     .tap = &Level::removeHolder,
+     .present = false},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowOnNextStitch,
      .drag = &Level::stitchWound,
-     .stopOnRelease = true},  // a stitch
+     .stopOnRelease = true,  // a stitch
+     .prepare = &Level::showStitchedWound},
     {.tool = &Level::bandageTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .hint = false,
      .slideTo = &Level::bandage,
      .drag = &Level::putOnBandage},
-    {},  // done
+    {.prepare = &Level::complete},  // done
 };
 
 eng::Scene* ArmDoctorLevelPlay::createScene() {
@@ -231,52 +238,39 @@ void ArmDoctorLevelPlay::startBlink() {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void ArmDoctorLevelPlay::PlayFunc() {
-  if (step < 1 || step > kDoneStep) return;
-  if (step == kDoneStep) {
-    complete();
+void ArmDoctorLevelPlay::showCutSleeve() {
+  if (whichCharSelected == 1) {
+    sleeveUpper->setTexture("ArmDoctor_Boy_sleeve2.png");
   } else {
-    prepareStep();
-    // In step 12 the holder already on the arm is the object: nothing comes in.
-    if (step != 12) presentTool(toolOfStep(step));
+    sleeveUpper->setVisible(false);
   }
-  scheduleHint(0);
 }
 
-void ArmDoctorLevelPlay::prepareStep() {
-  switch (step) {
-    case 2:  // the sleeve is cut open
-      if (whichCharSelected == 1) {
-        sleeveUpper->setTexture("ArmDoctor_Boy_sleeve2.png");
-      } else {
-        sleeveUpper->setVisible(false);
-      }
-      break;
-    case 5:
-      penLine->setPercentage(0);
-      bleedingCut->setVisible(true);
-      break;
-    case 7:
-      bonePiece->setVisible(true);
-      boneBreak->setVisible(true);
-      penLine->setVisible(false);
-      incision->setVisible(false);
-      break;
-    case 10:
-      boneSet->setVisible(true);
-      break;
-    case 11:
-      for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
-      break;
-    case 13:
-      for (eng::Node* n : std::initializer_list<eng::Node*>{bonePiece, boneBreak, boneSet, swelling,
-                                                            screws[1], screws[2], steelRod, plate})
-        n->setVisible(false);
-      stitchedWound->setVisible(true);
-      break;
-    default:
-      break;
-  }
+void ArmDoctorLevelPlay::showBleedingCut() {
+  penLine->setPercentage(0);
+  bleedingCut->setVisible(true);
+}
+
+void ArmDoctorLevelPlay::showBoneBreak() {
+  bonePiece->setVisible(true);
+  boneBreak->setVisible(true);
+  penLine->setVisible(false);
+  incision->setVisible(false);
+}
+
+void ArmDoctorLevelPlay::showBoneSet() {
+  boneSet->setVisible(true);
+}
+
+void ArmDoctorLevelPlay::showScrews() {
+  for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
+}
+
+void ArmDoctorLevelPlay::showStitchedWound() {
+  for (eng::Node* n : std::initializer_list<eng::Node*>{bonePiece, boneBreak, boneSet, swelling,
+                                                        screws[1], screws[2], steelRod, plate})
+    n->setVisible(false);
+  stitchedWound->setVisible(true);
 }
 
 void ArmDoctorLevelPlay::complete() {

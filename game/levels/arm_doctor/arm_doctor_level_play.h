@@ -14,6 +14,8 @@ class ArmDoctorLevelPlay : public StepLevel<ArmDoctorLevelPlay> {
  public:
   /// The step after the last treatment step: the level is complete.
   static constexpr int kDoneStep = 15;
+  /// Every hint comes as its tool starts to pop in.
+  static constexpr float kHintAfterTool = 0;
 
   /// A new scene holding the level (an empty scene if the level cannot be built).
   static eng::Scene* createScene();
@@ -77,7 +79,6 @@ class ArmDoctorLevelPlay : public StepLevel<ArmDoctorLevelPlay> {
   eng::Vec2 stitchPoints[6] = {};
 
   /// Presents the current step (the completion on the last) and schedules its hint.
-  void PlayFunc() override;
   /// Hides every hint, then shows the current step's.
   /// The class name the dumps show.
   const char* className() const override { return "ArmDoctorLevelPlay"; }
@@ -94,7 +95,13 @@ class ArmDoctorLevelPlay : public StepLevel<ArmDoctorLevelPlay> {
   void chooseCharacter();
   void startBlink();
   /// The preparations PlayFunc makes before a step's tool comes in.
-  void prepareStep();
+  // What each step shows before its tool comes in.
+  void showCutSleeve();
+  void showBleedingCut();
+  void showBoneBreak();
+  void showBoneSet();
+  void showScrews();
+  void showStitchedWound();
   void complete();
   /// A move-by off the right edge in 1 s under back-in easing, at once (no delay before it).
   void flyOffEased(eng::Sprite* tool);

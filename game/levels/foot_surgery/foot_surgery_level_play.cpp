@@ -15,9 +15,8 @@ using Level = FootSurgeryLevelPlay;
 constexpr int kLevelNumber = 3;
 constexpr eng::Vec2 kAdPoint{83, 797};
 
-constexpr int kPlaced = 50;             // holder tag once placed, screw tag once driven
-constexpr int kAllStitched = 7;         // stitched cut tag once the six stitches are in
-constexpr float kToolHintDelay = 1.0f;  // after a tool pops in; steps without one hint at once
+constexpr int kPlaced = 50;      // holder tag once placed, screw tag once driven
+constexpr int kAllStitched = 7;  // stitched cut tag once the six stitches are in
 
 // Working tips, from the finger (layer units).
 constexpr eng::Vec2 kRemoverTip{45, 75};
@@ -81,7 +80,9 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
      .arrowOn = &Level::cut,  // the two holders
      .idleArrows = &Level::arrowsOnHolders,
      .drag = &Level::placeHolder,
-     .tap = &Level::pickHolder},
+     .tap = &Level::pickHolder,
+     .prepare = &Level::bringInHolders,
+     .hintAfter = 1},
     {.pressOn = &Level::cut, .tap = &Level::openCut},
     {.pressOn = &Level::openBone, .tap = &Level::liftBone},
     {.tool = &Level::screwHolder,
@@ -93,7 +94,8 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
      .atRest = "FootSurgery__screwDriver_panel.png",
      .pressOn = &Level::screwDriver,
      .arrows = &Level::arrowsOnScrews,
-     .drag = &Level::driveScrews},
+     .drag = &Level::driveScrews,
+     .prepare = &Level::showScrews},
     {.pressOn = &Level::openBone, .tap = &Level::removeHardware},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
@@ -107,7 +109,7 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
      .hint = false,
      .slideTo = &Level::footBandAid,
      .drag = &Level::putOnBandAid},
-    {},  // done
+    {.prepare = &Level::complete},  // done
 };
 
 eng::Scene* FootSurgeryLevelPlay::createScene() {
@@ -187,25 +189,13 @@ void FootSurgeryLevelPlay::buildPictures() {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void FootSurgeryLevelPlay::PlayFunc() {
-  if (step < 1 || step > kDoneStep) return;
-  if (step == kDoneStep) {
-    complete();
-    scheduleHint(0);
-    return;
-  }
-  if (step == 10)
-    for (int k = 1; k <= 6; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
-  if (step == 6) {
-    presentTool(holders[1]);
-    presentTool(holders[2]);
-    scheduleHint(kToolHintDelay);
-  } else if (eng::Sprite* tool = toolOfStep(step)) {
-    presentTool(tool);
-    scheduleHint(kToolHintDelay);
-  } else {
-    scheduleHint(0);  // the taps of steps 7, 8 and 11
-  }
+void FootSurgeryLevelPlay::bringInHolders() {
+  presentTool(holders[1]);
+  presentTool(holders[2]);
+}
+
+void FootSurgeryLevelPlay::showScrews() {
+  for (int k = 1; k <= 6; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
 }
 
 void FootSurgeryLevelPlay::complete() {

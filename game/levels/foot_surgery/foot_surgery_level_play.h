@@ -61,7 +61,6 @@ class FootSurgeryLevelPlay : public StepLevel<FootSurgeryLevelPlay> {
   int heldHolder = 0;
 
   /// Presents the current step (the completion on the last) and schedules its hint.
-  void PlayFunc() override;
   /// Hides every hint, then shows the current step's.
   /// The class name the dumps show.
   const char* className() const override { return "FootSurgeryLevelPlay"; }
@@ -75,6 +74,8 @@ class FootSurgeryLevelPlay : public StepLevel<FootSurgeryLevelPlay> {
  private:
   static const StepRow<FootSurgeryLevelPlay> kSteps[kDoneStep + 1];
 
+  void bringInHolders();
+  void showScrews();
   void complete();
 
   /// The tool the finger holds: in step 6, the holder picked.

@@ -69,7 +69,7 @@ const TreatmentLevel::StepRow<Level> HandDoctorBackPlay::kSteps[kDoneStep + 1] =
      .pressOn = &Level::sprayTool,
      .arrows = &Level::arrowsOnWounds,
      .drag = &Level::sprayWounds},
-    {.idleArrows = &Level::arrowsOnGerms, .tap = &Level::tapGerms},
+    {.idleArrows = &Level::arrowsOnGerms, .tap = &Level::tapGerms, .hintAfter = 1},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
@@ -86,8 +86,10 @@ const TreatmentLevel::StepRow<Level> HandDoctorBackPlay::kSteps[kDoneStep + 1] =
      .arrows = &Level::arrowsOnBandAids,
      .idleArrows = &Level::arrowsOnBandAidTools,
      .drag = &Level::coverCuts,
-     .tap = &Level::pickBandAid},
-    {},  // handing over to the front of the hand
+     .tap = &Level::pickBandAid,
+     .prepare = &Level::bringInBandAids,
+     .hintAfter = 1},
+    {.prepare = &Level::handOver},  // on to the front of the hand
 };
 
 eng::Scene* HandDoctorBackPlay::createScene() {
@@ -205,32 +207,6 @@ eng::Sprite* HandDoctorBackPlay::heldTool() const {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void HandDoctorBackPlay::PlayFunc() {
-  switch (step) {
-    case 1:
-    case 2:
-    case 3:
-    case 5:
-      presentTool(toolOfStep(step));
-      scheduleHint(1.0f);
-      break;
-    case 4:
-      scheduleHint(1.0f);
-      break;
-    case 6:
-      heldIndex = 0;
-      for (int k = 1; k <= 3; ++k) bandAidTools[k]->runAction(scaleTo(0.5f, 1.0f));
-      scheduleHint(1.0f);
-      break;
-    case kDoneStep:
-      eng::SceneManager::instance().replaceSceneWithFade(0.5f, HandDoctorFrontPlay::createScene());
-      scheduleHint(0);
-      break;
-    default:
-      break;
-  }
-}
-
 void HandDoctorBackPlay::arrowsOnSplinters() {
   for (int k = 1; k <= 2; ++k)
     if (glassPieces[k]->getTag() != kPlucked)
@@ -272,6 +248,15 @@ void HandDoctorBackPlay::arrowsOnBandAidTools() {
 
 // ---------------------------------------------------------------------------------------------
 // Touches
+
+void HandDoctorBackPlay::bringInBandAids() {
+  heldIndex = 0;
+  for (int k = 1; k <= 3; ++k) bandAidTools[k]->runAction(scaleTo(0.5f, 1.0f));
+}
+
+void HandDoctorBackPlay::handOver() {
+  eng::SceneManager::instance().replaceSceneWithFade(0.5f, HandDoctorFrontPlay::createScene());
+}
 
 void HandDoctorBackPlay::laserOn(eng::Vec2 p) {
   aimLaser(p, laserTool, laserParticle);

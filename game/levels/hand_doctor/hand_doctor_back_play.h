@@ -48,7 +48,6 @@ class HandDoctorBackPlay : public StepLevel<HandDoctorBackPlay> {
   /// 0 when none.
   int heldIndex = 0;
 
-  void PlayFunc() override;
   const char* className() const override { return "HandDoctorBackPlay"; }
 
  protected:
@@ -67,6 +66,8 @@ class HandDoctorBackPlay : public StepLevel<HandDoctorBackPlay> {
 
   // Picking, by step.
   void laserOn(eng::Vec2 p);
+  void bringInBandAids();
+  void handOver();
   void pickBandAid(eng::Vec2 p);
   // The tap step.
   void tapGerms(eng::Vec2 p);

@@ -100,7 +100,8 @@ const TreatmentLevel::StepRow<Level> HandDoctorFrontPlay::kSteps[kDoneStep + 1] 
      .drag = &Level::drillBone,
      .onPick = &Level::drillOn,
      // The drill turns until it is stopped; stopped on release, it can be picked again once home.
-     .stopOnRelease = true},
+     .stopOnRelease = true,
+     .prepare = &Level::showBonePart},
     {.tool = &Level::steelTool,
      .inUse = "HandFront_Steel_Use.png",
      .atRest = "HandFront_Steel_panel.png",
@@ -116,21 +117,23 @@ const TreatmentLevel::StepRow<Level> HandDoctorFrontPlay::kSteps[kDoneStep + 1] 
      .atRest = "FootSurgery__screwDriver_panel.png",
      .pressOn = &Level::screwDriver,
      .arrows = &Level::arrowsOnScrews,
-     .drag = &Level::driveScrews},
+     .drag = &Level::driveScrews,
+     .prepare = &Level::showScrews},
     {.idleArrows = &Level::pressOnBonePart, .tap = &Level::tapConnector},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowOnStaplePoint,
-     .drag = &Level::stapleCut},
+     .drag = &Level::stapleCut,
+     .prepare = &Level::showStitchCut},
     {.tool = &Level::bandAidTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .hint = false,
      .slideTo = &Level::bandAid,
      .drag = &Level::putOnBandAid},
-    {},  // done
+    {.prepare = &Level::complete},  // done
 };
 
 eng::Scene* HandDoctorFrontPlay::createScene() {
@@ -224,38 +227,6 @@ eng::Vec2 HandDoctorFrontPlay::topOf(const eng::ProgressTimer* mark) {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void HandDoctorFrontPlay::PlayFunc() {
-  switch (step) {
-    case 8:
-      bonePart->setVisible(true);
-      break;
-    case 11:
-      for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
-      break;
-    case 13: {
-      eng::Node* done[] = {bonePart, boneConnector, screws[1], screws[2], cutMark, penMark};
-      for (eng::Node* n : done) n->setVisible(false);
-    }
-      stitchCut->setVisible(true);
-      break;
-    case kDoneStep:
-      expression->setTexture("LegPalm_happy.png");
-      bandAidTool->setVisible(false);
-      bandAid->setVisible(true);
-      celebrate(background, 0.5f, true);
-      gamePanel->ShowNextButton();
-      break;
-    default:
-      break;
-  }
-  if (eng::Sprite* tool = toolOfStep(step)) {
-    presentTool(tool);
-    scheduleHint(1.0f);
-  } else {
-    scheduleHint(0);
-  }
-}
-
 void HandDoctorFrontPlay::slideXrayOntoBone() {
   slideOnto(xrayTool, xrayPoint());
 }
@@ -293,6 +264,28 @@ void HandDoctorFrontPlay::arrowOnStaplePoint() {
 
 // ---------------------------------------------------------------------------------------------
 // Touches
+
+void HandDoctorFrontPlay::showBonePart() {
+  bonePart->setVisible(true);
+}
+
+void HandDoctorFrontPlay::showScrews() {
+  for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
+}
+
+void HandDoctorFrontPlay::showStitchCut() {
+  eng::Node* done[] = {bonePart, boneConnector, screws[1], screws[2], cutMark, penMark};
+  for (eng::Node* n : done) n->setVisible(false);
+  stitchCut->setVisible(true);
+}
+
+void HandDoctorFrontPlay::complete() {
+  expression->setTexture("LegPalm_happy.png");
+  bandAidTool->setVisible(false);
+  bandAid->setVisible(true);
+  celebrate(background, 0.5f, true);
+  gamePanel->ShowNextButton();
+}
 
 // toolHome is where the tool rests, before the laser jumps below the finger.
 void HandDoctorFrontPlay::laserOn(eng::Vec2 p) {

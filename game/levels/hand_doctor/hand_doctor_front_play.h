@@ -60,7 +60,6 @@ class HandDoctorFrontPlay : public StepLevel<HandDoctorFrontPlay> {
   eng::ParticleSystem* sprayParticle = nullptr;
   eng::ParticleSystem* laserParticle = nullptr;
 
-  void PlayFunc() override;
   const char* className() const override { return "HandDoctorFrontPlay"; }
 
  protected:
@@ -80,6 +79,10 @@ class HandDoctorFrontPlay : public StepLevel<HandDoctorFrontPlay> {
   static eng::Vec2 topOf(const eng::ProgressTimer* mark);
 
   // Picking, by step.
+  void showBonePart();
+  void showScrews();
+  void showStitchCut();
+  void complete();
   void laserOn(eng::Vec2 p);
   void drillOn(eng::Vec2 p);
   // The tap step.

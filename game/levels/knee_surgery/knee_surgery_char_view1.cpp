@@ -45,6 +45,7 @@ const char* const kDialled[] = {"", "", "9", "91", "911"};  // by keyIndex after
 
 // The steps: tool, hint and effect of each (index: step). The tools wait behind their buttons;
 // the hint of a tool step pulses its button's icon.
+// The tools wait on their buttons all along; the call hands over to the next view.
 const TreatmentLevel::StepRow<Level> KneeSurgeryCharView1::kSteps[kDoneStep + 1] = {
     {},
     {.arrows = &Level::arrowsOnLeaves, .tap = &Level::blowAwayLeaves},
@@ -52,21 +53,28 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryCharView1::kSteps[kDoneStep + 1]
      .bar = true,
      .arrows = &Level::arrowsOnDirt,
      .idleArrows = &Level::pulseIcon,
-     .drag = &Level::wipeDirt},
+     .drag = &Level::wipeDirt,
+     .present = false},
     {.tool = &Level::sprayTool,
      .bar = true,
      .arrows = &Level::arrowsOnWounds,
      .idleArrows = &Level::pulseIcon,
-     .drag = &Level::sprayWounds},
+     .drag = &Level::sprayWounds,
+     .present = false},
     {.tool = &Level::alcoholTool,
      .bar = true,
      .arrows = &Level::arrowsOnDirtyWounds,
      .idleArrows = &Level::pulseIcon,
-     .drag = &Level::cleanWounds},
+     .drag = &Level::cleanWounds,
+     .present = false},
     {.arrows = &Level::pulseIcon, .tap = &Level::openPhone},
     {.arrows = &Level::pressOnNextKey, .tap = &Level::pressKey},
-    {},  // the call is made
+    {.prepare = &Level::handOver},  // the call is made
 };
+
+void KneeSurgeryCharView1::handOver() {
+  eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryCharView2::createScene());
+}
 
 eng::Scene* KneeSurgeryCharView1::createScene() {
   return sceneOf<KneeSurgeryCharView1>();
@@ -178,14 +186,6 @@ void KneeSurgeryCharView1::startBlink() {
 
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
-
-void KneeSurgeryCharView1::PlayFunc() {
-  // The tools wait on their buttons all along; only the call hands over to the next view.
-  if (step == kDoneStep) {
-    eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryCharView2::createScene());
-  }
-  scheduleHint(0);
-}
 
 void KneeSurgeryCharView1::arrowsOnLeaves() {
   for (int k = 1; k <= 2; ++k)

@@ -51,7 +51,6 @@ class KneeSurgeryCharView1 : public StepLevel<KneeSurgeryCharView1> {
   /// The key (1..4) to press next.
   int keyIndex = 1;
 
-  void PlayFunc() override;
   const char* className() const override { return "KneeSurgeryCharView1"; }
 
  protected:
@@ -64,6 +63,7 @@ class KneeSurgeryCharView1 : public StepLevel<KneeSurgeryCharView1> {
  private:
   static const StepRow<KneeSurgeryCharView1> kSteps[kDoneStep + 1];
 
+  void handOver();
   void buildToolButtons();
   void buildPhone();
   void startBlink();

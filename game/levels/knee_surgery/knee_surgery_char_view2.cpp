@@ -66,7 +66,7 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryCharView2::kSteps[kDoneStep + 1]
      .atRest = "Knee_OnygenTool_panal.png",
      .drag = &Level::putOnMask,
      .onPick = &Level::holdBelowFinger},
-    {},  // on to the surgery
+    {.prepare = &Level::handOver},  // on to the surgery
 };
 
 eng::Scene* KneeSurgeryCharView2::createScene() {
@@ -114,17 +114,6 @@ void KneeSurgeryCharView2::buildPictures() {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void KneeSurgeryCharView2::PlayFunc() {
-  if (step == kDoneStep)
-    eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryPlay::createScene());
-  if (eng::Sprite* tool = toolOf(kSteps, step)) {
-    presentTool(tool);
-    scheduleHint(1.0f);
-  } else {
-    scheduleHint(0);
-  }
-}
-
 void KneeSurgeryCharView2::arrowOnHeart() {
   hints->ShowArrowHint(0, at(kHeartPoint.x, kHeartPoint.y));
 }
@@ -139,6 +128,10 @@ void KneeSurgeryCharView2::slideInjectionOntoArm() {
 
 // ---------------------------------------------------------------------------------------------
 // Touches
+
+void KneeSurgeryCharView2::handOver() {
+  eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryPlay::createScene());
+}
 
 bool KneeSurgeryCharView2::mayPick(const eng::Sprite* tool) const {
   return tool != pressureTool || pressureTool->isVisible();

@@ -33,7 +33,6 @@ class KneeSurgeryCharView2 : public StepLevel<KneeSurgeryCharView2> {
   /// Oxygen mask; drawn 400 layer units below the finger while held.
   eng::Sprite* oxygenTool = nullptr;
 
-  void PlayFunc() override;
   const char* className() const override { return "KneeSurgeryCharView2"; }
 
  protected:
@@ -45,6 +44,7 @@ class KneeSurgeryCharView2 : public StepLevel<KneeSurgeryCharView2> {
  private:
   static const StepRow<KneeSurgeryCharView2> kSteps[kDoneStep + 1];
 
+  void handOver();
   bool mayPick(const eng::Sprite* tool) const;
   /// The tool the finger holds: in step 2, the gauge.
   eng::Sprite* heldTool() const;

@@ -84,11 +84,14 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
      .arrows = &Level::arrowOnCutLine,
      .idleArrows = &Level::arrowsOnHolders,
      .work = &Level::placeHolder,
-     .tap = &Level::pickHolder},
+     .tap = &Level::pickHolder,
+     .prepare = &Level::bringInHolders,
+     .hintAfter = 1},
     {.tool = &Level::holderTool,
      .hint = false,
      .arrows = &Level::slideRetractorOntoMuscle,
-     .work = &Level::pushMuscleAside},
+     .work = &Level::pushMuscleAside,
+     .prepare = &Level::openKnee},
     {.tool = &Level::kneeTweezers,
      .pressOn = &Level::kneeTweezers,
      .arrows = &Level::arrowForBonePiece,
@@ -102,30 +105,40 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
          },
      .pressOn = &Level::drillTool,
      .arrows = &Level::arrowsOnDrillPoints,
-     .work = &Level::drillBoneEnds},
+     .work = &Level::drillBoneEnds,
+     .prepare = &Level::bringInDrill,
+     .present = false,
+     .hintAfter = 1.5f},
     {.atHome = [](Level& l, eng::Sprite*) { l.selectedPart = 0; },
      .arrows = &Level::arrowOnImplantPlace,
      .idleArrows = &Level::arrowsOnImplants,
      .work = &Level::placeImplant,
-     .tap = &Level::pickImplant},
+     .tap = &Level::pickImplant,
+     .prepare = &Level::bringInImplants,
+     .hintAfter = 1.5f},
     {.tool = &Level::injectionTool,
      .arrows = &Level::arrowsOnInjectionPoints,
      .idleArrows = &Level::pressOnToolSpot,
      .work = &Level::injectImplants},
-    {.pressOn = &Level::skinFront, .tap = &Level::tapSkin},
+    {.pressOn = &Level::skinFront,
+     .tap = &Level::tapSkin,
+     .prepare = &Level::takeAwayInjection,
+     .hintAfter = 1},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowOnNextStitch,
-     .drag = &Level::stapleStitches},
+     .drag = &Level::stapleStitches,
+     .prepare = &Level::showStitchedSkin},
     {.tool = &Level::bandAidTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .hint = false,
      .arrows = &Level::slideBandAidOntoPlaster,
      .work = &Level::putOnPlaster},
-    {},  // done
+    // The last scene of the last level: the sparkle, and no next button.
+    {.prepare = &Level::complete},  // done
 };
 
 eng::Scene* KneeSurgeryPlay::createScene() {
@@ -207,56 +220,39 @@ void KneeSurgeryPlay::buildPictures() {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void KneeSurgeryPlay::PlayFunc() {
-  float hintAfter = 1.0f;
-  switch (step) {
-    case 7:
-      presentTool(holders[1]);
-      presentTool(holders[2]);
-      break;
-    case 8:
-      openKnee();
-      presentTool(holderTool);
-      break;
-    case 10:
-      boneTray->runAction(moveBy(1.0f, {768, 0}));
-      kneeTweezers->runAction(moveBy(1.0f, {768, 0}));
-      drillTool->runAction(sequence({delay(0.5f), easeBackOut(scaleTo(1.0f, 1.0f))}));
-      hintAfter = 1.5f;
-      break;
-    case 11:
-      selectedPart = 0;
-      shrinkDrill();
-      for (int k = 1; k <= 2; ++k)
-        boneImplants[k]->runAction(sequence({delay(0.5f), easeBackOut(scaleTo(1.0f, 1.0f))}));
-      hintAfter = 1.5f;
-      break;
-    case 13:
-      injectionTool->runAction(moveBy(1.0f, {768, 0}));
-      break;
-    case 14:
-      for (eng::Sprite* s : {skinBack, boneUpper, boneLower, boneMiddle, muscle, skinFront,
-                             boneImplants[1], boneImplants[2]})
-        s->setVisible(false);
-      stitchedSkin->setVisible(true);
-      presentTool(stitchTool);
-      break;
-    case kDoneStep:
-      // The last scene of the last level: the sparkle, and no next button.
-      bandAidTool->setVisible(false);
-      plaster->setVisible(true);
-      celebrate(background, 1.0f, true);
-      hintAfter = 0;
-      break;
-    default:  // the steps that only bring in their tool
-      if (eng::Sprite* tool = toolOfStep(step)) {
-        presentTool(tool);
-      } else {
-        hintAfter = 0;
-      }
-      break;
-  }
-  scheduleHint(hintAfter);
+void KneeSurgeryPlay::bringInHolders() {
+  presentTool(holders[1]);
+  presentTool(holders[2]);
+}
+
+void KneeSurgeryPlay::bringInDrill() {
+  boneTray->runAction(moveBy(1.0f, {768, 0}));
+  kneeTweezers->runAction(moveBy(1.0f, {768, 0}));
+  drillTool->runAction(sequence({delay(0.5f), easeBackOut(scaleTo(1.0f, 1.0f))}));
+}
+
+void KneeSurgeryPlay::bringInImplants() {
+  selectedPart = 0;
+  shrinkDrill();
+  for (int k = 1; k <= 2; ++k)
+    boneImplants[k]->runAction(sequence({delay(0.5f), easeBackOut(scaleTo(1.0f, 1.0f))}));
+}
+
+void KneeSurgeryPlay::takeAwayInjection() {
+  injectionTool->runAction(moveBy(1.0f, {768, 0}));
+}
+
+void KneeSurgeryPlay::showStitchedSkin() {
+  for (eng::Sprite* s : {skinBack, boneUpper, boneLower, boneMiddle, muscle, skinFront,
+                         boneImplants[1], boneImplants[2]})
+    s->setVisible(false);
+  stitchedSkin->setVisible(true);
+}
+
+void KneeSurgeryPlay::complete() {
+  bandAidTool->setVisible(false);
+  plaster->setVisible(true);
+  celebrate(background, 1.0f, true);
 }
 
 void KneeSurgeryPlay::openKnee() {

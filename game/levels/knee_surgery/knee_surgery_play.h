@@ -59,7 +59,6 @@ class KneeSurgeryPlay : public StepLevel<KneeSurgeryPlay> {
   /// bone is in the tweezers. 0 when none.
   int selectedPart = 0;
 
-  void PlayFunc() override;
   const char* className() const override { return "KneeSurgeryPlay"; }
 
  protected:
@@ -79,7 +78,14 @@ class KneeSurgeryPlay : public StepLevel<KneeSurgeryPlay> {
   void finish(float d, eng::Node* at = nullptr);
   /// The x of the pen line, and its top end.
   eng::Vec2 topOfPenLine() const;
+  // What each step brings in or takes away before its tool comes in.
+  void bringInHolders();
   void openKnee();
+  void bringInDrill();
+  void bringInImplants();
+  void takeAwayInjection();
+  void showStitchedSkin();
+  void complete();
   void shrinkDrill();
 
   void pickHolder(eng::Vec2 p);

@@ -51,12 +51,16 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .arrowOn = &Level::waxLayer,
      .work = &Level::spreadWax,
      .probe = true,
-     .probeOffset = {-110, 80}},
+     .probeOffset = {-110, 80},
+     .prepare = &Level::bringInWaxPot},
     {.tool = &Level::waxTapeTool,  // the strips themselves are picked and pulled
      .pressOn = &Level::waxTapeTool,
      .arrows = &Level::arrowsOnStrips,
      .drag = &Level::layWaxStrip,
-     .tap = &Level::handleWaxStrip},
+     .tap = &Level::handleWaxStrip,
+     .prepare = &Level::swapForWaxTape,
+     .present = false,
+     .hintAfter = 2},
     {.tool = &Level::clothTool,
      .inUse = "FootSurgery_ClothTool.png",
      .atRest = "FootSurgery_ClothTool_panal.png",
@@ -64,7 +68,10 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .barY = 900,
      .pressOn = &Level::clothTool,
      .arrowOn = &Level::waxLayer,
-     .work = &Level::wipeWaxOff},
+     .work = &Level::wipeWaxOff,
+     .prepare = &Level::swapForCloth,
+     .present = false,
+     .hintAfter = 2},
     {.tool = &Level::budTool,
      .bar = true,
      .pressOn = &Level::budTool,
@@ -114,7 +121,8 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .pressOn = &Level::laserTool,
      .arrows = &Level::arrowsOnPimples,
      .drag = &Level::burnPimples,
-     .onPick = &Level::laserOn},
+     .onPick = &Level::laserOn,
+     .prepare = &Level::openTheWound},
     {.tool = &Level::drillTool,
      .inUse = "ArmDoctor_drill_1.png",
      .atRest = "ArmDoctor_drill_panel.png",
@@ -131,7 +139,10 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .pressOn = &Level::steelPipe,
      .arrows = &Level::arrowOnBone,
      .work = &Level::putInSteelRod,
-     .onPick = &Level::rodToFullSize},
+     .onPick = &Level::rodToFullSize,
+     .prepare = &Level::bringInRod,
+     .present = false,
+     .hintAfter = 1},
     {.tool = &Level::screwDriver,
      .inUse = "FootSurgery__screwDriver_Use.png",
      .atRest = "FootSurgery__screwDriver_panel.png",
@@ -139,7 +150,8 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .arrows = &Level::arrowsOnScrews,
      .work = &Level::driveScrews,
      .probe = true,
-     .probeOffset = {-105, -166}},
+     .probeOffset = {-105, -166},
+     .prepare = &Level::showScrews},
     {.pressOn = &Level::openWound, .tap = &Level::closeWound},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
@@ -149,14 +161,15 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .work = &Level::stapleIncision,
      .stopOnRelease = true,  // a stapling
      .probe = true,
-     .probeOffset = {-86, -70}},
+     .probeOffset = {-86, -70},
+     .prepare = &Level::closeTheIncision},
     {.tool = &Level::bandAidTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .hint = false,
      .arrows = &Level::slideBandAidOntoPlaster,
      .work = &Level::putOnPlaster},
-    {},  // done
+    {.prepare = &Level::finishLevel},  // done
 };
 
 eng::Scene* LegDoctorPlay::createScene() {
@@ -268,58 +281,27 @@ void LegDoctorPlay::shrink(eng::Sprite* tool) {
   tool->runAction(sequence({delay(0), easeBackOut(scaleTo(1.0f, 0))}));
 }
 
-void LegDoctorPlay::PlayFunc() {
-  float hintAfter = 1.0f;
-  switch (step) {
-    case 1:
-      grow(waxPot);
-      grow(waxStick);
-      break;
-    case 2:
-      shrink(waxStick);
-      shrink(waxPot);
-      grow(waxTapeTool, 1.0f);
-      hintAfter = 2.0f;
-      break;
-    case 3:
-      shrink(waxTapeTool);
-      grow(clothTool, 1.0f);
-      hintAfter = 2.0f;
-      break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 11:
-    case 16:
-      grow(toolOfStep(step));
-      break;
-    case 10:
-      openTheWound();
-      grow(laserTool);
-      break;
-    case 12:
-      grow(steelPipe, 0, 0.5f);  // the rod rests at half size
-      break;
-    case 13:
-      for (eng::Sprite* screw : {screws[1], screws[2]}) screw->runAction(fadeTo(0.5f, 255));
-      grow(screwDriver);
-      break;
-    case 15:
-      closeTheIncision();
-      grow(stitchTool);
-      break;
-    case kDoneStep:
-      finishLevel();
-      hintAfter = 0;
-      break;
-    default:
-      hintAfter = 0;
-      break;
-  }
-  scheduleHint(hintAfter);
+void LegDoctorPlay::bringInWaxPot() {
+  grow(waxPot);
+}
+
+void LegDoctorPlay::swapForWaxTape() {
+  shrink(waxStick);
+  shrink(waxPot);
+  grow(waxTapeTool, 1.0f);
+}
+
+void LegDoctorPlay::swapForCloth() {
+  shrink(waxTapeTool);
+  grow(clothTool, 1.0f);
+}
+
+void LegDoctorPlay::bringInRod() {
+  grow(steelPipe, 0, 0.5f);  // the rod rests at half size
+}
+
+void LegDoctorPlay::showScrews() {
+  for (eng::Sprite* screw : {screws[1], screws[2]}) screw->runAction(fadeTo(0.5f, 255));
 }
 
 void LegDoctorPlay::openTheWound() {

@@ -72,7 +72,6 @@ class LegDoctorPlay : public StepLevel<LegDoctorPlay> {
   /// Strips pulled so far, 0..4.
   int stripsPulled = 0;
 
-  void PlayFunc() override;
   const char* className() const override { return "LegDoctorPlay"; }
 
  protected:
@@ -140,7 +139,13 @@ class LegDoctorPlay : public StepLevel<LegDoctorPlay> {
   // Presenting.
   void grow(eng::Sprite* tool, float after = 0, float scale = 1.0f);
   void shrink(eng::Sprite* tool);
+  // What each step brings in or changes before its tool comes in.
+  void bringInWaxPot();
+  void swapForWaxTape();
+  void swapForCloth();
   void openTheWound();
+  void bringInRod();
+  void showScrews();
   void closeTheIncision();
   void finishLevel();
 };

@@ -12,7 +12,6 @@ using namespace eng::act;
 namespace {
 
 using Level = LegNailDoctorPlay;
-using SpriteMember = eng::Sprite* Level::*;
 
 constexpr int kLevelNumber = 2;
 constexpr eng::Vec2 kAdPoint{83, 345};
@@ -36,14 +35,6 @@ constexpr float kNailLandingY = 500;
 // Opacity lost per rubbing move.
 constexpr int kRub = 3;
 
-// What PlayFunc presents on each step, and when the hint follows.
-struct PlayRow {
-  SpriteMember grow[3];
-  SpriteMember shrink[3];
-  void (Level::*prepare)();
-  float hintDelay;
-};
-
 }  // namespace
 
 // The steps: tool, pictures, hint and effect of each (index: step).
@@ -60,14 +51,18 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .bar = true,
      .pressOn = &Level::clothTool,
      .arrows = &Level::arrowsOnDirt,
-     .drag = &Level::wipeDirt},
+     .drag = &Level::wipeDirt,
+     .prepare = &Level::bringInTray,  // the cloth, the ice and the cotton
+     .present = false,
+     .hintAfter = 1},
     {.tool = &Level::iceTool,
      .atHome = [](Level& l, eng::Sprite*) { l.iceTool->setLocalZOrder(0); },
      .raise = true,
      .bar = true,
      .pressOn = &Level::iceTool,
      .arrowOn = &Level::swollenToe,
-     .drag = &Level::coolSwelling},
+     .drag = &Level::coolSwelling,
+     .present = false},
     {.tool = &Level::cottonTool,
      .inUse = "Cotton_Use.png",
      .atHome =
@@ -79,8 +74,13 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .bar = true,
      .pressOn = &Level::cottonTool,
      .arrows = &Level::arrowsOnBlood,
-     .drag = &Level::wipeBlood},
-    {.arrows = &Level::arrowsOnGerms, .tap = &Level::tapGerms},
+     .drag = &Level::wipeBlood,
+     .prepare = &Level::bleed,
+     .present = false},
+    {.arrows = &Level::arrowsOnGerms,
+     .tap = &Level::tapGerms,
+     .prepare = &Level::takeAwayTray,
+     .hintAfter = 1},
     {.tool = &Level::nailTool,
      .inUse = "NailTool_1.png",
      .atHome =
@@ -98,7 +98,11 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .hint = false,
      .arrows = &Level::slideToViewingPoint,
      .drag = &Level::scanToe},
-    {.tool = &Level::xrayTool, .pressOn = &Level::xrayTool, .tap = &Level::tapViewer},
+    {.tool = &Level::xrayTool,
+     .pressOn = &Level::xrayTool,
+     .tap = &Level::tapViewer,
+     .present = false,
+     .hintAfter = 0.5f},
     {.pressOn = &Level::brokenBone, .tap = &Level::tapBrokenBone},
     {.atHome = [](Level& l, eng::Sprite*) { l.selectedBone = 0; },
      .arrows = &Level::arrowOnBoneTarget,
@@ -110,7 +114,8 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .atRest = "FootSurgery__screwDriver_panel.png",
      .pressOn = &Level::screwDriver,
      .arrows = &Level::arrowsOnScrews,
-     .drag = &Level::driveScrews},
+     .drag = &Level::driveScrews,
+     .prepare = &Level::raiseScrews},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
@@ -123,7 +128,7 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .pressOn = &Level::bandAidTool,
      .arrows = &Level::arrowsOnBandAids,
      .drag = &Level::putOnBandAids},
-    {},  // done
+    {.prepare = &Level::showNextButton},  // done
 };
 
 eng::Scene* LegNailDoctorPlay::createScene() {
@@ -262,32 +267,13 @@ eng::Rect LegNailDoctorPlay::outline(const eng::Node* n) const {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void LegNailDoctorPlay::PlayFunc() {
-  static constexpr PlayRow kPlays[Level::kDoneStep + 1] = {
-      {},
-      {{&Level::clothTool, &Level::iceTool, &Level::cottonTool}, {}, nullptr, 1.0f},
-      {{}, {}, nullptr, 0},
-      {{}, {}, &Level::bleed, 0},
-      {{}, {&Level::clothTool, &Level::iceTool, &Level::cottonTool}, nullptr, 1.0f},
-      {{&Level::nailTool}, {}, nullptr, 1.0f},
-      {{&Level::xrayTool}, {}, nullptr, 1.0f},
-      {{}, {}, nullptr, 0.5f},
-      {{}, {}, nullptr, 0},
-      {{}, {}, nullptr, 0},
-      {{&Level::screwDriver}, {}, &Level::raiseScrews, 1.0f},
-      {{&Level::stitchTool}, {}, nullptr, 1.0f},
-      {{&Level::bandAidTool}, {}, nullptr, 1.0f},
-      {{}, {}, nullptr, 0},  // the next button, below
-  };
-  if (step < 1 || step > kDoneStep) return;
-  const PlayRow& row = kPlays[step];
-  if (row.prepare) (this->*row.prepare)();
-  for (SpriteMember m : row.grow)
-    if (m) presentTool(this->*m);
-  for (SpriteMember m : row.shrink)
-    if (m) (this->*m)->runAction(sequence({delay(0), easeBackOut(scaleTo(1.0f, 0))}));
-  if (step == kDoneStep) gamePanel->ShowNextButton();
-  scheduleHint(row.hintDelay);
+void LegNailDoctorPlay::bringInTray() {
+  for (eng::Sprite* tool : {clothTool, iceTool, cottonTool}) presentTool(tool);
+}
+
+void LegNailDoctorPlay::takeAwayTray() {
+  for (eng::Sprite* tool : {clothTool, iceTool, cottonTool})
+    tool->runAction(sequence({delay(0), easeBackOut(scaleTo(1.0f, 0))}));
 }
 
 void LegNailDoctorPlay::bleed() {

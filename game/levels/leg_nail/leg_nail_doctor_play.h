@@ -73,7 +73,6 @@ class LegNailDoctorPlay : public StepLevel<LegNailDoctorPlay> {
   int selectedBone = 0;
 
   /// Presents the current step (the next button on the last) and schedules its hint.
-  void PlayFunc() override;
   /// Hides every hint, then shows the current step's.
   /// The class name the dumps show.
   const char* className() const override { return "LegNailDoctorPlay"; }
@@ -96,6 +95,8 @@ class LegNailDoctorPlay : public StepLevel<LegNailDoctorPlay> {
   /// `n`'s position in the level layer's coordinates.
 
   // The presentations of PlayFunc that are more than growing or shrinking tools.
+  void bringInTray();
+  void takeAwayTray();
   void bleed();
   void raiseScrews();
 

@@ -81,7 +81,7 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
      .pressOn = &Level::bandAidTool,
      .arrows = &Level::arrowsOnBloodSpots,
      .drag = &Level::coverBloodSpots},
-    {.arrows = &Level::arrowsOnBloodBandAids, .tap = &Level::tearOffBandAids},
+    {.arrows = &Level::arrowsOnBloodBandAids, .tap = &Level::tearOffBandAids, .hintAfter = 1},
     {.tool = &Level::laserTool,
      .inUse = "Hand_LaserTool.png",
      .atHome =
@@ -100,7 +100,7 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
      .arrows = &Level::arrowsOnSwollenToes,
      .drag = &Level::coolSwollenToes},
     {.tool = &Level::magnifierTool, .drag = &Level::searchForGerms},  // no hint
-    {.arrows = &Level::arrowsOnGerms, .tap = &Level::squashGerms},
+    {.arrows = &Level::arrowsOnGerms, .tap = &Level::squashGerms, .hintAfter = 1},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
@@ -114,7 +114,7 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
      .pressOn = &Level::bandageTool,
      .arrows = &Level::arrowsOnBandAids,
      .drag = &Level::putOnBandAids},
-    {},  // done
+    {.prepare = &Level::showNextButton},  // done
 };
 
 eng::Scene* LegPalmDoctorPlay::createScene() {
@@ -274,16 +274,6 @@ void LegPalmDoctorPlay::startBlink() {
 
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
-
-void LegPalmDoctorPlay::PlayFunc() {
-  if (step >= 1 && step < kDoneStep) {
-    if (eng::Sprite* tool = toolOfStep(step)) presentTool(tool);
-    scheduleHint(1.0f);
-    return;
-  }
-  if (step == kDoneStep) gamePanel->ShowNextButton();
-  scheduleHint(0);
-}
 
 void LegPalmDoctorPlay::arrowsOnSplinters() {
   for (int k = 1; k <= 4; ++k)

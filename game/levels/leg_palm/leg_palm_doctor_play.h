@@ -66,7 +66,6 @@ class LegPalmDoctorPlay : public StepLevel<LegPalmDoctorPlay> {
   /// The splinter (1..4) the tweezers are carrying away; 0 when none.
   int pieceInTransit = 0;
 
-  void PlayFunc() override;
   const char* className() const override { return "LegPalmDoctorPlay"; }
 
  protected:
