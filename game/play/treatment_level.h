@@ -47,10 +47,13 @@ class TreatmentLevel : public eng::Layer {
     void (Level::*work)() = nullptr;             // the effect where the level has moved the tool to
     void (Level::*tap)(eng::Vec2) = nullptr;     // the step is worked by tapping on the body
     void (Level::*onPick)(eng::Vec2) = nullptr;  // after the pick, before its hint
+    eng::Sprite* (Level::*held)() const = nullptr;  // the held tool, when it is not `tool`
     bool stopOnRelease = false;  // a release stops what the held tool runs (a spin, a stitch)
-    bool probe = false;          // a move places tipProbe at `probeOffset` from the finger
-    eng::Vec2 probeOffset;       // (with `work`; layer units)
-    bool unused = false;         // a number the level leaves out: completeStep passes over it
+    void (Level::*onRelease)() = nullptr;  // at a release, before the way home
+    void (Level::*drop)() = nullptr;       // a release does this instead of the way home
+    bool probe = false;     // a move places tipProbe at `probeOffset` from the finger
+    eng::Vec2 probeOffset;  // (with `work`; layer units)
+    bool unused = false;    // a number the level leaves out: completeStep passes over it
     // Bringing the step in (PlayFunc).
     void (Level::*prepare)() = nullptr;  // first: the level's own preparations
     bool present = true;                 // then the tool pops in
@@ -308,7 +311,7 @@ class TreatmentLevel : public eng::Layer {
 /// A level whose steps are the rows of its table `Level::kSteps`: row 0 is none, the last row is
 /// the done step, and the steps follow each other in the order of the rows. The hints and the
 /// touch handlers are the rows'; a level declares a handler or hook of its own only where it
-/// differs (the hooks are found on `Level` first: `pickTool`, `heldTool`, `mayPick`).
+/// differs (the hooks are found on `Level` first: `pickTool`, `mayPick`).
 template <class Level>
 class StepLevel : public TreatmentLevel {
  public:
@@ -361,12 +364,17 @@ class StepLevel : public TreatmentLevel {
   /// Touch ended: the held tool goes home as its row says.
   void onTouchEnded(eng::Vec2) override {
     if (!toolHeld) return;
+    const StepRow<Level>& r = row();
+    if (r.drop) {
+      (level().*r.drop)();
+      return;
+    }
     eng::Sprite* tool = level().heldTool();
     if (!tool) {
       toolHeld = false;
       return;
     }
-    const StepRow<Level>& r = row();
+    if (r.onRelease) (level().*r.onRelease)();
     if (r.stopOnRelease) tool->stopAllActions();
     sendHome(tool, r);
   }
@@ -381,8 +389,11 @@ class StepLevel : public TreatmentLevel {
     if (r.onPick) (level().*r.onPick)(p);
     hintAfterPick(r.hint);
   }
-  /// The tool the finger holds.
-  eng::Sprite* heldTool() const { return toolOfStep(step); }
+  /// The tool the finger holds: the row's `held`, else its tool.
+  eng::Sprite* heldTool() const {
+    const StepRow<Level>& r = row();
+    return r.held ? (level().*r.held)() : toolOfStep(step);
+  }
   /// A pickable tool may be picked up now.
   bool mayPick(const eng::Sprite*) const { return true; }
 

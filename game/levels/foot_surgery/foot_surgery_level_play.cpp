@@ -81,6 +81,7 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
      .idleArrows = &Level::arrowsOnHolders,
      .drag = &Level::placeHolder,
      .tap = &Level::pickHolder,
+     .held = &Level::heldHolderTool,
      .prepare = &Level::bringInHolders,
      .hintAfter = 1},
     {.pressOn = &Level::cut, .tap = &Level::openCut},
@@ -232,8 +233,7 @@ void FootSurgeryLevelPlay::arrowOnNextStitch() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-eng::Sprite* FootSurgeryLevelPlay::heldTool() const {
-  if (step != 6) return toolOfStep(step);
+eng::Sprite* FootSurgeryLevelPlay::heldHolderTool() const {
   return heldHolder == 1 || heldHolder == 2 ? holders[heldHolder] : nullptr;
 }
 

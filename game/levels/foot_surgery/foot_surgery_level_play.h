@@ -78,8 +78,8 @@ class FootSurgeryLevelPlay : public StepLevel<FootSurgeryLevelPlay> {
   void showScrews();
   void complete();
 
-  /// The tool the finger holds: in step 6, the holder picked.
-  eng::Sprite* heldTool() const;
+  /// The holder picked, if any.
+  eng::Sprite* heldHolderTool() const;
   // Touch began, by step.
   void pickHolder(eng::Vec2 p);
   void openCut(eng::Vec2 p);

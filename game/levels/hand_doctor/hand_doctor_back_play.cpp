@@ -87,6 +87,7 @@ const TreatmentLevel::StepRow<Level> HandDoctorBackPlay::kSteps[kDoneStep + 1] =
      .idleArrows = &Level::arrowsOnBandAidTools,
      .drag = &Level::coverCuts,
      .tap = &Level::pickBandAid,
+     .held = &Level::bandAidInHand,
      .prepare = &Level::bringInBandAids,
      .hintAfter = 1},
     {.prepare = &Level::handOver},  // on to the front of the hand
@@ -199,9 +200,8 @@ void HandDoctorBackPlay::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* HandDoctorBackPlay::heldTool() const {
-  if (step == 6) return heldIndex >= 1 && heldIndex <= 3 ? bandAidTools[heldIndex] : nullptr;
-  return toolOfStep(step);
+eng::Sprite* HandDoctorBackPlay::bandAidInHand() const {
+  return heldIndex >= 1 && heldIndex <= 3 ? bandAidTools[heldIndex] : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

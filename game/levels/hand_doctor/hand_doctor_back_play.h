@@ -61,8 +61,8 @@ class HandDoctorBackPlay : public StepLevel<HandDoctorBackPlay> {
 
   void chooseCharacter();
   void startBlink();
-  /// The tool a release sends home: the step's tool, or the band-aid tool in hand.
-  eng::Sprite* heldTool() const;
+  /// The band-aid tool in hand, if any.
+  eng::Sprite* bandAidInHand() const;
 
   // Picking, by step.
   void laserOn(eng::Vec2 p);

@@ -54,7 +54,8 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryCharView2::kSteps[kDoneStep + 1]
      .hint = false,
      .arrows = &Level::slideGaugeOntoArm,
      .drag = &Level::measurePressure,
-     .onPick = &Level::gaugeForCuff},
+     .onPick = &Level::gaugeForCuff,
+     .held = &Level::gauge},
     {.tool = &Level::injectionTool,
      .inUse = "Knee_Injection_Use_1.png",
      .atRest = "Knee_Injection_Panal.png",
@@ -137,8 +138,8 @@ bool KneeSurgeryCharView2::mayPick(const eng::Sprite* tool) const {
   return tool != pressureTool || pressureTool->isVisible();
 }
 
-eng::Sprite* KneeSurgeryCharView2::heldTool() const {
-  return step == 2 ? pressureGauge : toolOfStep(step);
+eng::Sprite* KneeSurgeryCharView2::gauge() const {
+  return pressureGauge;
 }
 
 void KneeSurgeryCharView2::holdBelowFinger(eng::Vec2) {

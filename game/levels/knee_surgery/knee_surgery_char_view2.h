@@ -46,8 +46,8 @@ class KneeSurgeryCharView2 : public StepLevel<KneeSurgeryCharView2> {
 
   void handOver();
   bool mayPick(const eng::Sprite* tool) const;
-  /// The tool the finger holds: in step 2, the gauge.
-  eng::Sprite* heldTool() const;
+  /// The gauge, which the finger holds in the pressure step.
+  eng::Sprite* gauge() const;
   void holdBelowFinger(eng::Vec2 p);
   void gaugeForCuff(eng::Vec2 p);
   void listenToHeart(eng::Vec2 p);

@@ -85,6 +85,7 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
      .idleArrows = &Level::arrowsOnHolders,
      .work = &Level::placeHolder,
      .tap = &Level::pickHolder,
+     .held = &Level::selectedHolder,
      .prepare = &Level::bringInHolders,
      .hintAfter = 1},
     {.tool = &Level::holderTool,
@@ -114,6 +115,7 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
      .idleArrows = &Level::arrowsOnImplants,
      .work = &Level::placeImplant,
      .tap = &Level::pickImplant,
+     .held = &Level::selectedImplant,
      .prepare = &Level::bringInImplants,
      .hintAfter = 1.5f},
     {.tool = &Level::injectionTool,
@@ -354,12 +356,12 @@ void KneeSurgeryPlay::finish(float d, eng::Node* at) {
   completeStep(d);
 }
 
-eng::Sprite* KneeSurgeryPlay::heldTool() const {
-  if (step == 7 || step == 11) {
-    if (selectedPart != 1 && selectedPart != 2) return nullptr;
-    return step == 7 ? holders[selectedPart] : boneImplants[selectedPart];
-  }
-  return toolOfStep(step);
+eng::Sprite* KneeSurgeryPlay::selectedHolder() const {
+  return selectedPart == 1 || selectedPart == 2 ? holders[selectedPart] : nullptr;
+}
+
+eng::Sprite* KneeSurgeryPlay::selectedImplant() const {
+  return selectedPart == 1 || selectedPart == 2 ? boneImplants[selectedPart] : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,8 +71,9 @@ class KneeSurgeryPlay : public StepLevel<KneeSurgeryPlay> {
  private:
   static const StepRow<KneeSurgeryPlay> kSteps[kDoneStep + 1];
 
-  /// The tool the current step drags (the selected holder or implant in steps 7 and 11).
-  eng::Sprite* heldTool() const;
+  /// The holder or the implant picked (null when none).
+  eng::Sprite* selectedHolder() const;
+  eng::Sprite* selectedImplant() const;
   /// The step is done: toolHeld cleared, a star burst at `at`, the hints hidden, the next step
   /// after d s.
   void finish(float d, eng::Node* at = nullptr);

@@ -58,6 +58,7 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .arrows = &Level::arrowsOnStrips,
      .drag = &Level::layWaxStrip,
      .tap = &Level::handleWaxStrip,
+     .drop = &Level::dropWaxStrip,
      .prepare = &Level::swapForWaxTape,
      .present = false,
      .hintAfter = 2},
@@ -122,6 +123,7 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .arrows = &Level::arrowsOnPimples,
      .drag = &Level::burnPimples,
      .onPick = &Level::laserOn,
+     .onRelease = &Level::laserOff,
      .prepare = &Level::openTheWound},
     {.tool = &Level::drillTool,
      .inUse = "ArmDoctor_drill_1.png",
@@ -401,16 +403,6 @@ void LegDoctorPlay::cutAlongMark() {
   drawMark(cutMark, "wound_cut.mp3");
 }
 
-void LegDoctorPlay::onTouchEnded(eng::Vec2 p) {
-  if (!toolHeld) return;
-  if (step == 2) {
-    dropWaxStrip();
-    return;
-  }
-  if (step == 10) laserParticle->stopSystem();
-  StepLevel::onTouchEnded(p);
-}
-
 void LegDoctorPlay::showXrayImage(eng::Vec2) {
   xrayImage->setPosition(middleOf(xrayTool));
   xrayImage->setVisible(true);
@@ -420,6 +412,10 @@ void LegDoctorPlay::laserOn(eng::Vec2 p) {
   aimLaser(p, laserTool, laserParticle);
   placeProbe(p, kLaserBeam);
   laserParticle->resetSystem();
+}
+
+void LegDoctorPlay::laserOff() {
+  laserParticle->stopSystem();
 }
 
 void LegDoctorPlay::drillOn(eng::Vec2) {

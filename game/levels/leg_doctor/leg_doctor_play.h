@@ -80,7 +80,6 @@ class LegDoctorPlay : public StepLevel<LegDoctorPlay> {
   LegDoctorPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
-  void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<LegDoctorPlay> kSteps[kDoneStep + 1];
@@ -95,6 +94,7 @@ class LegDoctorPlay : public StepLevel<LegDoctorPlay> {
   // Picking and the taps, by step.
   void showXrayImage(eng::Vec2 p);
   void laserOn(eng::Vec2 p);
+  void laserOff();
   void drillOn(eng::Vec2 p);
   void rodToFullSize(eng::Vec2 p);
   void pickWaxStrip(eng::Vec2 p);

@@ -108,7 +108,8 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .arrows = &Level::arrowOnBoneTarget,
      .idleArrows = &Level::arrowsOnBoneParts,
      .drag = &Level::setBone,
-     .tap = &Level::pickBone},
+     .tap = &Level::pickBone,
+     .held = &Level::boneInHand},
     {.tool = &Level::screwDriver,
      .inUse = "FootSurgery__screwDriver_Use.png",
      .atRest = "FootSurgery__screwDriver_panel.png",
@@ -338,8 +339,8 @@ void LegNailDoctorPlay::arrowsOnBandAids() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-eng::Sprite* LegNailDoctorPlay::heldTool() const {
-  return step == 9 ? boneParts[selectedBone] : toolOfStep(step);
+eng::Sprite* LegNailDoctorPlay::boneInHand() const {
+  return boneParts[selectedBone];
 }
 
 void LegNailDoctorPlay::pickTool(eng::Vec2 p) {

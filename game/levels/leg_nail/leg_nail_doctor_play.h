@@ -102,8 +102,8 @@ class LegNailDoctorPlay : public StepLevel<LegNailDoctorPlay> {
 
   /// The pick, with the touch in the tool's own parent (the x-ray's tools are in its layer).
   void pickTool(eng::Vec2 p);
-  /// The tool the finger holds: in step 9, the bone picked.
-  eng::Sprite* heldTool() const;
+  /// The bone picked (null when none).
+  eng::Sprite* boneInHand() const;
   // Touch began, by step.
   void tapGerms(eng::Vec2 p);
   void tapViewer(eng::Vec2 p);
