@@ -35,6 +35,7 @@ bool TreatmentLevel::initLevel(const Config& config) {
   layoutScaleY = f.y;
   layoutScale = f.uniform;
   if (config.levelNumber != 0) whichLevel = config.levelNumber;
+  lastLevel = config.last;
   // The level's pictures, shared ones included, come from its own atlas pages.
   std::string pages = "level" + std::to_string(whichLevel);
   if (config.scene) pages += std::string("-") + config.scene;

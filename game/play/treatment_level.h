@@ -73,6 +73,8 @@ class TreatmentLevel : public eng::Layer {
   eng::Sprite* background = nullptr;
   /// The hidden hit probe some steps test instead of the tool.
   eng::Sprite* tipProbe = nullptr;
+  /// The level is the last of the level table (Config::last).
+  bool lastLevel = false;
   /// The current treatment step, 1 from creation on.
   int step = 0;
   /// The current tool follows the finger.
@@ -119,6 +121,7 @@ class TreatmentLevel : public eng::Layer {
     float firstPlayDelay = 1.0f;       // seconds before the first PlayFunc
     const char* scene = nullptr;       // the scene's name in the picture table, when the level
                                        // has several (its atlas pages may be its own)
+    bool last = false;                 // the level table's last: done, it shows no next button
   };
 
   /// The creation sequence: banner refresh, keys, layout factors, whichLevel, panel, icon ad,
@@ -254,8 +257,10 @@ class TreatmentLevel : public eng::Layer {
   virtual int followingStep() const { return step + 1; }
   /// HintFunc once after `delay` s.
   void scheduleHint(float delay);
-  /// The panel's next button comes in.
-  void showNextButton() { gamePanel->ShowNextButton(); }
+  /// The panel's next button comes in, unless this is the game's last level.
+  void showNextButton() {
+    if (!lastLevel) gamePanel->ShowNextButton();
+  }
   /// The hand presses on a node's position / slides from a node's position to `to`.
   void pressOn(const eng::Node* n) { hints->pressHint(0, n->getPosition()); }
   void slideOnto(const eng::Node* from, eng::Vec2 to) {

@@ -6,6 +6,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -147,7 +148,10 @@ eng::Scene* ArmDoctorLevelPlay::createScene() {
 
 ArmDoctorLevelPlay* ArmDoctorLevelPlay::create() {
   // This level starts the banner refresh only once its overlay layers are in.
-  return made<ArmDoctorLevelPlay>({kLevelNumber, kAdPoint, true});
+  return made<ArmDoctorLevelPlay>({.levelNumber = kLevelNumber,
+                                   .adPoint = kAdPoint,
+                                   .bannerAfterOverlays = true,
+                                   .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,7 +281,7 @@ void ArmDoctorLevelPlay::complete() {
   bandageTool->setVisible(false);
   bandage->setVisible(true);
   celebrate(background, 1.0f, true);
-  gamePanel->ShowNextButton();
+  showNextButton();
 }
 
 void ArmDoctorLevelPlay::slideHolderIntoPlace() {

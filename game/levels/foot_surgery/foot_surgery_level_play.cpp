@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -118,7 +119,8 @@ eng::Scene* FootSurgeryLevelPlay::createScene() {
 }
 
 FootSurgeryLevelPlay* FootSurgeryLevelPlay::create() {
-  return made<FootSurgeryLevelPlay>({kLevelNumber, kAdPoint});
+  return made<FootSurgeryLevelPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,7 +205,7 @@ void FootSurgeryLevelPlay::complete() {
   bandAidTool->setScale(0);
   footBandAid->setVisible(true);
   celebrate(background, 1.0f, true);
-  gamePanel->ShowNextButton();
+  showNextButton();
 }
 
 void FootSurgeryLevelPlay::slideScrewHolderIntoPlace() {

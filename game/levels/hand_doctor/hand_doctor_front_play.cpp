@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -141,8 +142,10 @@ eng::Scene* HandDoctorFrontPlay::createScene() {
 }
 
 HandDoctorFrontPlay* HandDoctorFrontPlay::create() {
-  return made<HandDoctorFrontPlay>(
-      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "handfront"});
+  return made<HandDoctorFrontPlay>({.levelNumber = kLevelNumber,
+                                    .adPoint = kAdPoint,
+                                    .scene = "handfront",
+                                    .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,7 +287,7 @@ void HandDoctorFrontPlay::complete() {
   bandAidTool->setVisible(false);
   bandAid->setVisible(true);
   celebrate(background, 0.5f, true);
-  gamePanel->ShowNextButton();
+  showNextButton();
 }
 
 // toolHome is where the tool rests, before the laser jumps below the finger.

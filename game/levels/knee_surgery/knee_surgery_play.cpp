@@ -4,6 +4,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -139,7 +140,6 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
      .hint = false,
      .arrows = &Level::slideBandAidOntoPlaster,
      .work = &Level::putOnPlaster},
-    // The last scene of the last level: the sparkle, and no next button.
     {.prepare = &Level::complete},  // done
 };
 
@@ -148,8 +148,10 @@ eng::Scene* KneeSurgeryPlay::createScene() {
 }
 
 KneeSurgeryPlay* KneeSurgeryPlay::create() {
-  KneeSurgeryPlay* level = made<KneeSurgeryPlay>(
-      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "kneesurgery"});
+  KneeSurgeryPlay* level = made<KneeSurgeryPlay>({.levelNumber = kLevelNumber,
+                                                  .adPoint = kAdPoint,
+                                                  .scene = "kneesurgery",
+                                                  .last = isLastLevel(kLevelNumber)});
   if (level) {
     level->selectedPart = 0;
   }
@@ -255,6 +257,7 @@ void KneeSurgeryPlay::complete() {
   bandAidTool->setVisible(false);
   plaster->setVisible(true);
   celebrate(background, 1.0f, true);
+  showNextButton();
 }
 
 void KneeSurgeryPlay::openKnee() {

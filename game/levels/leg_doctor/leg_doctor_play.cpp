@@ -6,6 +6,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -179,7 +180,8 @@ eng::Scene* LegDoctorPlay::createScene() {
 }
 
 LegDoctorPlay* LegDoctorPlay::create() {
-  return made<LegDoctorPlay>({kLevelNumber, kAdPoint});
+  return made<LegDoctorPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -326,7 +328,7 @@ void LegDoctorPlay::finishLevel() {
   bandAidTool->setScale(0);
   plaster->setVisible(true);
   celebrate(background, 0.5f, true);
-  gamePanel->ShowNextButton();
+  showNextButton();
 }
 
 void LegDoctorPlay::arrowsOnStrips() {

@@ -6,6 +6,7 @@
 #include "engine/core/format.h"
 #include "engine/core/random.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -137,7 +138,8 @@ eng::Scene* LegNailDoctorPlay::createScene() {
 }
 
 LegNailDoctorPlay* LegNailDoctorPlay::create() {
-  return made<LegNailDoctorPlay>({kLevelNumber, kAdPoint});
+  return made<LegNailDoctorPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------

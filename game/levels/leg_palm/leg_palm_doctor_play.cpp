@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -122,7 +123,8 @@ eng::Scene* LegPalmDoctorPlay::createScene() {
 }
 
 LegPalmDoctorPlay* LegPalmDoctorPlay::create() {
-  return made<LegPalmDoctorPlay>({kLevelNumber, kAdPoint});
+  return made<LegPalmDoctorPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
