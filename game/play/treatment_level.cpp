@@ -247,7 +247,8 @@ void TreatmentLevel::spinDrill(eng::Sprite* drill) {
 }
 
 bool TreatmentLevel::burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks,
-                                   eng::Sprite* const* targets, int count, int burn, float volume) {
+                                   eng::Sprite* const* targets, int count, int burn,
+                                   float soundSeconds) {
   using namespace eng::act;
   aimLaser(p, laser, sparks);
   placeProbe(p, kLaserBeam);
@@ -261,7 +262,7 @@ bool TreatmentLevel::burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::Particl
     if (touches(tipProbe, targets[k]) && o != 0) {
       targets[k]->setOpacity(o - burn);
       gamePanel->setprogressbar(percentDone(opacityLeft(), 255 * count));
-      gamePanel->PlaySound("laser_sound.mp3", volume);
+      gamePanel->PlaySound("laser_sound.mp3", soundSeconds);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }

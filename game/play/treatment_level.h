@@ -298,11 +298,12 @@ class TreatmentLevel : public eng::Layer {
   static void spinDrill(eng::Sprite* drill);
   /// One move of the laser over targets 1..count (each from opacity 255): the laser below the
   /// finger, the probe and the sparks on the beam; a target under the beam loses `burn` of its
-  /// opacity with the laser sound at `volume` and the bar follows; a burnt one loses its arrow.
-  /// Once all are gone: the laser flies home, takes its tray picture and shrinks away, the bar
-  /// goes, and the call returns true.
+  /// opacity with the laser sound (a timed sound of `soundSeconds`) and the bar follows; a burnt
+  /// one loses its arrow. Once all are gone: the laser flies home, takes its tray picture and
+  /// shrinks away, the bar goes, and the call returns true.
   bool burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks,
-                     eng::Sprite* const* targets, int count, int burn = 3, float volume = 1.5f);
+                     eng::Sprite* const* targets, int count, int burn = 3,
+                     float soundSeconds = 1.5f);
   /// tipProbe at the touch point plus `offset` (layer units, not scaled).
   void placeProbe(eng::Vec2 touch, eng::Vec2 offset);
   /// Makes tipProbe: "ArmDoctor_Screw_Attatched.png" at `design`, z 10, hidden; scale < 0 means

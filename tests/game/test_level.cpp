@@ -158,7 +158,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
       if (cottonTool->getBoundingBox().intersectsRect(rashes->getBoundingBox()) && o > 0) {
         rashes->setOpacity(o - 1);
         gamePanel->setprogressbar((255.0f - static_cast<float>(o - 1)) / 255.0f * 100.0f);
-        gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+        gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
       } else if (o == 0) {
         toolHeld = false;
         hints->HideAllHints();
@@ -176,7 +176,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
       int count = toe->getTag() + 1;  // the tag counts the moves, from 0
       toe->setTag(count);
       gamePanel->setprogressbar(static_cast<float>(count) * 100.0f / kIceMoves);
-      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
       if (count < kIceMoves) break;
       toolHeld = false;
       hints->HideAllHints();

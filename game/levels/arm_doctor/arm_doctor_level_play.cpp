@@ -357,7 +357,7 @@ void ArmDoctorLevelPlay::disinfect(eng::Vec2 p) {
   if (o < 255) {
     if (!touches(tipProbe, stain)) return;
     stain->setOpacity(o + 1);
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     gamePanel->setprogressbar(percentDone(255 - (o + 1), 255));
     return;
   }
@@ -378,7 +378,7 @@ void ArmDoctorLevelPlay::markLine(eng::Vec2 p) {
   if (done < kFull) {
     if (!touches(tipProbe, penLine)) return;
     penLine->setPercentage(done + 1);
-    gamePanel->PlaySound("penMark.mp3", 1.0);
+    gamePanel->PlaySound("penMark.mp3", 1.0f);
     return;
   }
   toolHeld = false;
@@ -394,7 +394,7 @@ void ArmDoctorLevelPlay::cutSkin(eng::Vec2 p) {
   if (done < kFull) {
     if (!touches(tipProbe, incision)) return;
     incision->setPercentage(done + 1);
-    gamePanel->PlaySound("wound_cut.mp3", 1.0);
+    gamePanel->PlaySound("wound_cut.mp3", 1.0f);
     return;
   }
   toolHeld = false;
@@ -414,7 +414,7 @@ void ArmDoctorLevelPlay::wipeBlood(eng::Vec2 p) {
     bleedingCut->setOpacity(o - 1);
     stain->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     return;
   }
   toolHeld = false;
@@ -460,7 +460,7 @@ void ArmDoctorLevelPlay::drillBone(eng::Vec2 p) {
     if (!tipProbe->getBoundingBox().intersectsRect(kDrillSpot)) return;
     bonePiece->setTag(turns + 1);
     gamePanel->setprogressbar(static_cast<float>(turns + 1));
-    gamePanel->PlaySound("drill_sound.mp3", 1.0);
+    gamePanel->PlaySound("drill_sound.mp3", 1.0f);
     return;
   }
   toolHeld = false;

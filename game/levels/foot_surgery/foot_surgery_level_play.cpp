@@ -303,7 +303,7 @@ void FootSurgeryLevelPlay::cleanDirt(eng::Vec2 p) {
     spot->setOpacity(o - 1);
     if (o == 1) hints->HideMultiArrowHint(k);
     gamePanel->setprogressbar(percentDone(opacitySum(), 3 * 255));
-    gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+    gamePanel->PlaySound("towel_face_clean.mp3", 1.0f);
   }
   if (opacitySum() != 0) return;
   toolHeld = false;
@@ -322,7 +322,7 @@ void FootSurgeryLevelPlay::removeBlood(eng::Vec2 p) {
     if (!touches(tipProbe, cutBlood)) return;
     cutBlood->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     return;
   }
   toolHeld = false;

@@ -323,7 +323,7 @@ void KneeSurgeryCharView1::wipeDirt(eng::Vec2 p) {
       int left = 0;
       for (int j = 1; j <= kDirtSpots; ++j) left += dirtSpots[j]->getOpacity();
       gamePanel->setprogressbar(percentDone(left, kFullDirt));
-      gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+      gamePanel->PlaySound("towel_face_clean.mp3", 1.0f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }
@@ -368,7 +368,7 @@ void KneeSurgeryCharView1::cleanWounds(eng::Vec2 p) {
       int left = 0;
       for (int j = 1; j <= kWounds; ++j) left += wounds[j]->getOpacity();
       gamePanel->setprogressbar(percentDone(left, kFullWounds));
-      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }

@@ -462,7 +462,7 @@ void KneeSurgeryPlay::wipeAlcohol() {
   if (touches(cottonBud, alcoholPool) && o > 0) {
     alcoholPool->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
   } else if (o == 0) {
     toolHeld = false;
     hints->HideAllHints();
@@ -479,7 +479,7 @@ void KneeSurgeryPlay::drawPenLine(eng::Vec2 p) {
   float done = penMark->getPercentage();
   if (touches(tipProbe, penMark) && done != 100) {
     penMark->setPercentage(done + 1);
-    gamePanel->PlaySound("penMark.mp3", 1.0);
+    gamePanel->PlaySound("penMark.mp3", 1.0f);
   } else if (done == 100) {
     toolHeld = false;
     penTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
@@ -493,7 +493,7 @@ void KneeSurgeryPlay::cutAlongLine(eng::Vec2 p) {
   float done = cutLine->getPercentage();
   if (touches(tipProbe, cutLine) && done != 100) {
     cutLine->setPercentage(done + 1);
-    gamePanel->PlaySound("wound_cut.mp3", 1.0);
+    gamePanel->PlaySound("wound_cut.mp3", 1.0f);
   } else if (done == 100) {
     toolHeld = false;
     scalpelTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));

@@ -511,7 +511,7 @@ void LegDoctorPlay::spreadWax() {
   if (touches(tipProbe, waxLayer) && o != kFullOpacity) {
     waxLayer->setOpacity(o + 1);
     gamePanel->setprogressbar(percentDone(kFullOpacity - (o + 1), kFullOpacity));
-    gamePanel->PlaySound("glue.mp3", 1.0);
+    gamePanel->PlaySound("glue.mp3", 1.0f);
   } else if (o == kFullOpacity) {
     toolHeld = false;
     hints->HideAllHints();
@@ -527,7 +527,7 @@ void LegDoctorPlay::wipeWaxOff() {
   if (touches(clothTool, waxLayer) && o > 0) {
     waxLayer->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, kFullOpacity));
-    gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+    gamePanel->PlaySound("towel_face_clean.mp3", 1.0f);
   } else if (o == 0) {
     hints->HideAllHints();
     toolHeld = false;
@@ -543,7 +543,7 @@ void LegDoctorPlay::dabAntiseptic() {
   if (touches(tipProbe, purpleLiquid) && o != kFullOpacity) {
     purpleLiquid->setOpacity(o + 1);
     gamePanel->setprogressbar(percentDone(kFullOpacity - (o + 1), kFullOpacity));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
   } else if (o == kFullOpacity) {
     toolHeld = false;
     hints->HideAllHints();
@@ -587,7 +587,7 @@ void LegDoctorPlay::drawMark(eng::ProgressTimer* mark, const char* sound) {
   float percent = mark->getPercentage();
   if (touches(tipProbe, mark) && percent != 100) {
     mark->setPercentage(percent + 1);
-    gamePanel->PlaySound(sound, 1.0);
+    gamePanel->PlaySound(sound, 1.0f);
   } else if (percent == 100) {
     toolHeld = false;
     leaveRight(toolOfStep(step));
@@ -618,7 +618,7 @@ void LegDoctorPlay::drillBone() {
   int drilled = openWound->getTag();
   if (tipProbe->getBoundingBox().intersectsRect(kDrillBox) && drilled != kDrilled) {
     openWound->setTag(drilled + 1);
-    gamePanel->PlaySound("drill_sound.mp3", 1.0);
+    gamePanel->PlaySound("drill_sound.mp3", 1.0f);
     gamePanel->setprogressbar(static_cast<float>(drilled + 1));
   } else if (drilled == kDrilled) {
     toolHeld = false;

@@ -413,7 +413,7 @@ void LegNailDoctorPlay::wipeDirt(eng::Vec2 p) {
     if (clothTool->getBoundingBox().containsPoint(dirt->getPosition()) && o > 0) {
       dirt->setOpacity(o - kRub);
       gamePanel->setprogressbar(percentDone(opacitySum(), 5 * 255));
-      gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+      gamePanel->PlaySound("towel_face_clean.mp3", 1.0f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }
@@ -435,7 +435,7 @@ void LegNailDoctorPlay::coolSwelling(eng::Vec2 p) {
     swollenToe->setOpacity(o - kRub);
     gamePanel->setprogressbar(percentDone(o - kRub, 255));
     toeBlood->setOpacity(toeBlood->getOpacity() + kRub);
-    gamePanel->PlaySound("pumpSound.mp3", 1.0);
+    gamePanel->PlaySound("pumpSound.mp3", 1.0f);
   } else if (o == 0) {
     hints->HideAllHints();
     toolHeld = false;
@@ -456,7 +456,7 @@ void LegNailDoctorPlay::wipeBlood(eng::Vec2 p) {
       stains[k]->setOpacity(o - kRub);
       gamePanel->setprogressbar(
           percentDone(toeBlood->getOpacity() + toeCut->getOpacity(), 2 * 255));
-      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }

@@ -421,7 +421,7 @@ void LegPalmDoctorPlay::wipeRash(eng::Vec2 p) {
     rashes->setOpacity(o - 1);
     creamPatch->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
   } else if (o == 0) {
     hints->HideAllHints();
     creamPatch->setOpacity(0);
@@ -446,7 +446,7 @@ void LegPalmDoctorPlay::sprayDots(eng::Vec2 p) {
       sprayParticle->resetSystem();
     }
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("spraySound.mp3", 1.0);
+    gamePanel->PlaySound("spraySound.mp3", 1.0f);
   } else if (o == 0) {
     hints->HideAllHints();
     toolHeld = false;
@@ -498,7 +498,7 @@ void LegPalmDoctorPlay::coolSwollenToes(eng::Vec2 p) {
     int o = toe->getOpacity();
     if (contains(iceTool, toe->getPosition()) && o > 0) {
       toe->setOpacity(o - 3);
-      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
       gamePanel->setprogressbar(percentDone(opacitySum(), 765));
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
