@@ -1,6 +1,7 @@
 // The skeleton every level scene shares: the creation sequence with the panel, effects and hint
 // layers, the step counter, and the terms the steps are written in (pick, reset the bar,
-// celebrate, next step, the tip probe). A level states its pictures as a table of rows.
+// celebrate, complete the step, the tip probe). A level states its pictures as a table of rows
+// and, through StepLevel, its steps as a table whose order is the order of play.
 #pragma once
 
 #include <cstddef>
@@ -222,22 +223,12 @@ class TreatmentLevel : public eng::Layer {
     static constexpr StepRow<Level> kNone{};
     return s >= 1 && s < static_cast<int>(N) ? rows[s] : kNone;
   }
-  /// Touch began: the step's tap, else nothing (the level picks the tool itself).
+  /// Touch began: the step's tap; false when the row has none.
   template <class Level>
   bool tapStep(const StepRow<Level>& row, eng::Vec2 p) {
     if (!row.tap) return false;
     (static_cast<Level*>(this)->*row.tap)(p);
     return true;
-  }
-  /// Touch moved: the held tool's effect.
-  template <class Level>
-  void dragStep(const StepRow<Level>& row, eng::Vec2 p) {
-    if (toolHeld && row.drag) (static_cast<Level*>(this)->*row.drag)(p);
-  }
-  /// Touch moved, once the level has moved the tool: the row's `work`.
-  template <class Level>
-  void workStep(const StepRow<Level>& row) {
-    if (row.work) (static_cast<Level*>(this)->*row.work)();
   }
   /// The tool pops in: 0 s delay, then scale to 1.0 in 1 s eased back-out.
   void presentTool(eng::Sprite* tool);
