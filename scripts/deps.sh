@@ -6,6 +6,7 @@ pkgs=()
 for group in "$@"; do
   case "$group" in
     build) pkgs+=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+                  dpkg-dev lintian desktop-file-utils appstream  # the package and its checks
                   libsdl2-dev libmpg123-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
                   librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame fonts-liberation2 fonts-comic-neue
                   openjdk-17-jdk-headless

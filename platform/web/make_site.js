@@ -13,6 +13,8 @@
 // Bundle format (little endian): "TCPK", u32 version (1), u32 index length, the index as UTF-8
 // JSON [[name, offset, size], ...] with offsets counted from the end of the index, then the files'
 // bytes one after another.
+//
+// Also --version V (written into build.json) and --notices FILE (served as notices.txt).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -130,6 +132,7 @@ function main() {
     if (n === 'sw.js') continue;
     files[n] = fs.readFileSync(path.join(o.site, n));
   }
+  if (o.notices) files['notices.txt'] = fs.readFileSync(o.notices);
   files['manifest.webmanifest'] = Buffer.from(JSON.stringify({
     name: 'Tiny Clinic',
     short_name: 'Tiny Clinic',
@@ -158,6 +161,7 @@ function main() {
     program: { js: program.js, wasm: program.wasm, jsSize: js.length, wasmSize: wasm.length },
     bundles,
     assets,
+    version: o.version || '',
   };
   files['build.json'] = Buffer.from(JSON.stringify(info, null, 2) + '\n');
   // The page starts the downloads the splash waits for while it is still reading its own files,

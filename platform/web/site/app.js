@@ -439,6 +439,9 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
       },
       onFirstFrame: function () {
         T.firstFrameMs = performance.now();
+        // The licences link is for the first load, not for a child waiting for a level.
+        var legal = loading.querySelector('.legal');
+        if (legal) legal.remove();
         if (!held.length) loading.hidden = true;
         setTimeout(settle, 0);
       },
