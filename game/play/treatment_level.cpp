@@ -6,8 +6,8 @@
 #include "engine/assets/texture.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/scene_manager.h"
-#include "game/ads/velmora.h"
 #include "game/app/globals.h"
+#include "game/play/icon_ad.h"
 
 namespace {
 eng::EventDispatcher& dispatcher() {
