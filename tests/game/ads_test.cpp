@@ -9,6 +9,7 @@
 
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
+#include "game/play/icon_ad.h"
 #include "tests/game/shell_fixture.h"
 
 namespace {
