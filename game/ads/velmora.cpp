@@ -11,7 +11,6 @@
 #include "engine/bridge/backend.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
-#include "game/app/globals.h"
 
 VelmoraRewardListener* velmoraRewardListener = nullptr;
 
@@ -45,12 +44,13 @@ int saneBannerHeight(int height) {
   static int last = 0;
   const bool changed = height != last;
   last = height;
-  const int most = static_cast<int>(Device_Resosultion_Height * kMaxShare);
-  if (Device_Resosultion_Height <= 0 || height <= most) return height;
+  const eng::View* view = eng::SceneManager::instance().getView();
+  const float screen = view ? view->getFrameSize().height : 0;
+  const int most = static_cast<int>(screen * kMaxShare);
+  if (screen <= 0 || height <= most) return height;
   if (changed) {
     eng::logWarning("the ad SDK reports a banner " + std::to_string(height) +
-                    " px high on a screen of " +
-                    std::to_string(static_cast<int>(Device_Resosultion_Height)) +
+                    " px high on a screen of " + std::to_string(static_cast<int>(screen)) +
                     " px: it is taken as " + std::to_string(most));
   }
   return most;
@@ -136,36 +136,6 @@ void Velmora::setVelmoraRewardListener(VelmoraRewardListener* listener) {
 
 void Velmora::removeVelmoraRewardListener() {
   velmoraRewardListener = nullptr;
-}
-
-void showIconAdBelowBanner(float X, float Y, int bannerHeight, float scaleX, float scaleY) {
-  // The native icon drops by the same fraction as the banner squash lowers the layer; the
-  // product is taken in whole pixels times whole points.
-  float product =
-      static_cast<float>(static_cast<long long>(bannerHeight) * static_cast<long long>(Y));
-  float lowered = Device_Resosultion_Height > 0 ? product / Device_Resosultion_Height : 0;
-  Velmora::showIconAd(X * scaleX, scaleY * (Y - lowered), 100, 100);
-}
-
-eng::Sprite* placeIconAd(eng::Node* scene, float X, float Y) {
-  eng::Sprite* frame = nullptr;
-  if (!Velmora::isIconADLoaded() || Velmora::getBannerHeight() < 21) {
-    Velmora::hideIconAd();
-  } else {
-    LayoutFactors f = layoutFactors();
-    frame = eng::Sprite::create("Ad_Icon.png");
-    frame->setName("iconAd");
-    frame->setPosition(X * f.x, (Y - 10) * f.y);
-    frame->setScale(f.uniform);
-    scene->addChild(frame, 20);
-    frame->runAction(eng::act::repeatForever(eng::act::sequence(
-        {eng::act::scaleTo(0.5f, 1.1f * f.uniform), eng::act::scaleTo(0.5f, f.uniform)})));
-
-    showIconAdBelowBanner(X, Y, Velmora::getBannerHeight(), f.x, f.y);
-  }
-  StoreiconadX = X;
-  StoreiconadY = Y;
-  return frame;
 }
 
 extern "C" {
