@@ -134,6 +134,7 @@ void Preloader::preload(const std::vector<std::string>& names) {
     if (jobs_.count(name)) continue;
     auto job = std::make_shared<PendingImage>(
         std::vector<PendingImage::Step>{[path = path](std::optional<Image>& out) {
+          // A file swapped for a FIFO or a device since it was resolved is refused at once.
           if (auto bytes = AssetPack::readFile(path)) out = decodeImage(*bytes);
         }});
     jobs_[name] = job;
