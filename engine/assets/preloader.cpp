@@ -52,7 +52,9 @@ bool Preloader::Share::skipped() const {
   return skipped_;
 }
 
-Preloader::Share::~Share() { total_ -= bytes_; }
+Preloader::Share::~Share() {
+  total_ -= bytes_;
+}
 
 PendingImage::PendingImage(std::vector<Step> steps) : steps_(std::move(steps)) {}
 

@@ -109,8 +109,8 @@ class Preloader {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::weak_ptr<PendingImage>> queue_;  // in the order they are to be made
-  std::atomic<std::size_t> aheadBytes_{0};          // pixels decoded ahead, not yet claimed
-  std::unordered_map<std::string, Job> jobs_;       // decoded ahead
+  std::atomic<std::size_t> aheadBytes_{0};         // pixels decoded ahead, not yet claimed
+  std::unordered_map<std::string, Job> jobs_;      // decoded ahead
   std::unordered_map<std::string, std::string> groupOf_;
   std::unordered_map<std::string, std::vector<std::string>> members_;
   std::string currentGroup_;

@@ -179,8 +179,9 @@ std::shared_ptr<Texture> TextureCache::composePage(const std::string& page) {
     if (!size || size->first != static_cast<int>(e.size.width) ||
         size->second != static_cast<int>(e.size.height)) {
       unusable_.insert(name);
-      // A refused file has been reported by the pack; each file is reported once.
-      if (!refused && warnedOnce(page + "/" + name))
+      // A refused file has been reported by the pack; each file is reported once, here or
+      // where the cache then looks for the picture outside the page.
+      if (!refused && warnedOnce(name))
         logWarning("atlas page \"" + page + "\": picture \"" + name + "\" is missing or not " +
                    std::to_string(static_cast<int>(e.size.width)) + " x " +
                    std::to_string(static_cast<int>(e.size.height)));
