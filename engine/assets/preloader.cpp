@@ -14,7 +14,7 @@ namespace {
 
 // Pixels decoded ahead and not yet claimed may take this much; the pictures past it are left
 // to the texture cache to decode when a scene asks for them.
-constexpr std::size_t kAheadBudget = 64u << 20;
+constexpr std::size_t kAheadBudget = 32u << 20;  // a level group of the game takes under 30
 
 bool isPicture(const std::string& name) {
   auto endsWith = [&](const char* ext) {

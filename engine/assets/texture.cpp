@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kPlaceholderSide = 64;  // and the most a placeholder's pixels ever take
 // Decoded pictures one scene may hold (its pages included); the pictures asked for beyond it
-// are shown as the placeholder. A scene of the game takes under 24 MiB.
-constexpr std::size_t kSceneTextureBudget = 128u << 20;
+// are shown as the placeholder. The game's scenes take under 24 MiB, two of them in a fade 36.
+constexpr std::size_t kSceneTextureBudget = 96u << 20;
 constexpr int kExtrude = 2;  // pixels between a part and its neighbours, filled by its edge
 
 // True the first time a key is seen (a warning's subject: a file, a page's picture, a line).
@@ -270,8 +270,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
   std::optional<std::string> bytes = AssetPack::instance().read(picture, &refused);
   const auto size = bytes ? imageSize(*bytes) : std::nullopt;
   const bool overBudget =
-      size && residentBytes() + static_cast<std::size_t>(size->first) * size->second * 4 >
-                  kSceneTextureBudget;
+      size && !fitsBudget(static_cast<std::size_t>(size->first) * size->second * 4);
   std::shared_ptr<Texture> texture;
   if (size && !overBudget) {
     if (!pixels)
@@ -295,6 +294,14 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
   }
   textures_.emplace(key, texture);
   return texture;
+}
+
+bool TextureCache::fitsBudget(std::size_t bytes) const {
+  if (residentBytes() + bytes <= kSceneTextureBudget) return true;
+  // Pictures still being made count at their full size; the damaged ones among them take
+  // little once they are made, so they are waited for before a picture is turned away.
+  for (const auto& [name, texture] : textures_) texture->isPlaceholder();
+  return residentBytes() + bytes <= kSceneTextureBudget;
 }
 
 std::shared_ptr<Texture> TextureCache::fromImage(const std::string& name, Image image) {

@@ -99,6 +99,8 @@ class TextureCache {
     Size size;
     Size pageSize;
   };
+  /// True when `bytes` more of pictures fit in the scene's budget.
+  bool fitsBudget(std::size_t bytes) const;
   /// Reads the atlas index of the pack's roots again when they changed.
   void refreshAtlas();
   std::shared_ptr<Texture> fromAtlas(const std::string& picture, const AtlasEntry& entry);

@@ -205,28 +205,32 @@ TEST_F(HostilePictureTest, AHeaderBombIsAFewPixelsStretchedOverItsClaimedSize) {
 }
 
 // Pictures past the scene's budget are placeholders of their own size, one warning each; the
-// pictures within it are decoded as usual.
+// pictures within it are decoded as usual, and damaged pictures still being made do not take
+// the room of good ones.
 TEST_F(HostilePictureTest, PicturesPastTheScenesBudgetArePlaceholders) {
   eng::Image big;
-  big.width = big.height = 4096;
-  big.rgba.assign(std::size_t{4096} * 4096 * 4, 0);
+  big.width = big.height = 2048;
+  big.rgba.assign(std::size_t{2048} * 2048 * 4, 0);
   writeFile(dir / "big-0.png", pngBytes(big));
   big = {};
-  for (int i = 1; i < 3; ++i)
+  for (int i = 1; i < 6; ++i)
     fs::create_hard_link(dir / "big-0.png", dir / ("big-" + std::to_string(i) + ".png"));
+  for (int i = 0; i < 3; ++i)
+    writeFile(dir / ("bomb-" + std::to_string(i) + ".png"), headerBomb(4096));
   WarningLog log;
   std::vector<std::shared_ptr<eng::Texture>> held;
-  for (int i = 0; i < 3; ++i) held.push_back(cache.get("big-" + std::to_string(i) + ".png"));
-  EXPECT_FALSE(held[0]->isPlaceholder());
-  EXPECT_FALSE(held[1]->isPlaceholder());
-  EXPECT_TRUE(held[2]->isPlaceholder());
-  EXPECT_EQ(held[2]->width(), 4096);
-  EXPECT_EQ(cache.residentBytes(), 2u * 64 * 1024 * 1024 + 64 * 64 * 4);
-  ASSERT_EQ(log.count(), 1);
-  EXPECT_NE(log.messages[0].find("big-2.png"), std::string::npos) << log.messages[0];
-  EXPECT_NE(log.messages[0].find("128 MiB"), std::string::npos) << log.messages[0];
-  cache.get("big-2.png");
-  EXPECT_EQ(log.count(), 1);
+  for (int i = 0; i < 3; ++i) held.push_back(cache.get("bomb-" + std::to_string(i) + ".png"));
+  for (int i = 0; i < 6; ++i) held.push_back(cache.get("big-" + std::to_string(i) + ".png"));
+  // 96 MiB: five of 16 MiB and the bombs' few pixels.
+  for (int i = 3; i < 8; ++i) EXPECT_FALSE(held[i]->isPlaceholder()) << held[i]->name();
+  EXPECT_TRUE(held[8]->isPlaceholder());
+  EXPECT_EQ(held[8]->width(), 2048);
+  EXPECT_EQ(cache.residentBytes(), 5u * 16 * 1024 * 1024 + 4u * 64 * 64 * 4);
+  EXPECT_EQ(log.countMentioning("unreadable picture"), 3);
+  ASSERT_EQ(log.countMentioning("96 MiB"), 1);
+  EXPECT_EQ(log.countMentioning("big-5.png"), 1);
+  cache.get("big-5.png");
+  EXPECT_EQ(log.count(), 4);
 }
 
 }  // namespace
