@@ -32,6 +32,7 @@ struct GameRun {
   bool finished = false;  // false: killed after kMostSeconds
   int exitCode = -1;
   long maxRssKib = 0;
+  double seconds = 0;
   std::vector<std::string> warnings;
 };
 
@@ -75,6 +76,15 @@ GameRun play(const TempDir& dir, const std::string& assets, bool asAnyUser = fal
       prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
       prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back (256 MiB of it) to catch a later use; the bound
+    // is on what the game itself holds, so the sanitized run keeps little of it.
+    const char* options = getenv("ASAN_OPTIONS");
+    setenv(
+        "ASAN_OPTIONS",
+        ((options ? std::string(options) + ":" : std::string()) + "quarantine_size_mb=16").c_str(),
+        1);
+#endif
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
     dup2(quiet, 2);
@@ -85,7 +95,8 @@ GameRun play(const TempDir& dir, const std::string& assets, bool asAnyUser = fal
   GameRun run;
   int status = 0;
   rusage usage{};
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kMostSeconds);
+  const auto started = std::chrono::steady_clock::now();
+  const auto until = started + std::chrono::duration<double>(kMostSeconds);
   while (wait4(pid, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > until) {
       kill(pid, SIGKILL);
@@ -96,6 +107,7 @@ GameRun play(const TempDir& dir, const std::string& assets, bool asAnyUser = fal
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   run.finished = true;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.maxRssKib = usage.ru_maxrss;
   run.warnings = warningsOf(readFile(log));
@@ -229,8 +241,8 @@ TEST(HostileAssets, EachFolderPlaysWithinItsBoundsAndWarnsOnceAboutEachBadFile) 
         EXPECT_EQ(mentioning(run, name), 1) << c.what << ": " << name;
     }
     EXPECT_GE(mentioning(run, c.words), 1) << c.what;
-    std::cout << "[ case ] " << c.what << ": " << run.maxRssKib / 1024 << " MiB, "
-              << run.warnings.size() << " warnings\n";
+    std::cout << "[ case ] " << c.what << ": " << run.seconds << " s, " << run.maxRssKib / 1024
+              << " MiB, " << run.warnings.size() << " warnings\n";
   }
 }
 
