@@ -246,20 +246,26 @@ TEST(HostileAssets, EachFolderPlaysWithinItsBoundsAndWarnsOnceAboutEachBadFile) 
   }
 }
 
-// Root reads any file whatever its mode; the game is run without that power.
+// Root reads any file whatever its mode; the game is run without that power. The screen is
+// the one an empty folder gives: the pack's copy shows.
 TEST(HostileAssets, AnUnreadablePictureSaysSoAndThePacksCopyShows) {
-  TempDir dir;
-  Folder folder{dir, dir / "assets"};
-  const std::string name = kShown;
-  writeFile(folder.at(name), pngBytes(gradient(4, 4)));
-  chmod(folder.at(name).c_str(), 0);
   if (geteuid() == 0 && prctl(PR_CAPBSET_READ, CAP_SETPCAP) != 1)
     GTEST_SKIP() << "this root process cannot run the game without its power to read any file";
+  TempDir dir, plain;
+  Folder folder{dir, dir / "assets"};
+  writeFile(folder.at(kShown), pngBytes(gradient(4, 4)));
+  chmod(folder.at(kShown).c_str(), 0);
+  fs::create_directories(plain / "assets");
   const GameRun run = play(dir, folder.path, true);
   expectBounded(run, "an unreadable picture");
-  EXPECT_EQ(mentioning(run, name), 1);
+  EXPECT_EQ(mentioning(run, kShown), 1);
   EXPECT_EQ(mentioning(run, "cannot read"), 1);
   EXPECT_EQ(mentioning(run, "missing"), 0);
+  const GameRun reference = play(plain, plain / "assets");
+  EXPECT_TRUE(reference.warnings.empty());
+  const std::string shot = readFile(dir / "shot.png");
+  EXPECT_FALSE(shot.empty());
+  EXPECT_TRUE(shot == readFile(plain / "shot.png")) << "the screen differs from the pack's own";
 }
 
 }  // namespace
