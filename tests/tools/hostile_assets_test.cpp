@@ -1,5 +1,6 @@
 // The tinyclinic command on hostile asset folders: each one plays the first level (with a
-// screenshot) to its end within 5 s and 512 MiB, warning once about each bad file.
+// screenshot) to its end within 5 s (10 s sanitized) and 512 MiB, warning once about each bad
+// file.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <signal.h>
@@ -25,7 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kMostSeconds = 10;  // the sanitized build runs about three times slower
+#else
 constexpr double kMostSeconds = 5;
+#endif
 constexpr long kMostKib = 512 * 1024;
 
 struct GameRun {
