@@ -2,10 +2,6 @@
 
 #include <emscripten.h>
 
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include "engine/assets/asset_pack.h"
 #include "engine/core/log.h"
 
