@@ -5,7 +5,7 @@
 #   tests/e2e/run.sh --budget   download sizes and start-up times instead of the tests
 #   tests/e2e/run.sh --frames   frame times around each level's entry instead of the tests
 set -euo pipefail
-mode=test
+mode="test"
 case "${1:-}" in
   "") ;;
   --budget) mode=budget ;;
