@@ -175,6 +175,8 @@ const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"a FIFO named like a picture", [](const Folder& f) { return fifo(f.at(kShown), kShown); },
        "not a regular file"},
+      {"a FIFO named like the font the labels use",
+       [](const Folder& f) { return fifo(f.at("arial.ttf"), "arial.ttf"); }, "not a regular file"},
       {"a link to /dev/zero named like a picture",
        [](const Folder& f) {
          fs::create_symlink("/dev/zero", f.at(kShown));
