@@ -37,8 +37,8 @@ std::shared_ptr<eng::Texture> touchMark() {
 }
 }  // namespace
 
-LiveAutoplay::LiveAutoplay(std::vector<Command> commands, Target& target)
-    : player_(std::move(commands), target, log_) {}
+LiveAutoplay::LiveAutoplay(std::vector<Command> commands, Target& target, std::ostream* log)
+    : log_(log), player_(std::move(commands), target, log_) {}
 
 void LiveAutoplay::beforeTick() {
   if (!running()) return;

@@ -3,6 +3,7 @@
 // key handing the game to the player where it stands.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace replay {
 
 class LiveAutoplay {
  public:
-  LiveAutoplay(std::vector<Command> commands, Target& target);
+  /// `log`, if given, gets the run's JSON lines (scenes, levels, dumps, the end) as headless runs
+  /// write them.
+  LiveAutoplay(std::vector<Command> commands, Target& target, std::ostream* log = nullptr);
   /// Before each tick: this frame's scripted input (and the scene check of the last frame).
   void beforeTick();
   /// The dt the game ticks with: one frame of the virtual clock while the autoplay runs, so
@@ -30,7 +33,7 @@ class LiveAutoplay {
   void drawFinger(eng::DrawList& list, eng::Size px) const;
 
  private:
-  Log log_{nullptr};
+  Log log_;
   Player player_;
   bool ticked_ = false;
 };

@@ -19,7 +19,6 @@ namespace plat {
 namespace {
 
 using Phase = eng::EventDispatcher::TouchPhase;
-constexpr eng::Size kDesign{768, 1024};
 constexpr double kMaxDt = 0.25;  // a stalled frame (window drag) does not jump the game ahead
 
 /// Routes touches to the game or to the host's interceptor and keeps touch ids stable.
@@ -203,12 +202,10 @@ int runDesktop(const DesktopConfig& config) {
     if (!sm.getView()) sm.setView(eng::View::create(config.title, drawableSize(w.window)));
     sm.getView()->setFrameSize(drawableSize(w.window));
     eng::AudioEngine::instance().setDevice(std::make_unique<SdlAudioDevice>());
-    // The launch reads the view's size as the screen in pixels before it sets the design
-    // resolution; a program that sets none gets the game's.
+    // The launch reads the view's size as the screen in pixels and then sets the design
+    // resolution itself, whenever it comes (an autoplay starts the game in its first frame):
+    // a design size set here would be read as the screen.
     if (config.launch) config.launch();
-    if (!sm.getView()->hasDesignResolution())
-      sm.getView()->setDesignResolutionSize(kDesign.width, kDesign.height,
-                                            eng::ResolutionPolicy::ExactFit);
 
     TouchRouter touches(config);
     const eng::FrameHooks hooks{config.frameDt, config.beforeTick, config.overlay, {}};

@@ -30,7 +30,6 @@ namespace plat {
 namespace {
 
 using Phase = eng::EventDispatcher::TouchPhase;
-constexpr eng::Size kDesign{768, 1024};
 constexpr double kMaxDt = 0.25;               // a stalled tab does not jump the game ahead
 constexpr double kIdleDecodeSeconds = 0.006;  // of a 16.7 ms frame, after the game's work
 // The page around the game shows a small copy of the running scene, blurred by the page. A
@@ -258,12 +257,10 @@ int runWeb(const WebConfig& config) {
   if (!sm.getView()) sm.setView(eng::View::create("Tiny Clinic", canvasSize()));
   sm.getView()->setFrameSize(canvasSize());
   eng::AudioEngine::instance().setDevice(std::make_unique<WebAudioDevice>());
-  // The launch reads the view's size as the screen in pixels before it sets the design
-  // resolution; a program that sets none gets the game's.
+  // The launch reads the view's size as the screen in pixels and then sets the design
+  // resolution itself, whenever it comes (an autoplay starts the game in its first frame):
+  // a design size set here would be read as the screen.
   if (config.launch) config.launch();
-  if (!sm.getView()->hasDesignResolution())
-    sm.getView()->setDesignResolutionSize(kDesign.width, kDesign.height,
-                                          eng::ResolutionPolicy::ExactFit);
 
   host->last = emscripten_get_now();
   emscripten_set_main_loop(frame, 0, EM_FALSE);  // the browser's animation frames

@@ -15,7 +15,8 @@ namespace plat {
 struct WebConfig {
   /// CSS selector of the canvas the page made; "#canvas".
   std::string canvas = "#canvas";
-  /// Once WebGL and the view exist: start the game.
+  /// Once WebGL and the view exist: start the game (it sets the design resolution; the host sets
+  /// none).
   std::function<void()> launch;
   /// Before each tick, with the frame's dt in seconds.
   std::function<void(double dt)> beforeTick;
