@@ -15,6 +15,12 @@ void AdStandIn::useDemo(eng::Size screenPx) {
   useNone();
   demo_ = std::make_unique<DemoAdSdk>();
   demo_->install(screenPx);
+  if (gateSeed_) demo_->setGateSeed(*gateSeed_);
+}
+
+void AdStandIn::setGateSeed(std::uint32_t seed) {
+  gateSeed_ = seed;
+  if (demo_) demo_->setGateSeed(seed);
 }
 
 void AdStandIn::useLoaded() {

@@ -3,6 +3,7 @@
 // app.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,15 +48,21 @@ class DemoAdSdk {
   Page page() const;
   /// True once the ads have "loaded" (about 1 s of game time after install).
   bool loaded() const;
-  /// The grown-ups' gate asks for the sum a + b in words; the right answer opens the list, a
-  /// wrong one closes the gate. The choices are shuffled each time the gate opens.
+  /// The grown-ups' gate: four digits written as words ("five, two, eight, one") to tap in order
+  /// on a keypad of 1 to 9; the right four open the list. A wrong one closes the gate and keeps it
+  /// shut for kGateShutSeconds. Each opening asks new digits, drawn from the system's entropy
+  /// unless setGateSeed made them repeatable (replay runs).
   struct GateQuestion {
-    int a = 0, b = 0;
-    std::vector<int> choices;
+    std::vector<int> digits;   // what to tap, 1..9
+    std::vector<int> entered;  // tapped so far
   };
+  static constexpr double kGateShutSeconds = 30;
   const GateQuestion& gateQuestion() const;
-  /// The gate's choice `i` (an index into gateQuestion().choices), in view pixels.
-  eng::Rect choiceButton(int i) const;
+  void setGateSeed(std::uint32_t seed);
+  /// Seconds of game time the gate stays shut after a wrong answer (0: it opens).
+  double gateShutFor() const;
+  /// The gate's key for `digit` (1..9), in view pixels.
+  eng::Rect keyButton(int digit) const;
   /// The close button of the open page, in view pixels (origin top left).
   eng::Rect closeButton() const;
   /// The rectangle banner, in view pixels (origin top left); empty while hidden.
