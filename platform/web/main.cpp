@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "engine/core/random.h"
@@ -24,6 +25,7 @@ namespace {
 
 replay::GameTarget* target = nullptr;
 replay::LiveAutoplay* autoplay = nullptr;  // while the game plays itself
+std::ostringstream autoplayLog;            // its JSON lines, until the page takes them
 std::string reply;
 
 const char* pageName(plat::DemoAdSdk::Page p) {
@@ -87,6 +89,12 @@ EMSCRIPTEN_KEEPALIVE const char* tc_web_dump() {
 EMSCRIPTEN_KEEPALIVE int tc_web_autoplay() {
   return autoplay && autoplay->running() ? 1 : 0;
 }
+/// The autoplay's log lines (scenes, levels, dumps, its end) since the last call.
+EMSCRIPTEN_KEEPALIVE const char* tc_web_autoplay_log() {
+  reply = autoplayLog.str();
+  autoplayLog.str("");
+  return reply.c_str();
+}
 }
 
 int main(int argc, char** argv) {
@@ -126,7 +134,7 @@ int main(int argc, char** argv) {
     std::string err;
     auto cmds = replay::wholeGame("/src", autoplayFrom, &err);
     if (cmds)
-      autoplay = new replay::LiveAutoplay(std::move(*cmds), *target);  // lives with the page
+      autoplay = new replay::LiveAutoplay(std::move(*cmds), *target, &autoplayLog);  // the page's
     else
       std::fprintf(stderr, "tinyclinic: no autoplay: %s\n", err.c_str());
   }
