@@ -59,8 +59,20 @@ bool gameShowsAHand() {
 LiveAutoplay::LiveAutoplay(std::vector<Command> commands, Target& target, std::ostream* log)
     : log_(log), player_(std::move(commands), target, log_) {}
 
+namespace {
+/// A scene change waits for asset groups still on their way (a browser fetching them).
+bool sceneChangeHeld() {
+  return !eng::SceneManager::instance().heldGroups().empty();
+}
+}  // namespace
+
+double LiveAutoplay::frameDt(double hostDt) const {
+  if (!running()) return hostDt;
+  return sceneChangeHeld() ? 0 : 1.0 / 60;
+}
+
 void LiveAutoplay::beforeTick() {
-  if (!running()) return;
+  if (!running() || sceneChangeHeld()) return;
   if (ticked_) player_.afterFrame();
   ticked_ = true;
   if (running()) player_.beforeFrame();

@@ -21,8 +21,9 @@ class LiveAutoplay {
   /// Before each tick: this frame's scripted input (and the scene check of the last frame).
   void beforeTick();
   /// The dt the game ticks with: one frame of the virtual clock while the autoplay runs, so
-  /// that the moves meet the game as they do headless; the host's own dt after it.
-  double frameDt(double hostDt) const { return running() ? 1.0 / 60 : hostDt; }
+  /// that the moves meet the game as they do headless (none while a scene change waits for its
+  /// pictures: the autoplay waits with it); the host's own dt after it.
+  double frameDt(double hostDt) const;
   /// A real touch or key: the autoplay stops and lets go of its finger.
   void takeOver();
   bool running() const { return !player_.done(); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "engine/render/draw_list.h"
@@ -140,6 +141,51 @@ TEST(LiveAutoplay, ShowsOneHandAtATime) {
   }
   EXPECT_GT(both, 0) << "the game's hand showed beside the autoplay's finger";
   EXPECT_GT(autoplayHands, 0) << "and the autoplay's hand shows when the game's does not";
+}
+
+}  // namespace
+
+namespace {
+
+// A browser may still be fetching the pictures of the scene the game changes to: the autoplay
+// waits with the change, and its log comes out as it does when nothing waits.
+TEST(LiveAutoplay, WaitsForAHeldSceneChange) {
+  auto play = [](bool hold) {
+    std::string err;
+    auto cmds = replay::wholeGame(TC_SOURCE_DIR, 0, &err);
+    EXPECT_TRUE(cmds) << err;
+    launch::setUpAssetRoots("");
+    plat::HeadlessHost host({576, 768});
+    replay::GameTarget target({576, 768});
+    target.hostReady();
+    std::ostringstream log;
+    replay::LiveAutoplay autoplay(std::move(*cmds), target, &log);
+    auto& sm = eng::SceneManager::instance();
+    int heldFrames = 0, waits = 0;
+    // Every scene change waits two seconds for its groups.
+    sm.setGroupCheck([&](const std::string&) { return !hold || heldFrames >= 120; });
+    for (int frame = 0; autoplay.running() && frame < 60 * 120; ++frame) {
+      if (sm.heldGroups().empty()) {
+        heldFrames = 0;
+      } else if (heldFrames++ == 0) {
+        ++waits;
+      }
+      // As a host's frame runs it: the dt the autoplay asks for, its input, the tick.
+      const double dt = autoplay.frameDt(1.0 / 60);
+      target.beforeTick(dt);
+      autoplay.beforeTick();
+      sm.tick(static_cast<float>(dt));
+      if (log.str().find("\"level\":2") != std::string::npos) break;  // level 1 is done
+    }
+    sm.setGroupCheck({});
+    if (hold) {
+      EXPECT_GE(waits, 2) << "the title and the level selection waited";
+    }
+    return log.str();
+  };
+  const std::string straight = play(false);
+  EXPECT_NE(straight.find("\"level\":2"), std::string::npos);
+  EXPECT_EQ(play(true), straight);
 }
 
 }  // namespace
