@@ -43,7 +43,14 @@ class AdStandIn {
   DemoAdSdk* demo() const { return demo_.get(); }
 
  private:
+  /// What the loaded stand-in reports and shows, shared with its bridge methods.
+  struct Loaded {
+    bool installed = false;
+    bool bannerShown = false;
+  };
   std::shared_ptr<eng::Size> device_;  // shared with the loaded stand-in's bridge methods
+  std::shared_ptr<Loaded> loaded_;
+  DemoTexts texts_;
   std::unique_ptr<DemoAdSdk> demo_;
   std::optional<std::uint32_t> gateSeed_;
 };

@@ -62,7 +62,7 @@ struct DemoAdSdk::State {
   GateQuestion gate;
   std::mt19937 gateRandom = gateGenerator();
   double gateShutUntil = 0;  // game time (elapsed) before which the gate does not open
-  std::map<std::string, std::shared_ptr<eng::Texture>> texts;
+  DemoTexts texts;
 
   int bannerHeight() const { return static_cast<int>(device.height * kBannerShare); }
   /// The reported height on today's screen: the game squashes its layer by exactly this share.
@@ -273,8 +273,7 @@ namespace {
 // framebuffer's pixels (origin bottom left).
 class Painter {
  public:
-  Painter(eng::DrawList& list, eng::Size screen, eng::Size px,
-          std::map<std::string, std::shared_ptr<eng::Texture>>& texts)
+  Painter(eng::DrawList& list, eng::Size screen, eng::Size px, DemoTexts& texts)
       : list_(list), screen_(screen), texts_(texts) {
     sx_ = screen.width > 0 ? px.width / screen.width : 1;
     sy_ = screen.height > 0 ? px.height / screen.height : 1;
@@ -317,7 +316,7 @@ class Painter {
 
   eng::DrawList& list_;
   eng::Size screen_;
-  std::map<std::string, std::shared_ptr<eng::Texture>>& texts_;
+  DemoTexts& texts_;
   float sx_ = 1, sy_ = 1;
 };
 
@@ -330,21 +329,28 @@ void adBadge(Painter& p, float x, float y, float size) {
   p.text("AD", size * 0.7f, x + size * 0.8f, y + size / 2, kInk);
 }
 
+void bannerBand(Painter& p, float width, float h, float top) {
+  p.box({0, top, width, h}, {250, 240, 200});
+  p.frame({0, top, width, h}, std::max(2.0f, h * 0.04f), kAdBadge);
+  adBadge(p, h * 0.2f, top + h * 0.25f, h * 0.5f);
+  p.text("Demo banner", h * 0.4f, width / 2, top + h / 2, kInk);
+}
+
 }  // namespace
+
+void drawDemoBanner(eng::DrawList& list, eng::Size px, float height, DemoTexts& texts) {
+  if (height <= 0) return;
+  Painter p(list, px, px, texts);
+  bannerBand(p, px.width, height, 0);
+}
 
 void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
   State& s = *state_;
   Painter p(list, s.screen, px, s.texts);
   const float W = s.screen.width, H = s.screen.height, u = s.unit();
 
-  if (s.loaded && s.banner != State::Banner::Hidden) {
-    float h = s.bannerPixels();
-    float top = s.banner == State::Banner::Top ? 0 : H - h;
-    p.box({0, top, W, h}, {250, 240, 200});
-    p.frame({0, top, W, h}, std::max(2.0f, h * 0.04f), kAdBadge);
-    adBadge(p, h * 0.2f, top + h * 0.25f, h * 0.5f);
-    p.text("Demo banner", h * 0.4f, W / 2, top + h / 2, kInk);
-  }
+  if (s.loaded && s.banner != State::Banner::Hidden)
+    bannerBand(p, W, s.bannerPixels(), s.banner == State::Banner::Top ? 0 : H - s.bannerPixels());
   if (s.loaded && s.icon.size.width > 0 && s.icon.size.height > 0) {
     // Placed on an earlier view: it keeps its place on the screen.
     const float ix = s.iconOn.width > 0 ? W / s.iconOn.width : 1;
@@ -408,7 +414,8 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
   p.text("X", c.size.height * 0.6f, c.midX(), c.midY(), kWhite);
 }
 
-void installLoadedAdStandIn(std::function<int()> bannerHeight) {
+void installLoadedAdStandIn(std::function<int()> bannerHeight,
+                            std::function<void(bool)> bannerShown) {
   auto& reg = eng::bridge::Registry::instance();
   auto answer = [](std::string text) { return [text](const std::vector<int>&) { return text; }; };
   reg.add(kClass, "isIconLoaded", kString, answer("YES"));
@@ -416,9 +423,18 @@ void installLoadedAdStandIn(std::function<int()> bannerHeight) {
   reg.add(kClass, "bannerHeight", kString, [bannerHeight](const std::vector<int>&) {
     return std::to_string(bannerHeight ? bannerHeight() : 90);
   });
-  for (const char* name : {"ShowAlertAD", "moreApps", "RewardVideoAD", "bannerAdTop",
-                           "bannerAdBottom", "hideBanner", "interstitialAd", "rectangleBannerHide"})
+  for (const char* name :
+       {"ShowAlertAD", "moreApps", "RewardVideoAD", "interstitialAd", "rectangleBannerHide"})
     reg.add(kClass, name, kVoid, answer(""));
+  auto banner = [bannerShown](bool shown) {
+    return [bannerShown, shown](const std::vector<int>&) {
+      if (bannerShown) bannerShown(shown);
+      return std::string();
+    };
+  };
+  reg.add(kClass, "bannerAdTop", kVoid, banner(true));
+  reg.add(kClass, "bannerAdBottom", kVoid, banner(false));  // not at the top
+  reg.add(kClass, "hideBanner", kVoid, banner(false));
   reg.add(kClass, "showRectangleBanner", "(I)V", answer(""));
   reg.add(kClass, "showIconAd", "(IIII)V", answer(""));
 }

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/geometry.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/render/draw_list.h"
@@ -74,7 +77,14 @@ class DemoAdSdk {
 };
 
 /// The replay scripts' `ads loaded`: an icon ad and a banner reported at once, the banner's
-/// height in pixels asked of `bannerHeight` at each call (90 when none is given).
-void installLoadedAdStandIn(std::function<int()> bannerHeight = {});
+/// height in pixels asked of `bannerHeight` at each call (90 when none is given). `bannerShown`,
+/// if given, hears the game show (true) and hide (false) the top banner.
+void installLoadedAdStandIn(std::function<int()> bannerHeight = {},
+                            std::function<void(bool)> bannerShown = {});
+
+/// Labels drawn once and kept by whoever draws demo ads.
+using DemoTexts = std::map<std::string, std::shared_ptr<eng::Texture>>;
+/// The demo banner band across the top of a `px` view, `height` pixels high.
+void drawDemoBanner(eng::DrawList& list, eng::Size px, float height, DemoTexts& texts);
 
 }  // namespace plat

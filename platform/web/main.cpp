@@ -1,9 +1,10 @@
 // tinyclinic for the browser: the same start-up as the desktop window, on the web host. The page
 // passes its query string as arguments (?start=level&level=1&ads=none&seed=7; ?autoplay plays the
-// whole game by itself, ?autoplay=N from level N).
+// whole game by itself, ?autoplay=N from level N, &speed=N at N game frames a page frame).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -99,7 +100,7 @@ EMSCRIPTEN_KEEPALIVE const char* tc_web_autoplay_log() {
 
 int main(int argc, char** argv) {
   std::string ads = "demo", start = "splash";
-  int level = 0, autoplayFrom = -1;
+  int level = 0, autoplayFrom = -1, speed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
     if (key == "--ads" && launch::playerAdModeNamed(value)) {
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
       level = launch::levelNumber(value).value_or(0);
     } else if (key == "--autoplay") {
       autoplayFrom = launch::levelNumber(value).value_or(0);
+    } else if (key == "--speed") {  // the autoplay's game frames a page frame (tests)
+      speed = std::clamp(std::atoi(value.c_str()), 1, 16);
     } else if (key == "--seed") {
       eng::seedRandom(static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10)));
     } else {
@@ -164,6 +167,7 @@ int main(int argc, char** argv) {
     target->ads().buildOverlay(list, px);
     if (autoplay) autoplay->drawFinger(list, px);
   };
+  cfg.ticksPerFrame = [speed] { return autoplay && autoplay->running() ? speed : 1; };
   cfg.hostState = adState;
   return plat::runWeb(cfg);
 }

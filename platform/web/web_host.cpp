@@ -145,6 +145,8 @@ void frame() {
   host->touches.flush();
   // The game clock ticks every animation frame; the canvas is drawn only when the frame would
   // look different (an undrawn WebGL canvas keeps showing its last picture).
+  const int ticks = host->config.ticksPerFrame ? std::max(1, host->config.ticksPerFrame()) : 1;
+  for (int i = 1; i < ticks; ++i) eng::runFrame(sm, dt, nullptr, host->gate, px, host->hooks);
   eng::runFrame(sm, dt, host->contextLost ? nullptr : host->renderer.get(), host->gate, px,
                 host->hooks);
   // The page hears of a scene change held, or let go, in the frame that did it.

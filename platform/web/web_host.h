@@ -29,6 +29,8 @@ struct WebConfig {
   std::function<void()> onKey;
   /// The dt each tick advances the game by, from the measured one (autoplay: whole frames).
   std::function<double(double dt)> frameDt;
+  /// Game frames per animation frame, the last one drawn (a test's fast autoplay); unset: one.
+  std::function<int()> ticksPerFrame;
   /// For the page's test hook: a JSON object describing the host's extra state (ads).
   std::function<std::string()> hostState;
 };
