@@ -22,7 +22,7 @@ namespace {
 using Phase = eng::EventDispatcher::TouchPhase;
 constexpr double kMaxDt = 0.25;  // a stalled frame (window drag) does not jump the game ahead
 
-// The mouse among the fingers: SDL's finger ids are never this.
+// The mouse among the fingers (SDL numbers its fingers from small ids up).
 constexpr std::int64_t kMouse = std::numeric_limits<std::int64_t>::min();
 
 struct Window {
