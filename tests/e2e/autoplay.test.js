@@ -93,7 +93,7 @@ async function playWholeGame(name, device) {
   let log = '';
   const started = Date.now();
   while (!/"type":"end"/.test(log)) {
-    assert.ok(Date.now() - started < 20 * 60000, `${name}: no end after 20 minutes:\n${events(log).slice(-3).join('\n')}`);
+    assert.ok(Date.now() - started < 15 * 60000, `${name}: no end after 15 minutes:\n${events(log).slice(-3).join('\n')}`);
     await page.waitForTimeout(1000);
     log += await page.evaluate(() => Module.ccall('tc_web_autoplay_log', 'string'));
   }
@@ -105,7 +105,8 @@ async function playWholeGame(name, device) {
 }
 
 test('?autoplay plays the whole game on phones and tablets as the native tool does', { skip: !NATIVE && 'TC_NATIVE names no native tool' }, async (t) => {
-  await Promise.all(VIEWPORTS.map(([name, device]) => t.test(name, async () => {
+  // One screen at a time: several software-rendered pages at once starve each other.
+  for (const [name, device] of VIEWPORTS) await t.test(name, async () => {
     const { log, canvas } = await playWholeGame(name, device);
     const got = events(log);
     assert.match(got.join('\n'), /"type":"end","reason":"script"/, `${name}: it did not play to its end`);
@@ -114,5 +115,5 @@ test('?autoplay plays the whole game on phones and tablets as the native tool do
     for (let i = 0; i < Math.max(want.length, got.length); i++) {
       assert.equal(got[i], want[i], `${name} (${canvas.join(' x ')} px): event ${i + 1} differs`);
     }
-  })));
+  });
 });
