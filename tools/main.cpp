@@ -15,6 +15,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
 #include "platform/desktop/desktop_host.h"
+#include "platform/desktop/install_dirs.h"
 #include "platform/desktop/memory.h"
 #include "replay/autoplay.h"
 #include "replay/game_target.h"
@@ -23,8 +24,8 @@
 #include "tools/frame_stats.h"
 #include "tools/monkey.h"
 
-#ifndef TC_SOURCE_DIR
-#define TC_SOURCE_DIR "."
+#ifndef TC_VERSION
+#define TC_VERSION "unknown"
 #endif
 
 namespace {
@@ -32,6 +33,7 @@ namespace {
 const char* kUsage =
     "usage: tinyclinic [options]\n"
     "  (no options)        play the game in a window\n"
+    "  --version           print the version and exit\n"
     "  --headless          run on the virtual clock, no window (needs --script)\n"
     "  --script FILE       replay script (the grammar is in README.md)\n"
     "  --log FILE          write the JSON-lines log to FILE instead of stdout (in a window:\n"
@@ -110,9 +112,9 @@ bool parseMonkeyOption(const std::string& option, const std::string& v, replay::
   return true;
 }
 
-int runMonkey(replay::MonkeyOptions m, const std::string& assets) {
+int runMonkey(replay::MonkeyOptions m, const std::string& pack, const std::string& assets) {
+  m.pack = pack;
   m.assets = assets;
-  m.sourceRoot = TC_SOURCE_DIR;
   auto report = replay::runMonkey(m, &std::cout);
   std::cout << "monkey seed " << m.seed << ": " << report.runs << " runs, " << report.events
             << " random events, " << report.frames << " frames, " << report.sceneChanges
@@ -145,6 +147,9 @@ int main(int argc, char** argv) {
     std::string v;
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
+      return 0;
+    } else if (a == "--version") {
+      std::cout << "tinyclinic " TC_VERSION "\n";
       return 0;
     } else if (a == "--headless") {
       headless = true;
@@ -199,19 +204,21 @@ int main(int argc, char** argv) {
       return usageError("unknown option '" + a + "'");
     }
   }
-  if (monkeyOn) return runMonkey(monkey, assets);
-  launch::setUpAssetRoots(assets);
+  // The pack installed beside the program, else the one built with it.
+  const std::string pack = launch::packDir(plat::installedPackDir());
+  if (monkeyOn) return runMonkey(monkey, pack, assets);
+  launch::setUpAssetRoots(assets, pack);
   if (seeded) eng::seedRandom(static_cast<std::uint32_t>(seed));
   replay::FrameStats stats;
   if (!statsPath.empty() && !stats.open(statsPath))
     return usageError("cannot write the stats file " + statsPath);
   const bool recording = !statsPath.empty();
 
-  // The whole game's moves come from the walkthroughs in the source tree.
+  // The whole game's moves come from the walkthroughs in the pack.
   std::optional<std::vector<replay::Command>> wholeGame;
   if (autoplay && script.empty()) {
     std::string err;
-    wholeGame = replay::wholeGame(TC_SOURCE_DIR, autoLevel, &err);
+    wholeGame = replay::wholeGame(pack, autoLevel, &err);
     if (!wholeGame) {
       std::cerr << "tinyclinic: " << err << "\n";
       return 2;
@@ -248,7 +255,7 @@ int main(int argc, char** argv) {
       !std::getenv("SDL_VIDEODRIVER")) {
     std::cerr << "tinyclinic: no display to open a window on (DISPLAY is not set). Run headless\n"
                  "instead, e.g.\n"
-                 "  tinyclinic --headless --script tests/levels/leg_palm_walkthrough.tcs\n";
+                 "  tinyclinic --headless --autoplay --log out.jsonl\n";
     return 3;
   }
   eng::Size screen{static_cast<float>(winW ? winW : 576), static_cast<float>(winH ? winH : 768)};
@@ -336,7 +343,7 @@ int main(int argc, char** argv) {
   if (recording) stats.summary(std::cerr);
   if (rc == 3) {
     std::cerr << "tinyclinic: no display to open a window on. Run headless instead, e.g.\n"
-                 "  tinyclinic --headless --script tests/levels/leg_palm_walkthrough.tcs\n";
+                 "  tinyclinic --headless --autoplay --log out.jsonl\n";
   }
   return rc;
 }

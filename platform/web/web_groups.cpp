@@ -61,6 +61,11 @@ EMSCRIPTEN_KEEPALIVE void tc_web_group_pending(const char* group) {
   if (group && plat::plainName(group)) plat::pending().insert(group);
 }
 
+/// The child left the loading screen of a held scene change: the running scene goes on.
+EMSCRIPTEN_KEEPALIVE void tc_web_cancel_hold() {
+  eng::SceneManager::instance().cancelHeldChange();
+}
+
 /// The group's files are in /pack now.
 EMSCRIPTEN_KEEPALIVE void tc_web_group_arrived(const char* group) {
   if (!group) return;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_pack.h"
 #include "engine/core/random.h"
 #include "game/launch/launch.h"
 #include "replay/autoplay.h"
@@ -22,10 +23,11 @@
 namespace {
 
 const std::string kRoot = TC_SOURCE_DIR;
+const std::string kPack = TC_PACK_DIR;
 
 replay::Result playWholeGame(int firstLevel, eng::Size screen = {768, 1024}) {
   std::string err;
-  auto cmds = replay::wholeGame(kRoot, firstLevel, &err);
+  auto cmds = replay::wholeGame(kPack, firstLevel, &err);
   EXPECT_TRUE(cmds.has_value()) << err;
   if (!cmds) return {};
   launch::setUpAssetRoots("");
@@ -201,10 +203,20 @@ TEST(WholeGame, PlaysEachLevelAsItsWalkthroughDoes) {
 
 TEST(WholeGame, RefusesLevelsOutsideOneToSeven) {
   std::string err;
-  EXPECT_FALSE(replay::wholeGame(kRoot, 8, &err));
+  EXPECT_FALSE(replay::wholeGame(kPack, 8, &err));
   EXPECT_FALSE(err.empty());
-  EXPECT_FALSE(replay::wholeGame(kRoot + "/nowhere", 0, &err));
+  EXPECT_FALSE(replay::wholeGame(kPack + "/nowhere", 0, &err));
   EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+}
+
+// The autoplay reads its moves from the pack: the build's copies are the walkthroughs as written.
+TEST(WholeGame, ThePackCarriesTheWalkthroughsAsWritten) {
+  for (int level = 0; level <= 7; ++level) {
+    auto written = eng::AssetPack::readFile(kRoot + "/" + replay::walkthroughFile(level));
+    auto packed = eng::AssetPack::readFile(kPack + "/" + replay::walkthroughAsset(level));
+    ASSERT_TRUE(written && packed) << replay::walkthroughAsset(level) << " (build tc_pack)";
+    EXPECT_EQ(*written, *packed) << replay::walkthroughAsset(level) << " is stale: build tc_pack";
+  }
 }
 
 TEST(WholeGame, MatchesTheGoldenLogs) {
