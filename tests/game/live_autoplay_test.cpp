@@ -106,7 +106,7 @@ namespace {
 // its mark alone: never two hands on the screen.
 TEST(LiveAutoplay, ShowsOneHandAtATime) {
   std::string err;
-  auto cmds = replay::wholeGame(TC_SOURCE_DIR, 5, &err);
+  auto cmds = replay::wholeGame(TC_PACK_DIR, 5, &err);
   ASSERT_TRUE(cmds) << err;
   launch::setUpAssetRoots("");
   plat::HeadlessHost host({768, 1024});
@@ -152,7 +152,7 @@ namespace {
 TEST(LiveAutoplay, WaitsForAHeldSceneChange) {
   auto play = [](bool hold) {
     std::string err;
-    auto cmds = replay::wholeGame(TC_SOURCE_DIR, 0, &err);
+    auto cmds = replay::wholeGame(TC_PACK_DIR, 0, &err);
     EXPECT_TRUE(cmds) << err;
     launch::setUpAssetRoots("");
     plat::HeadlessHost host({576, 768});
