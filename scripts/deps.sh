@@ -9,7 +9,7 @@ for group in "$@"; do
                   dpkg-dev lintian desktop-file-utils appstream  # the package and its checks
                   libsdl2-dev libmpg123-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
                   librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame fonts-liberation2 fonts-comic-neue
-                  openjdk-17-jdk-headless
+                  openjdk-17-jdk-headless locales time
                   imagemagick python3-pil pngquant) ;;
     window) pkgs+=(xvfb xauth xdotool) ;;  # xvfb-run needs xauth, only a recommend of xvfb
     fuzz) pkgs+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev) ;;

@@ -12,11 +12,14 @@
 
 #include "engine/assets/preloader.h"
 #include "engine/core/random.h"
+#include "engine/core/utf8.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/install_dirs.h"
 #include "platform/desktop/memory.h"
+#include "platform/headless/files.h"
+#include "platform/headless/headless_host.h"
 #include "replay/autoplay.h"
 #include "replay/game_target.h"
 #include "replay/live_autoplay.h"
@@ -51,15 +54,14 @@ const char* kUsage =
     "  --monkey SEED       headless random play of every level (see tools/monkey.h); exit 1 on\n"
     "                      a problem. --monkey-rounds N (default 1), --monkey-levels 1,4,7\n";
 
-// Empty when `path` is an existing folder (`folder`) or a file that can be opened (otherwise).
+// Empty when `path` is an existing folder (`folder`) or a regular file that can be read.
 std::string pathProblem(const std::string& path, bool folder) {
+  std::string problem;
+  if (!folder) return plat::readRegularFile(path, &problem) ? std::string() : problem;
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status))
-    return path + ": no such " + (folder ? "folder" : "file");
-  if (folder && !std::filesystem::is_directory(status)) return path + " is not a folder";
-  if (!folder && std::filesystem::is_directory(status)) return path + " is a folder, not a file";
-  if (!folder && !std::ifstream(path)) return path + ": cannot be read";
+  if (ec || !std::filesystem::exists(status)) return path + ": no such folder";
+  if (!std::filesystem::is_directory(status)) return path + " is not a folder";
   return {};
 }
 
@@ -80,7 +82,9 @@ bool parseSize(const std::string& s, int& w, int& h) {
   long a = std::strtol(s.c_str(), &end, 10);
   if (end != s.c_str() + x) return false;
   long b = std::strtol(s.c_str() + x + 1, &end, 10);
-  if (*end || a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  if (*end || a < plat::kMinScreenSide || b < plat::kMinScreenSide || a > plat::kMaxScreenSide ||
+      b > plat::kMaxScreenSide)
+    return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
   return true;
@@ -180,8 +184,12 @@ int main(int argc, char** argv) {
         return pathError("--script", problem);
     } else if (a == "--log") {
       if (!value(logPath)) return usageError("--log needs a file");
+      if (auto problem = plat::outputProblem(logPath); !problem.empty())
+        return pathError("--log", problem);
     } else if (a == "--stats") {
       if (!value(statsPath)) return usageError("--stats needs a file");
+      if (auto problem = plat::outputProblem(statsPath); !problem.empty())
+        return pathError("--stats", problem);
     } else if (a == "--monkey" || a == "--monkey-rounds" || a == "--monkey-levels") {
       if (!value(v) || !parseMonkeyOption(a, v, monkey))
         return usageError(a + " needs whole numbers (levels " + levels + ", separated by commas)");
@@ -201,7 +209,7 @@ int main(int argc, char** argv) {
         return usageError("--start takes splash, title, levels or level N");
       }
     } else {
-      return usageError("unknown option '" + a + "'");
+      return usageError("unknown option '" + eng::printable(a) + "'");
     }
   }
   // The pack installed beside the program, else the one built with it.
@@ -245,9 +253,16 @@ int main(int argc, char** argv) {
                  ? replay::runHeadless(std::move(*wholeGame), target, out, screen, start.what,
                                        start.level)
                  : replay::runHeadlessFile(script, target, out, screen, start.what, start.level);
-    if (!r.error.empty())
-      std::cerr << "tinyclinic: " << (wholeGame ? "autoplay" : script) << ": " << r.error << "\n";
+    if (!r.error.empty()) {
+      const std::string log = logPath.empty() ? "stdout" : logPath;
+      std::cerr << "tinyclinic: "
+                << (!out->good() ? "--log " + log
+                    : wholeGame  ? "autoplay"
+                                 : script)
+                << ": " << r.error << "\n";
+    }
     if (recording) stats.summary(std::cerr);
+    if (recording && !stats.close(statsPath) && r.exitCode == 0) return 1;
     return r.exitCode;
   }
 
@@ -341,6 +356,7 @@ int main(int argc, char** argv) {
   };
   int rc = plat::runDesktop(cfg);
   if (recording) stats.summary(std::cerr);
+  if (recording && !stats.close(statsPath) && rc == 0) rc = 1;
   if (rc == 3) {
     std::cerr << "tinyclinic: no display to open a window on. Run headless instead, e.g.\n"
                  "  tinyclinic --headless --autoplay --log out.jsonl\n";
