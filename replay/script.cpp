@@ -65,7 +65,10 @@ std::vector<std::string> lines(const std::string& text) {
 
 // A word of the script as a message quotes it: cut short and escaped.
 std::string quoted(const std::string& word) {
-  return "'" + eng::printable(word) + "'";
+  std::string out = "'";  // appended: GCC 12 at -O3 warns of an overlap in "'" + string
+  out += eng::printable(word);
+  out += '\'';
+  return out;
 }
 
 }  // namespace
