@@ -39,6 +39,7 @@ struct GameRun {
   long maxRssKib = 0;
   double seconds = 0;
   std::vector<std::string> warnings;
+  std::string errors;  // what the program wrote to its standard error
 };
 
 // The pack's own files: the pictures of level 1 and the lines of its atlas.
@@ -75,6 +76,7 @@ std::vector<std::string> warningsOf(const std::string& log) {
 GameRun play(const TempDir& dir, const std::string& assets, bool asAnyUser = false) {
   writeFile(dir / "level1.tcs", "start level 1\nwait 1\nshot " + dir / "shot.png" + "\nwait 1\n");
   const std::string script = dir / "level1.tcs", log = dir / "log.jsonl";
+  const std::string errors = dir / "stderr.txt";
   const pid_t pid = fork();
   if (pid == 0) {
     if (asAnyUser) {
@@ -92,7 +94,8 @@ GameRun play(const TempDir& dir, const std::string& assets, bool asAnyUser = fal
 #endif
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
-    dup2(quiet, 2);
+    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err >= 0 ? err : quiet, 2);
     execl(TC_TINYCLINIC, "tinyclinic", "--headless", "--assets", assets.c_str(), "--script",
           script.c_str(), "--log", log.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -116,6 +119,7 @@ GameRun play(const TempDir& dir, const std::string& assets, bool asAnyUser = fal
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.maxRssKib = usage.ru_maxrss;
   run.warnings = warningsOf(readFile(log));
+  run.errors = readFile(errors);
   return run;
 }
 
@@ -225,7 +229,7 @@ const std::vector<Case>& cases() {
 
 void expectBounded(const GameRun& run, const std::string& what) {
   EXPECT_TRUE(run.finished) << what << ": still running after " << kMostSeconds << " s";
-  EXPECT_EQ(run.exitCode, 0) << what;
+  EXPECT_EQ(run.exitCode, 0) << what << "; its standard error:\n" << run.errors.substr(0, 4000);
   EXPECT_LE(run.maxRssKib, kMostKib) << what << ": peak memory";
   std::set<std::string> seen;
   for (const std::string& w : run.warnings) EXPECT_TRUE(seen.insert(w).second) << what << ": " << w;
