@@ -13,7 +13,8 @@ for group in "$@"; do
     window) pkgs+=(xvfb xdotool) ;;
     fuzz) pkgs+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev) ;;
     web)
-      pkgs+=(emscripten chromium)
+      # fonts-croscore and python3-fonttools: the bundles' font subset (make_site.js).
+      pkgs+=(emscripten chromium fonts-croscore python3-fonttools)
       # Node.js may come from elsewhere (with its own npm, which conflicts with Debian's).
       command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
       command -v npm >/dev/null 2>&1 || pkgs+=(npm) ;;

@@ -63,13 +63,69 @@ function readGroups(packDir) {
   return groups;
 }
 
-/// The named pack files as one buffer.
-function makeBundle(packDir, names) {
+/// Fonts the web bundles carry in place of the pack's copy: a subset of a font that reserves no
+/// name (so it may be cut down), with only the glyphs that are drawn with it: the game's labels
+/// and the demo ads, all printable ASCII. Arimo has the metrics of the pack's font, so every
+/// label keeps its size. Its licence replaces the pack's one in the same bundle.
+const WEB_FONTS = [{
+  name: 'arial.ttf',
+  source: '/usr/share/fonts/truetype/croscore/Arimo-Regular.ttf',
+  package: 'fonts-croscore',
+  unicodes: 'U+0020-007E',
+  packLicence: 'LICENSE-LiberationSans.txt',
+  licence: 'LICENSE-Arimo.txt',
+  licenceSource: '/usr/share/doc/fonts-croscore/copyright',
+}];
+
+/// A python3 with fontTools: the one on PATH, else Debian's (python3-fonttools).
+function fontToolsPython() {
+  for (const py of ['python3', '/usr/bin/python3']) {
+    try {
+      execFileSync(py, ['-c', 'import fontTools.subset'], { stdio: 'ignore' });
+      return py;
+    } catch (e) { /* the next */ }
+  }
+  throw new Error('the font subset needs fontTools: apt-get install python3-fonttools');
+}
+
+/// The subset of `font` (fontTools' subsetter; kerning kept, hinting dropped as the engine's
+/// rasteriser does not use it), made once per build folder.
+function subsetFont(font, cacheDir) {
+  for (const f of [font.source, font.licenceSource]) {
+    if (!fs.existsSync(f)) throw new Error(`${f} is missing: apt-get install ${font.package}`);
+  }
+  const out = path.join(cacheDir, `${font.name}.${font.unicodes}.subset`);
+  if (!fs.existsSync(out) || fs.statSync(out).mtimeMs < fs.statSync(font.source).mtimeMs) {
+    try {
+      execFileSync(fontToolsPython(), ['-m', 'fontTools.subset', font.source, `--unicodes=${font.unicodes}`,
+        '--layout-features=kern', '--no-hinting', `--output-file=${out}.tmp`], { stdio: 'pipe' });
+    } catch (e) {
+      throw new Error(`subsetting ${font.source} failed: ${String(e.stderr || e.message).trim()}`);
+    }
+    fs.renameSync(`${out}.tmp`, out);
+  }
+  return fs.readFileSync(out);
+}
+
+/// The web's own copies of pack files: name -> {as, bytes}; `as` is the name in the bundle.
+function webReplacements(cacheDir) {
+  const out = new Map();
+  for (const font of WEB_FONTS) {
+    out.set(font.name, { as: font.name, bytes: subsetFont(font, cacheDir) });
+    out.set(font.packLicence, { as: font.licence, bytes: fs.readFileSync(font.licenceSource) });
+  }
+  return out;
+}
+
+/// The named pack files as one buffer; `replace` (name -> {as, bytes}) swaps some for others.
+function makeBundle(packDir, names, replace = new Map()) {
   const index = [];
   const parts = [];
   let offset = 0;
-  for (const n of names) {
-    const bytes = fs.readFileSync(path.join(packDir, n));
+  for (const name of names) {
+    const swap = replace.get(name);
+    const n = swap ? swap.as : name;
+    const bytes = swap ? swap.bytes : fs.readFileSync(path.join(packDir, name));
     index.push([n, offset, bytes.length]);
     parts.push(bytes);
     offset += bytes.length;
@@ -110,8 +166,9 @@ function main() {
   files[program.js] = js;
   files[program.wasm] = wasm;
   const bundles = [];
+  const replace = webReplacements(path.dirname(o.out));
   for (const g of readGroups(o.pack)) {
-    const bytes = makeBundle(o.pack, g.names);
+    const bytes = makeBundle(o.pack, g.names, replace);
     const file = hashedName(g.group, 'pack', bytes);
     files[file] = bytes;
     bundles.push({ group: g.group, file, size: bytes.length, count: g.names.length });
@@ -160,14 +217,17 @@ function main() {
     assets,
   };
   files['build.json'] = Buffer.from(JSON.stringify(info, null, 2) + '\n');
-  // The page starts the downloads the splash waits for while it is still reading its own files,
-  // and has the build's list without asking for build.json first.
+  // The page starts the downloads the splash waits for first of all, before its own style sheet
+  // and icons, and has the build's list without asking for build.json first.
   const page = files['index.html'].toString('utf8');
-  if (!page.includes('</head>')) throw new Error('index.html has no </head>');
-  files['index.html'] = Buffer.from(page.replace('</head>', [
+  const charset = '<meta charset="utf-8">';
+  if (!page.includes(charset) || !page.includes('</head>')) {
+    throw new Error(`index.html needs ${charset} and </head>`);
+  }
+  files['index.html'] = Buffer.from(page.replace(charset, [charset,
     `<link rel="preload" href="${program.wasm}" as="fetch" type="application/wasm" crossorigin>`,
     `<link rel="preload" href="${bundles[0].file}" as="fetch" crossorigin>`,
-    `<link rel="preload" href="${program.js}" as="script">`,
+    `<link rel="preload" href="${program.js}" as="script">`].join('\n')).replace('</head>', [
     `<script>window.tinyclinicBuild = ${JSON.stringify(info)};</script>`,
     '</head>'].join('\n')));
   const sw = fs.readFileSync(path.join(o.site, 'sw.js'), 'utf8')

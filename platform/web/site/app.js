@@ -392,6 +392,10 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
       progress();
       var ready = Promise.all([download(info.program.wasm, info.program.wasmSize),
                                download(first.file, first.size)]);
+      // The loader's icon waits for them: on a slow link it would take their bandwidth.
+      var icon = document.getElementById('loading-icon');
+      var showIcon = function () { if (icon && icon.dataset.src) icon.src = icon.dataset.src; };
+      ready.then(showIcon, showIcon);
       var wasm = ready.then(function (parts) {
         arrived(first, parts[1]);
         text.textContent = 'Starting\u2026';
