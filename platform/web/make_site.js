@@ -117,6 +117,37 @@ function webReplacements(cacheDir) {
   return out;
 }
 
+/// The page around the game shows a scene's background picture in the bars beside it, from a
+/// copy this small, blurred and dimmed here once: the browser only scales it.
+const BACKDROP = { width: 18, screen: [768, 1024], blur: 1.2, brightness: 0.78, saturation: 110 };
+const BACKDROPS_FILE = 'backdrops.json';
+
+/// A PNG's pixel size from its header, or null.
+function pngSize(bytes) {
+  if (bytes.length < 24 || bytes.readUInt32BE(12) !== 0x49484452) return null;  // "IHDR"
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+/// {picture: [w, h, base64 RGB rows]} for the group's full-screen pictures, the ones a scene can
+/// have as its background.
+function makeBackdrops(packDir, names) {
+  const out = {};
+  for (const n of names) {
+    if (!n.endsWith('.png')) continue;
+    const file = path.join(packDir, n);
+    const size = pngSize(fs.readFileSync(file));
+    if (!size || size[0] !== BACKDROP.screen[0] || size[1] !== BACKDROP.screen[1]) continue;
+    const w = BACKDROP.width, h = Math.round(w * size[1] / size[0]);
+    const rgb = execFileSync('convert', [file, '-background', 'black', '-flatten', '-filter', 'Box',
+      '-resize', `${w}x${h}!`, '-gaussian-blur', `0x${BACKDROP.blur}`, '-modulate',
+      `100,${BACKDROP.saturation}`, '-evaluate', 'multiply', String(BACKDROP.brightness),
+      '-depth', '8', 'rgb:-']);
+    if (rgb.length !== w * h * 3) throw new Error(`the backdrop of ${n} came out ${rgb.length} bytes`);
+    out[n] = [w, h, rgb.toString('base64')];
+  }
+  return out;
+}
+
 /// The named pack files as one buffer; `replace` (name -> {as, bytes}) swaps some for others.
 function makeBundle(packDir, names, replace = new Map()) {
   const index = [];
@@ -127,6 +158,13 @@ function makeBundle(packDir, names, replace = new Map()) {
     const n = swap ? swap.as : name;
     const bytes = swap ? swap.bytes : fs.readFileSync(path.join(packDir, name));
     index.push([n, offset, bytes.length]);
+    parts.push(bytes);
+    offset += bytes.length;
+  }
+  const backdrops = makeBackdrops(packDir, names);
+  if (Object.keys(backdrops).length) {
+    const bytes = Buffer.from(JSON.stringify(backdrops));
+    index.push([BACKDROPS_FILE, offset, bytes.length]);
     parts.push(bytes);
     offset += bytes.length;
   }

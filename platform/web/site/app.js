@@ -124,35 +124,30 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
   layout();
 
-  // The page around the game: the program hands over a small copy of its frame (RGBA rows, top
-  // first) a few times a second; CSS stretches it over the screen behind the canvas and blurs it.
+  // The page around the game: the bars beside the 3:4 canvas show the running scene's background
+  // picture, from a small copy each bundle brings blurred and dimmed (backdrops.json:
+  // {picture: [w, h, base64 RGB]}); a scene of a plain colour shows that colour, dimmed alike.
+  // The program names them once a scene shows; the browser scales the small canvas (CSS).
   var backdrop = document.getElementById('backdrop');
-  var backdropImage = null;
-  window.tinyclinicBackdrop = function (rgba, w, h) {
+  var backdrops = {};
+  window.tinyclinicBackdrop = function (picture, rgb) {
+    var copy = backdrops[picture];
+    var w = copy ? copy[0] : 1, h = copy ? copy[1] : 1;
+    var bytes = copy ? atob(copy[2]) : null;
+    if (copy && bytes.length !== w * h * 3) return;
     if (backdrop.width !== w || backdrop.height !== h) {
       backdrop.width = w;
       backdrop.height = h;
-      backdropImage = null;
     }
     var g = backdrop.getContext('2d');
-    if (!backdropImage) backdropImage = g.createImageData(w, h);
-    var d = backdropImage.data, row = w * 4, y, i;
-    d.set(rgba);
-    for (i = 3; i < d.length; i += 4) d[i] = 255;  // the frame is opaque
-    // Black rows at the top or bottom (the band a layer leaves to the banner) are not the
-    // scene's look: the nearest row of the scene continues into them.
-    var dark = function (y) {
-      for (var x = 0; x < row; x++) if (x % 4 !== 3 && d[y * row + x] > 8) return false;
-      return true;
-    };
-    var top = 0, bottom = h - 1;
-    while (top < h && dark(top)) top++;
-    while (bottom > top && dark(bottom)) bottom--;
-    if (top < h) {
-      for (y = 0; y < top; y++) d.copyWithin(y * row, top * row, (top + 1) * row);
-      for (y = bottom + 1; y < h; y++) d.copyWithin(y * row, bottom * row, (bottom + 1) * row);
+    var image = g.createImageData(w, h), d = image.data;
+    for (var i = 0, j = 0; i < d.length; i += 4, j += 3) {
+      d[i] = bytes ? bytes.charCodeAt(j) : rgb[0] * 0.78;
+      d[i + 1] = bytes ? bytes.charCodeAt(j + 1) : rgb[1] * 0.78;
+      d[i + 2] = bytes ? bytes.charCodeAt(j + 2) : rgb[2] * 0.78;
+      d[i + 3] = 255;
     }
-    g.putImageData(backdropImage, 0, 0);
+    g.putImageData(image, 0, 0);
   };
 
   // Input ------------------------------------------------------------------------------------
@@ -323,7 +318,14 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
   }
   function writePack(buffer) {
     var files = tinyclinicParseBundle(buffer);
-    for (var i = 0; i < files.length; i++) Module.FS.writeFile('/pack/' + files[i].name, files[i].bytes);
+    for (var i = 0; i < files.length; i++) {
+      if (files[i].name === 'backdrops.json') {
+        var list = JSON.parse(new TextDecoder().decode(files[i].bytes));
+        for (var k in list) if (Object.prototype.hasOwnProperty.call(list, k)) backdrops[k] = list[k];
+      } else {
+        Module.FS.writeFile('/pack/' + files[i].name, files[i].bytes);
+      }
+    }
   }
 
   /// Writes the bundles that arrived into /pack (once the file system exists; all but the first
