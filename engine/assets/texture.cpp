@@ -59,6 +59,7 @@ Texture::Texture(std::string name, std::shared_ptr<Texture> page, Rect part, Vec
 Texture::Texture(std::string name, int width, int height, std::shared_ptr<PendingImage> pixels)
     : name_(std::move(name)),
       pending_(std::move(pixels)),
+      recipe_(pending_),
       width_(width),
       height_(height),
       placeholder_(false),
@@ -66,13 +67,26 @@ Texture::Texture(std::string name, int width, int height, std::shared_ptr<Pendin
 
 bool Texture::ready() const {
   if (page_) return page_->ready();
+  if (dropped_) remake();
   if (pending_ && pending_->ready()) settle();
   return !pending_;
 }
 
 const Image& Texture::image() const {
+  if (dropped_) remake();
   if (pending_) settle();
   return image_;
+}
+
+void Texture::dropPixels() const {
+  if (!recipe_ || pending_ || placeholder_ || dropped_) return;
+  image_ = Image{};
+  dropped_ = true;
+}
+
+void Texture::remake() const {
+  dropped_ = false;
+  pending_ = Preloader::instance().start(recipe_->steps());
 }
 
 bool Texture::isPlaceholder() const {

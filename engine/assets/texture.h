@@ -44,6 +44,11 @@ class Texture {
   Vec2 pageOffset() const { return offset_; }
   /// Waits for the pixels, as image() does.
   bool isPlaceholder() const;
+  /// Lets the decoded pixels go (the GPU holds them): the next image() or ready() makes them
+  /// again from the same steps. Only pictures made by steps; others keep their pixels.
+  void dropPixels() const;
+  /// Bytes of decoded pixels held now (0 while they are being made or after dropPixels).
+  std::size_t heldBytes() const { return image_.rgba.size(); }
   /// Unique per texture object; the renderer keys its GPU copies on it.
   std::uint64_t id() const { return id_; }
   /// Bytes of decoded pixels, once they are in.
@@ -54,9 +59,13 @@ class Texture {
  private:
   /// Takes the pixels from `pending_` (waiting for them): the picture's, or magenta.
   void settle() const;
+  /// After dropPixels: starts making the pixels again.
+  void remake() const;
   std::string name_;
   mutable Image image_;
   mutable std::shared_ptr<PendingImage> pending_;
+  std::shared_ptr<PendingImage> recipe_;  // what made the pixels, for making them again
+  mutable bool dropped_ = false;
   std::shared_ptr<Texture> page_;
   Rect part_;
   Vec2 offset_;

@@ -158,8 +158,8 @@ EM_BOOL contextLost(int, const void*, void*) {
   return EM_TRUE;          // asks the browser to give it back
 }
 
-/// The context is back, empty: a new renderer uploads every picture again from the decoded
-/// copies the textures keep, the next time a node shows it.
+/// The context is back, empty: a new renderer uploads every picture again, decoded again from
+/// its files, the next time a node shows it.
 EM_BOOL contextRestored(int, const void*, void*) {
   emscripten_webgl_make_context_current(host->gl);
   auto renderer = std::make_unique<eng::Renderer>();
@@ -169,6 +169,7 @@ EM_BOOL contextRestored(int, const void*, void*) {
     });
     return EM_TRUE;
   }
+  renderer->setKeepPixels(false);
   host->renderer = std::move(renderer);
   host->contextLost = false;
   host->gate.forget();  // the canvas came back empty
@@ -232,6 +233,8 @@ int runWeb(const WebConfig& config) {
   attrs.antialias = want.samples > 0;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.preserveDrawingBuffer = EM_FALSE;
+  // The renderer uses WebGL 1 alone; enabling every extension the browser has is slow to start.
+  attrs.enableExtensionsByDefault = EM_FALSE;
   host->gl = emscripten_webgl_create_context(config.canvas.c_str(), &attrs);
   if (host->gl <= 0) {
     EM_ASM({
@@ -241,6 +244,9 @@ int runWeb(const WebConfig& config) {
   }
   emscripten_webgl_make_context_current(host->gl);
   host->renderer = std::make_unique<eng::Renderer>();
+  // The GPU copy is the only one: after a lost context the pictures are decoded again from the
+  // files the bundles wrote.
+  host->renderer->setKeepPixels(false);
   if (!host->renderer->init()) {
     EM_ASM({
       if (Module.onFatal) Module.onFatal('renderer');
@@ -297,6 +303,16 @@ EMSCRIPTEN_KEEPALIVE void tc_web_key(int key, int down) {
 /// 1 when the page is hidden, 0 when it shows again.
 EMSCRIPTEN_KEEPALIVE void tc_web_visibility(int hidden) {
   if (plat::host) plat::setBackground(hidden != 0);
+}
+
+/// Picture memory for the test hook and the benchmarks: {"gpu": bytes on the GPU, "pixels":
+/// decoded bytes held besides}.
+EMSCRIPTEN_KEEPALIVE const char* tc_web_picture_memory() {
+  if (!plat::host) return "{}";
+  const eng::Renderer* r = plat::host->renderer.get();
+  plat::host->reply = "{\"gpu\":" + std::to_string(r ? r->residentTextureBytes() : 0) +
+                      ",\"pixels\":" + std::to_string(r ? r->heldPixelBytes() : 0) + "}";
+  return plat::host->reply.c_str();
 }
 
 /// The host's extra state as JSON (the test hook).

@@ -91,17 +91,11 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
     loading.hidden = true;
   }
 
-  function webglWorks() {
-    try {
-      var c = document.createElement('canvas');
-      var gl = c.getContext('webgl') || c.getContext('experimental-webgl');
-      if (!gl) return false;
-      var lose = gl.getExtension('WEBGL_lose_context');
-      if (lose) lose.loseContext();
-      return true;
-    } catch (e) {
-      return false;
-    }
+  // Only whether the browser knows WebGL at all: a trial context costs as much as the game's own
+  // (a third of a second on a slow phone). A context the game cannot get is reported by the
+  // program (onFatal('webgl')).
+  function webglKnown() {
+    return typeof WebGLRenderingContext === 'function';
   }
 
   // The canvas fills the viewport at 3:4 (letterboxed on wide screens); its pixel size is its
@@ -379,7 +373,7 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
 
   function boot() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return fail('wasm');
-    if (!webglWorks()) return fail('webgl');
+    if (!webglKnown()) return fail('webgl');
     // The page carries its build's list (make_site.js); build.json is the same list.
     var listed = window.tinyclinicBuild ? Promise.resolve(window.tinyclinicBuild)
       : fetch('build.json', { cache: 'no-cache' }).then(function (r) {
