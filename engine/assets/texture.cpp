@@ -120,6 +120,23 @@ void TextureCache::refreshAtlas() {
   pageParts_.clear();
   pages_.clear();
   unusable_.clear();
+  readAtlas();
+}
+
+void TextureCache::rereadAtlas() {
+  if (atlasRoots_ != AssetPack::instance().roots()) return;  // read afresh on the next get
+  std::unordered_map<std::string, std::size_t> parts;
+  for (const auto& [page, list] : pageParts_) parts[page] = list.size();
+  atlas_.clear();
+  pageParts_.clear();
+  readAtlas();
+  // A page made before that has other parts now is made afresh when next asked for.
+  std::erase_if(pages_,
+                [&](const auto& p) { return pageParts_[p.first].size() != parts[p.first]; });
+}
+
+void TextureCache::readAtlas() {
+  const AssetPack& pack = AssetPack::instance();
   std::error_code ec;
   for (std::size_t i = 0; i < atlasRoots_.size(); ++i) {
     const std::filesystem::path index = std::filesystem::path(atlasRoots_[i]) / "atlas.tsv";

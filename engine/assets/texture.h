@@ -87,6 +87,9 @@ class TextureCache {
   void setGroup(const std::string& set) { set_ = set; }
   /// Drops pictures no node holds any more.
   void purgeUnused();
+  /// The pack's atlas.tsv was replaced by a larger one (the browser's bundles bring the table
+  /// in parts): reads it again, keeping the pictures and pages made so far.
+  void rereadAtlas();
   void clear();
   std::size_t size() const { return textures_.size(); }
   /// True when the picture is cached now.
@@ -105,6 +108,8 @@ class TextureCache {
   };
   /// Reads the atlas index of the pack's roots again when they changed.
   void refreshAtlas();
+  /// Reads atlas.tsv of the roots `atlasRoots_` into the index.
+  void readAtlas();
   std::shared_ptr<Texture> fromAtlas(const std::string& picture, const AtlasEntry& entry);
   /// The page, its pictures (the pack's files) drawn onto it off the frame, each with its edge
   /// extruded; pictures that cannot be drawn onto it are marked unusable now.

@@ -148,8 +148,22 @@ function makeBackdrops(packDir, names) {
   return out;
 }
 
-/// The named pack files as one buffer; `replace` (name -> {as, bytes}) swaps some for others.
-function makeBundle(packDir, names, replace = new Map()) {
+/// The atlas table (atlas.tsv, in the first group) in two: the first bundle's share (the rows of
+/// its own pages), and the whole table, which the second bundle brings in its place. null
+/// without a table in the first group.
+const ATLAS_TABLE = 'atlas.tsv';
+function splitAtlasTable(packDir, groups) {
+  if (groups.length < 2 || !groups[0].names.includes(ATLAS_TABLE)) return null;
+  const whole = fs.readFileSync(path.join(packDir, ATLAS_TABLE));
+  const lines = whole.toString('utf8').split('\n');
+  const own = `\tatlas-${groups[0].group}-`;
+  const first = [lines[0], ...lines.slice(1).filter((l) => l.includes(own))].join('\n') + '\n';
+  return { first: Buffer.from(first), whole };
+}
+
+/// The named pack files as one buffer; `replace` (name -> {as, bytes}) swaps some for others,
+/// and `extra` ([[name, bytes]]) comes after them.
+function makeBundle(packDir, names, replace = new Map(), extra = []) {
   const index = [];
   const parts = [];
   let offset = 0;
@@ -161,10 +175,8 @@ function makeBundle(packDir, names, replace = new Map()) {
     parts.push(bytes);
     offset += bytes.length;
   }
-  const backdrops = makeBackdrops(packDir, names);
-  if (Object.keys(backdrops).length) {
-    const bytes = Buffer.from(JSON.stringify(backdrops));
-    index.push([BACKDROPS_FILE, offset, bytes.length]);
+  for (const [n, bytes] of extra) {
+    index.push([n, offset, bytes.length]);
     parts.push(bytes);
     offset += bytes.length;
   }
@@ -205,8 +217,15 @@ function main() {
   files[program.wasm] = wasm;
   const bundles = [];
   const replace = webReplacements(path.dirname(o.out));
-  for (const g of readGroups(o.pack)) {
-    const bytes = makeBundle(o.pack, g.names, replace);
+  const groups = readGroups(o.pack);
+  const atlas = splitAtlasTable(o.pack, groups);
+  if (atlas) replace.set(ATLAS_TABLE, { as: ATLAS_TABLE, bytes: atlas.first });
+  for (const [i, g] of groups.entries()) {
+    const extra = [];
+    const backdrops = makeBackdrops(o.pack, g.names);
+    if (Object.keys(backdrops).length) extra.push([BACKDROPS_FILE, Buffer.from(JSON.stringify(backdrops))]);
+    if (atlas && i === 1) extra.push([ATLAS_TABLE, atlas.whole]);
+    const bytes = makeBundle(o.pack, g.names, replace, extra);
     const file = hashedName(g.group, 'pack', bytes);
     files[file] = bytes;
     bundles.push({ group: g.group, file, size: bytes.length, count: g.names.length });

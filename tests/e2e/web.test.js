@@ -251,7 +251,9 @@ test('the progress bar follows the bytes of the wasm and the splash bundle as th
   const context = await shared.browser.newContext(PHONE);
   try {
     const page = await context.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    // From the first answer on, not from the load event: the page's preloads hold that up.
+    await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.tinyclinic, null, { timeout: 10000, polling: 10 });
     const seen = [];
     let label = '';
     for (let i = 0; i < 400 && !(await page.evaluate(() => tinyclinic.firstFrameMs)); i++) {

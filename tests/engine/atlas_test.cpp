@@ -149,3 +149,21 @@ TEST_F(AtlasTest, PictureMissingFromThePackIsThePlaceholderAndItsPageStillServes
 }
 
 }  // namespace
+
+TEST_F(AtlasTest, TableReadAgainAddsPagesAndKeepsWhatWasMade) {
+  // First only a.png's row (the browser's first bundle), then the whole table.
+  writeFile(dir / "pack/atlas.tsv",
+            std::string(kHeader) + "a.png\tatlas-shell-0.png\t2\t2\t3\t2\t1\t0\t5\t3\t24\t12\n");
+  cache.clear();
+  auto a = cache.get("a.png");
+  ASSERT_TRUE(a && a->page());
+  writeFile(dir / "pack/atlas.tsv", std::string(kHeader) +
+                                        "a.png\tatlas-shell-0.png\t2\t2\t3\t2\t1\t0\t5\t3\t24\t12\n"
+                                        "b.png\tatlas-shell-1.png\t2\t2\t2\t2\t0\t0\t2\t2\t8\t8\n");
+  cache.rereadAtlas();
+  EXPECT_EQ(cache.get("a.png"), a) << "the picture made before stays";
+  auto b = cache.get("b.png");
+  ASSERT_TRUE(b && b->page()) << "b.png is on its page now";
+  EXPECT_EQ(b->page()->name(), "atlas-shell-1.png");
+  EXPECT_EQ(pixel(b->page()->image(), 2, 2), pixel(gradient(2, 2), 0, 0));
+}

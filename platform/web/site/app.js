@@ -310,9 +310,11 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
       return buffer;
     });
   }
+  /// Writes a bundle's files into /pack; true if it brought the atlas table.
   function writePack(buffer) {
-    var files = tinyclinicParseBundle(buffer);
+    var files = tinyclinicParseBundle(buffer), atlas = false;
     for (var i = 0; i < files.length; i++) {
+      atlas = atlas || files[i].name === 'atlas.tsv';
       if (files[i].name === 'backdrops.json') {
         var list = JSON.parse(new TextDecoder().decode(files[i].bytes));
         for (var k in list) if (Object.prototype.hasOwnProperty.call(list, k)) backdrops[k] = list[k];
@@ -320,6 +322,7 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
         Module.FS.writeFile('/pack/' + files[i].name, files[i].bytes);
       }
     }
+    return atlas;
   }
 
   /// Writes the bundles that arrived into /pack (once the file system exists; all but the first
@@ -330,9 +333,11 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
       var b = unwritten[0];
       if (b !== info.bundles[0] && !T.firstFrameMs) return;
       unwritten.shift();
-      writePack(arrivedBundles[b.group]);
+      // The first bundle has its own share of the atlas table, a later one the whole table.
+      var atlas = writePack(arrivedBundles[b.group]);
       delete arrivedBundles[b.group];
       T.groupMs[b.group] = performance.now();
+      if (running && atlas) Module.ccall('tc_web_atlas_changed', null, [], []);
       if (running) Module.ccall('tc_web_group_arrived', null, ['string'], [b.group]);
     }
   }
