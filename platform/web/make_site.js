@@ -3,6 +3,10 @@
 // bundle per scene group of the pack (groups.tsv: splash, shell, level1..level7, music), icons,
 // the web app manifest and the service worker, each big file also gzipped and in brotli, plus
 // build.json (the build hash, the program's files and the bundles in load order) for the loader.
+// The bundles are the pack's files but for three things of the web's own: the label font is a
+// small subset (WEB_FONTS), each bundle brings small blurred copies of its full-screen pictures
+// for the bars around the game (backdrops.json), and the splash bundle carries only its own
+// pages' rows of the atlas table, the shell bundle the whole table.
 //
 //   node make_site.js --program DIR --pack DIR --site DIR --out DIR
 //

@@ -223,8 +223,8 @@ test('the manifest installs in portrait with icons drawn from the pack', async (
 });
 
 test('the progress bar follows the bytes of the wasm and the splash bundle as they arrive', async () => {
-  // A loopback server that trickles the big files out in 32 KiB pieces: about a second for the
-  // program, which the page preloads while it still reads its own files.
+  // A loopback server that trickles the big files out in 16 KiB pieces: one and a half seconds
+  // for the program, which the page preloads while it still reads its own files.
   const site = path.join(__dirname, '../../build/web/site');
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
     '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
@@ -241,8 +241,8 @@ test('the progress bar follows the bytes of the wasm and the splash bundle as th
     const next = () => {
       if (res.destroyed) return;
       if (at >= bytes.length) return res.end();
-      res.write(bytes.subarray(at, at + 32768));
-      at += 32768;
+      res.write(bytes.subarray(at, at + 16384));
+      at += 16384;
       setTimeout(next, 40);
     };
     next();
