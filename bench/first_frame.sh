@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 dir=$(realpath "${1:-build/release}")
 runs=${2:-9}
 if [ "${3:-}" != "--inner" ]; then
+  scripts/deps.sh window
   exec xvfb-run -a -s "-screen 0 1024x900x24" "$0" "$dir" "$runs" --inner
 fi
 export SDL_AUDIODRIVER=dummy

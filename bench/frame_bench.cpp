@@ -31,10 +31,10 @@ eng::Scene* animatedScene(int sprites) {
   for (int i = 0; i < sprites; ++i) {
     auto* s = eng::Sprite::create("bench.png");
     s->setPosition(static_cast<float>(i % 25) * 30, static_cast<float>(i / 25) * 50);
-    s->runAction(eng::act::repeatForever(eng::act::sequence(
-        {eng::act::moveBy(0.5f, {20, 10}), eng::act::scaleTo(0.3f, 1.2f),
-         eng::act::fadeTo(0.4f, 100), eng::act::moveBy(0.5f, {-20, -10}),
-         eng::act::scaleTo(0.3f, 1.0f), eng::act::fadeTo(0.4f, 255)})));
+    s->runAction(eng::act::repeatForever(
+        eng::act::sequence({eng::act::moveBy(0.5f, {20, 10}), eng::act::scaleTo(0.3f, 1.2f),
+                            eng::act::fadeTo(0.4f, 100), eng::act::moveBy(0.5f, {-20, -10}),
+                            eng::act::scaleTo(0.3f, 1.0f), eng::act::fadeTo(0.4f, 255)})));
     scene->addChild(s);
   }
   return scene;

@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 bin=$(realpath "${1:-build/release/tools/tinyclinic}")
 secs=${2:-20}
 if [ "${3:-}" != "--inner" ]; then
+  scripts/deps.sh window
   exec xvfb-run -a -s "-screen 0 1024x900x24" "$0" "$bin" "$secs" --inner
 fi
 SDL_AUDIODRIVER=dummy "$bin" --start title >/dev/null 2>&1 &

@@ -7,6 +7,7 @@
 #   bench/walkthrough_stats.sh [build/release/tools/tinyclinic] [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh bench
 bin=${1:-build/release/tools/tinyclinic}
 out=${2:-$(mktemp -d)}
 mkdir -p "$out"

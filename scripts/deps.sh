@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs (as root) or names (otherwise) the Debian packages a task needs.
-# usage: scripts/deps.sh build|window|fuzz|web ...
+# usage: scripts/deps.sh build|window|fuzz|lint|bench|web ...
 set -euo pipefail
 pkgs=()
 for group in "$@"; do
@@ -10,8 +10,10 @@ for group in "$@"; do
                   librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame fonts-liberation2 fonts-comic-neue
                   openjdk-17-jdk-headless
                   imagemagick python3-pil pngquant) ;;
-    window) pkgs+=(xvfb xdotool) ;;
+    window) pkgs+=(xvfb xauth xdotool) ;;  # xvfb-run needs xauth, only a recommend of xvfb
     fuzz) pkgs+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev) ;;
+    lint) pkgs+=(git clang-format shellcheck) ;;
+    bench) pkgs+=(bsdextrautils) ;;  # column, for the benchmark scripts' tables
     web)
       # fonts-croscore and python3-fonttools: the bundles' font subset (make_site.js).
       pkgs+=(emscripten chromium fonts-croscore python3-fonttools)

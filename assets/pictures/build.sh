@@ -27,6 +27,7 @@ count=$((count / 4))
 if [ "$count" -gt 0 ]; then
   echo "pictures: rendering $count picture(s)"
   # each job: source, width, height, output; written to a temporary name, then moved
+  # shellcheck disable=SC2016  # the job's arguments expand in the inner shell
   xargs -0 -n 4 -P "$(nproc)" sh -c '
     rsvg-convert -w "$1" -h "$2" -o "$3.part" "$0" && mv -f "$3.part" "$3" ||
       { echo "pictures: failed to render $0" >&2; rm -f "$3.part"; exit 255; }

@@ -169,7 +169,8 @@ class ProgressTo : public Action {
     from_ = p ? p->getPercentage() : 0;
   }
   void update(float t) override {
-    if (auto* p = dynamic_cast<ProgressTimer*>(target_)) p->setPercentage(from_ + (to_ - from_) * t);
+    if (auto* p = dynamic_cast<ProgressTimer*>(target_))
+      p->setPercentage(from_ + (to_ - from_) * t);
   }
 
  private:
@@ -246,6 +247,7 @@ class Sequence : public Action {
     done_ = true;
     return dt;
   }
+
  private:
   std::vector<ActionPtr> actions_;
   std::size_t index_ = 0;
@@ -349,15 +351,33 @@ class Ease : public Action {
 
 namespace act {
 
-ActionPtr moveTo(float s, Vec2 to) { return std::make_shared<MoveTo>(s, to, false); }
-ActionPtr moveBy(float s, Vec2 by) { return std::make_shared<MoveTo>(s, by, true); }
-ActionPtr scaleTo(float s, float k) { return std::make_shared<ScaleTo>(s, k, k); }
-ActionPtr scaleTo(float s, float sx, float sy) { return std::make_shared<ScaleTo>(s, sx, sy); }
-ActionPtr rotateTo(float s, float d) { return std::make_shared<RotateTo>(s, d, false); }
-ActionPtr rotateBy(float s, float d) { return std::make_shared<RotateTo>(s, d, true); }
-ActionPtr fadeTo(float s, int o) { return std::make_shared<FadeTo>(s, std::clamp(o, 0, 255)); }
-ActionPtr jumpTo(float s, Vec2 to, float h, int j) { return std::make_shared<JumpTo>(s, to, h, j); }
-ActionPtr progressTo(float s, float p) { return std::make_shared<ProgressTo>(s, p); }
+ActionPtr moveTo(float s, Vec2 to) {
+  return std::make_shared<MoveTo>(s, to, false);
+}
+ActionPtr moveBy(float s, Vec2 by) {
+  return std::make_shared<MoveTo>(s, by, true);
+}
+ActionPtr scaleTo(float s, float k) {
+  return std::make_shared<ScaleTo>(s, k, k);
+}
+ActionPtr scaleTo(float s, float sx, float sy) {
+  return std::make_shared<ScaleTo>(s, sx, sy);
+}
+ActionPtr rotateTo(float s, float d) {
+  return std::make_shared<RotateTo>(s, d, false);
+}
+ActionPtr rotateBy(float s, float d) {
+  return std::make_shared<RotateTo>(s, d, true);
+}
+ActionPtr fadeTo(float s, int o) {
+  return std::make_shared<FadeTo>(s, std::clamp(o, 0, 255));
+}
+ActionPtr jumpTo(float s, Vec2 to, float h, int j) {
+  return std::make_shared<JumpTo>(s, to, h, j);
+}
+ActionPtr progressTo(float s, float p) {
+  return std::make_shared<ProgressTo>(s, p);
+}
 ActionPtr place(Vec2 at) {
   return std::make_shared<Instant>([at](Node* n) { n->setPosition(at); });
 }
@@ -367,7 +387,9 @@ ActionPtr show() {
 ActionPtr hide() {
   return std::make_shared<Instant>([](Node* n) { n->setVisible(false); });
 }
-ActionPtr delay(float s) { return std::make_shared<Delay>(s); }
+ActionPtr delay(float s) {
+  return std::make_shared<Delay>(s);
+}
 ActionPtr call(std::function<void()> fn) {
   return std::make_shared<Instant>([fn = std::move(fn)](Node*) {
     if (fn) fn();
@@ -376,26 +398,33 @@ ActionPtr call(std::function<void()> fn) {
 ActionPtr sequence(std::initializer_list<ActionPtr> a) {
   return sequence(std::vector<ActionPtr>(a));
 }
-ActionPtr sequence(std::vector<ActionPtr> a) { return std::make_shared<Sequence>(std::move(a)); }
+ActionPtr sequence(std::vector<ActionPtr> a) {
+  return std::make_shared<Sequence>(std::move(a));
+}
 ActionPtr spawn(std::initializer_list<ActionPtr> a) {
   return std::make_shared<Spawn>(std::vector<ActionPtr>(a));
 }
 ActionPtr repeat(ActionPtr a, int times) {
   return std::make_shared<Repeat>(std::move(a), std::max(times, 0));
 }
-ActionPtr repeatForever(ActionPtr a) { return std::make_shared<Repeat>(std::move(a), -1); }
+ActionPtr repeatForever(ActionPtr a) {
+  return std::make_shared<Repeat>(std::move(a), -1);
+}
 ActionPtr animate(std::vector<std::string> pictures, float d, int loops) {
   return std::make_shared<Animate>(std::move(pictures), d, loops);
 }
-ActionPtr easeBackIn(ActionPtr a) { return std::make_shared<Ease>(std::move(a), ease::backIn); }
-ActionPtr easeBackOut(ActionPtr a) { return std::make_shared<Ease>(std::move(a), ease::backOut); }
+ActionPtr easeBackIn(ActionPtr a) {
+  return std::make_shared<Ease>(std::move(a), ease::backIn);
+}
+ActionPtr easeBackOut(ActionPtr a) {
+  return std::make_shared<Ease>(std::move(a), ease::backOut);
+}
 ActionPtr easeBackInOut(ActionPtr a) {
   return std::make_shared<Ease>(std::move(a), ease::backInOut);
 }
 ActionPtr easeElasticInOut(ActionPtr a, float period) {
-  return std::make_shared<Ease>(std::move(a), [period](float t) {
-    return ease::elasticInOut(t, period);
-  });
+  return std::make_shared<Ease>(std::move(a),
+                                [period](float t) { return ease::elasticInOut(t, period); });
 }
 
 }  // namespace act

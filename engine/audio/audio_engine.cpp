@@ -27,10 +27,18 @@ std::string pathOf(const std::string& name) {
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
   device_->playMusic(name, pathOf(name), loop);
 }
-void AudioEngine::stopBackgroundMusic() { device_->stopMusic(); }
-void AudioEngine::pauseBackgroundMusic() { device_->pauseMusic(); }
-void AudioEngine::resumeBackgroundMusic() { device_->resumeMusic(); }
-bool AudioEngine::isBackgroundMusicPlaying() const { return device_->isMusicPlaying(); }
+void AudioEngine::stopBackgroundMusic() {
+  device_->stopMusic();
+}
+void AudioEngine::pauseBackgroundMusic() {
+  device_->pauseMusic();
+}
+void AudioEngine::resumeBackgroundMusic() {
+  device_->resumeMusic();
+}
+bool AudioEngine::isBackgroundMusicPlaying() const {
+  return device_->isMusicPlaying();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float v) {
   musicVolume_ = std::clamp(v, 0.0f, 1.0f);
@@ -44,10 +52,18 @@ unsigned AudioEngine::playEffect(const std::string& name, bool loop, float pitch
   return id;
 }
 
-void AudioEngine::stopEffect(unsigned id) { device_->stopEffect(id); }
-void AudioEngine::stopAllEffects() { device_->stopAllEffects(); }
-void AudioEngine::pauseAllEffects() { device_->pauseAllEffects(); }
-void AudioEngine::resumeAllEffects() { device_->resumeAllEffects(); }
+void AudioEngine::stopEffect(unsigned id) {
+  device_->stopEffect(id);
+}
+void AudioEngine::stopAllEffects() {
+  device_->stopAllEffects();
+}
+void AudioEngine::pauseAllEffects() {
+  device_->pauseAllEffects();
+}
+void AudioEngine::resumeAllEffects() {
+  device_->resumeAllEffects();
+}
 
 void AudioEngine::setEffectsVolume(float v) {
   effectsVolume_ = std::clamp(v, 0.0f, 1.0f);

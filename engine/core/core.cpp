@@ -15,7 +15,9 @@ std::mt19937& randomEngine() {
   return engine;
 }
 
-void seedRandom(std::uint32_t seed) { randomEngine().seed(seed); }
+void seedRandom(std::uint32_t seed) {
+  randomEngine().seed(seed);
+}
 
 int randomInt(int lo, int hi) {
   // Lemire's multiply-and-reject on 32-bit draws, written out because the standard leaves the
@@ -24,8 +26,7 @@ int randomInt(int lo, int hi) {
   if (hi < lo) return lo;
   auto draw = [] { return static_cast<std::uint32_t>(randomEngine()()); };
   // The number of values; 0 stands for all 2^32 of them.
-  const std::uint32_t range =
-      static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo) + 1u;
+  const std::uint32_t range = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo) + 1u;
   if (range == 0) return static_cast<int>(static_cast<std::uint32_t>(lo) + draw());
   std::uint64_t product = std::uint64_t{draw()} * range;
   auto low = static_cast<std::uint32_t>(product);
@@ -73,11 +74,15 @@ std::vector<Ref*>& pool() {
 }
 }  // namespace
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void setLogSink(LogSink s) {
+  sink() = std::move(s);
+}
 void logDebug(const std::string& tag, const std::string& message) {
   emit(LogLevel::Debug, tag, message);
 }
-void logWarning(const std::string& message) { emit(LogLevel::Warning, "", message); }
+void logWarning(const std::string& message) {
+  emit(LogLevel::Warning, "", message);
+}
 
 void Ref::release() {
   if (--refs_ == 0) delete this;
@@ -97,6 +102,8 @@ void drainAutoreleasePool() {
   }
 }
 
-std::size_t autoreleasePoolSize() { return pool().size(); }
+std::size_t autoreleasePoolSize() {
+  return pool().size();
+}
 
 }  // namespace eng

@@ -8,7 +8,11 @@ namespace eng {
 class Touch {
  public:
   Touch(int id, Vec2 location, Vec2 locationInView)
-      : id_(id), location_(location), start_(location), previous_(location), view_(locationInView) {}
+      : id_(id),
+        location_(location),
+        start_(location),
+        previous_(location),
+        view_(locationInView) {}
   int getID() const { return id_; }
   /// Design space (origin bottom left, y up).
   Vec2 getLocation() const { return location_; }
@@ -16,7 +20,11 @@ class Touch {
   Vec2 getPreviousLocation() const { return previous_; }
   /// View pixels (origin top left); SceneManager::convertToGL maps them to design space.
   Vec2 getLocationInView() const { return view_; }
-  void moveTo(Vec2 location, Vec2 inView) { previous_ = location_; location_ = location; view_ = inView; }
+  void moveTo(Vec2 location, Vec2 inView) {
+    previous_ = location_;
+    location_ = location;
+    view_ = inView;
+  }
 
  private:
   int id_;

@@ -10,7 +10,9 @@ Layer::Layer() {
   setContentSize(SceneManager::instance().getWinSize());
 }
 
-Layer* Layer::create() { return autoreleased(new Layer()); }
+Layer* Layer::create() {
+  return autoreleased(new Layer());
+}
 
 Scene::Scene() {
   setIgnoreAnchorPointForPosition(true);
@@ -18,6 +20,8 @@ Scene::Scene() {
   setContentSize(SceneManager::instance().getWinSize());
 }
 
-Scene* Scene::create() { return autoreleased(new Scene()); }
+Scene* Scene::create() {
+  return autoreleased(new Scene());
+}
 
 }  // namespace eng

@@ -15,7 +15,9 @@ int g_live = 0;
 std::uint64_t g_arrival = 0;
 }  // namespace
 
-Node::Node() { ++g_live; }
+Node::Node() {
+  ++g_live;
+}
 
 Node::~Node() {
   // Children were retained by addChild; the tree owns them.
@@ -30,11 +32,17 @@ Node::~Node() {
   --g_live;
 }
 
-int Node::liveCount() { return g_live; }
+int Node::liveCount() {
+  return g_live;
+}
 
-Node* Node::create() { return autoreleased(new Node()); }
+Node* Node::create() {
+  return autoreleased(new Node());
+}
 
-void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child, int z) {
+  addChild(child, z, child ? child->tag_ : kNoTag);
+}
 
 void Node::addChild(Node* child, int z, int tag) {
   if (!child || child->parent_ || child == this) return;
@@ -96,8 +104,12 @@ void Node::setRunningRecursive(bool running) {
   for (Node* c : children_) c->setRunningRecursive(running);
 }
 
-void Node::onEnter() { running_ = true; }
-void Node::onExit() { running_ = false; }
+void Node::onEnter() {
+  running_ = true;
+}
+void Node::onExit() {
+  running_ = false;
+}
 
 void Node::cleanup() {
   auto& sm = SceneManager::instance();
@@ -107,20 +119,38 @@ void Node::cleanup() {
   for (Node* c : children_) c->cleanup();
 }
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
-void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
+void Node::setPosition(Vec2 p) {
+  position_ = p;
+}
+void Node::setAnchorPoint(Vec2 a) {
+  anchor_ = a;
+}
+void Node::setScale(float s) {
+  scaleX_ = scaleY_ = s;
+}
 void Node::setScale(float sx, float sy) {
   scaleX_ = sx;
   scaleY_ = sy;
 }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setContentSize(Size s) { contentSize_ = s; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+void Node::setScaleX(float s) {
+  scaleX_ = s;
+}
+void Node::setScaleY(float s) {
+  scaleY_ = s;
+}
+void Node::setRotation(float degrees) {
+  rotation_ = degrees;
+}
+void Node::setContentSize(Size s) {
+  contentSize_ = s;
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+  ignoreAnchor_ = ignore;
+}
 
-void Node::setOpacity(int opacity) { opacity_ = std::clamp(opacity, 0, 255); }
+void Node::setOpacity(int opacity) {
+  opacity_ = std::clamp(opacity, 0, 255);
+}
 
 float Node::getDisplayedOpacity() const {
   float o = static_cast<float>(opacity_);
@@ -128,7 +158,9 @@ float Node::getDisplayedOpacity() const {
   return o;
 }
 
-void Node::setVisible(bool v) { visible_ = v; }
+void Node::setVisible(bool v) {
+  visible_ = v;
+}
 
 void Node::setLocalZOrder(int z) {
   if (z_ == z) return;
@@ -163,7 +195,9 @@ Vec2 Node::convertToNodeSpace(Vec2 world) const {
   return nodeToWorldTransform().inverse().apply(world);
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+  return nodeToWorldTransform().apply(local);
+}
 
 ActionPtr Node::runAction(ActionPtr action) {
   if (!action) return action;
@@ -171,7 +205,9 @@ ActionPtr Node::runAction(ActionPtr action) {
   return action;
 }
 
-void Node::stopAllActions() { SceneManager::instance().actions().removeAll(this); }
+void Node::stopAllActions() {
+  SceneManager::instance().actions().removeAll(this);
+}
 
 void Node::stopAction(const ActionPtr& action) {
   SceneManager::instance().actions().remove(this, action);
@@ -185,7 +221,9 @@ void Node::scheduleUpdate() {
   schedule([this](float dt) { update(dt); }, "__update", 0, -1, 0);
 }
 
-void Node::unscheduleUpdate() { unschedule("__update"); }
+void Node::unscheduleUpdate() {
+  unschedule("__update");
+}
 
 void Node::schedule(Timer fn, const std::string& key, float interval, int repeat, float delay) {
   SceneManager::instance().scheduler().schedule(this, key, std::move(fn), interval, repeat, delay);
@@ -199,7 +237,9 @@ void Node::unschedule(const std::string& key) {
   SceneManager::instance().scheduler().unschedule(this, key);
 }
 
-void Node::unscheduleAllTimers() { SceneManager::instance().scheduler().unscheduleAll(this); }
+void Node::unscheduleAllTimers() {
+  SceneManager::instance().scheduler().unscheduleAll(this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
   return SceneManager::instance().scheduler().isScheduled(this, key);

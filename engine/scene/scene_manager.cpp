@@ -23,7 +23,9 @@ std::unique_ptr<View> View::create(const std::string& name, Size framePixels) {
   return v;
 }
 
-void View::setDesignResolutionSize(float w, float h, ResolutionPolicy) { design_ = {w, h}; }
+void View::setDesignResolutionSize(float w, float h, ResolutionPolicy) {
+  design_ = {w, h};
+}
 
 Vec2 View::viewToDesign(Vec2 px) const {
   Size d = getDesignSize();
@@ -42,16 +44,24 @@ Rect View::convertRectToScreen(const Rect& r) const {
   return {left, top, r.size.width * getScaleX(), r.size.height * getScaleY()};
 }
 
-void View::setGLContextAttrs(GLContextAttrs a) { g_attrs = a; }
-GLContextAttrs View::getGLContextAttrs() { return g_attrs; }
+void View::setGLContextAttrs(GLContextAttrs a) {
+  g_attrs = a;
+}
+GLContextAttrs View::getGLContextAttrs() {
+  return g_attrs;
+}
 
 // --- Application ---
 
-Application::Application() { g_app = this; }
+Application::Application() {
+  g_app = this;
+}
 Application::~Application() {
   if (g_app == this) g_app = nullptr;
 }
-Application* Application::getInstance() { return g_app; }
+Application* Application::getInstance() {
+  return g_app;
+}
 void Application::setAnimationInterval(float seconds) {
   SceneManager::instance().setAnimationInterval(seconds);
 }
@@ -85,11 +95,17 @@ void SceneManager::reset() {
   TextureCache::instance().purgeUnused();
 }
 
-void SceneManager::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+void SceneManager::setView(std::unique_ptr<View> view) {
+  view_ = std::move(view);
+}
 
-Size SceneManager::getWinSize() const { return view_ ? view_->getDesignSize() : Size{768, 1024}; }
+Size SceneManager::getWinSize() const {
+  return view_ ? view_->getDesignSize() : Size{768, 1024};
+}
 
-Vec2 SceneManager::convertToGL(Vec2 px) const { return view_ ? view_->viewToDesign(px) : px; }
+Vec2 SceneManager::convertToGL(Vec2 px) const {
+  return view_ ? view_->viewToDesign(px) : px;
+}
 
 void SceneManager::retire(Scene* old) {
   // Stop everything of the old tree now; free it when this frame's pool drains.

@@ -24,12 +24,14 @@ Sprite* Sprite::create() {
 void Sprite::setTexture(const std::string& picture) {
   if (texture_ && texture_->name() == picture) return;
   texture_ = TextureCache::instance().get(picture);
-  setContentSize(texture_ ? Size(static_cast<float>(texture_->width()),
-                                 static_cast<float>(texture_->height()))
-                          : Size{});
+  setContentSize(
+      texture_ ? Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
+               : Size{});
 }
 
-std::string Sprite::pictureName() const { return texture_ ? texture_->name() : std::string(); }
+std::string Sprite::pictureName() const {
+  return texture_ ? texture_->name() : std::string();
+}
 
 void Sprite::draw(DrawList& list, const Affine& toWorld, float opacity) {
   if (!texture_) return;
@@ -54,7 +56,9 @@ ProgressTimer::~ProgressTimer() {
   if (sprite_) sprite_->release();
 }
 
-void ProgressTimer::setPercentage(float p) { percentage_ = std::clamp(p, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float p) {
+  percentage_ = std::clamp(p, 0.0f, 100.0f);
+}
 
 std::string ProgressTimer::pictureName() const {
   return sprite_ ? sprite_->pictureName() : std::string();
@@ -65,10 +69,22 @@ Rect ProgressTimer::revealedRect() const {
   Vec2 off{(1 - rate_.x) + a * rate_.x, (1 - rate_.y) + a * rate_.y};
   off = off * 0.5f;
   Vec2 lo = midpoint_ - off, hi = midpoint_ + off;
-  if (lo.x < 0) { hi.x -= lo.x; lo.x = 0; }
-  if (hi.x > 1) { lo.x -= hi.x - 1; hi.x = 1; }
-  if (lo.y < 0) { hi.y -= lo.y; lo.y = 0; }
-  if (hi.y > 1) { lo.y -= hi.y - 1; hi.y = 1; }
+  if (lo.x < 0) {
+    hi.x -= lo.x;
+    lo.x = 0;
+  }
+  if (hi.x > 1) {
+    lo.x -= hi.x - 1;
+    hi.x = 1;
+  }
+  if (lo.y < 0) {
+    hi.y -= lo.y;
+    lo.y = 0;
+  }
+  if (hi.y > 1) {
+    lo.y -= hi.y - 1;
+    hi.y = 1;
+  }
   lo.x = std::max(lo.x, 0.0f);
   lo.y = std::max(lo.y, 0.0f);
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
@@ -85,8 +101,7 @@ void ProgressTimer::draw(DrawList& list, const Affine& toWorld, float opacity) {
   Rect uv{r.minX(), 1 - r.maxY(), r.size.width, r.size.height};
   Color3B c = getColor();
   list.addRect(sprite_->getTexture(), local, uv, toWorld, c.r, c.g, c.b,
-               static_cast<std::uint8_t>(std::clamp(opacity, 0.0f, 255.0f)),
-               sprite_->isFlippedX());
+               static_cast<std::uint8_t>(std::clamp(opacity, 0.0f, 255.0f)), sprite_->isFlippedX());
 }
 
 }  // namespace eng

@@ -3,6 +3,10 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -160,16 +164,45 @@ namespace {
 
 std::string g_error;
 
-/// The shared context, made on first use and kept for the process (never torn down during
-/// static destruction, when the GL driver may already be gone).
+EglContext* g_shared = nullptr;
+
+/// Marks the loaded GL drivers (".../dri/*_dri.so") to stay mapped after the display that loaded
+/// them ends, so what they still hold in their globals is scanned as reachable by a leak checker
+/// instead of reported from an unmapped module.
+void keepDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && std::strstr(name, "/dri/") && std::strstr(name, "_dri.so"))
+          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+/// Ends the shared context and the driver's display at exit. Registered once the driver is up,
+/// so it runs before the driver's own exit handlers and before the static destruction of
+/// anything made earlier. Terminating the display stops the software rasteriser's threads:
+/// nothing of the driver runs while a leak checker stops the process to scan it.
+void releaseSharedContext() {
+  if (!g_shared) return;
+  keepDriversLoaded();
+  auto display = static_cast<EGLDisplay>(g_shared->display());
+  delete g_shared;
+  g_shared = nullptr;
+  eglTerminate(display);
+  eglReleaseThread();
+}
+
+/// The shared context, made on first use and kept until the process exits.
 EglContext* sharedContext(int width, int height) {
-  static EglContext* ctx = nullptr;
   static bool tried = false;
   if (!tried) {
     tried = true;
-    ctx = EglContext::create(width, height, &g_error).release();
+    g_shared = EglContext::create(width, height, &g_error).release();
+    if (g_shared) std::atexit(releaseSharedContext);
   }
-  return ctx;
+  return g_shared;
 }
 
 // The shared context at `width` x `height`, or null with a warning starting with `what`.

@@ -27,6 +27,8 @@ class EglContext {
   /// The pbuffer size in pixels.
   int width() const { return width_; }
   int height() const { return height_; }
+  /// The EGL display the context lives on (shared by every context of the process).
+  void* display() const { return display_; }
   /// The renderer bound to this context (its shader is ready).
   eng::Renderer& renderer() { return *renderer_; }
 

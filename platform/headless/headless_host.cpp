@@ -36,8 +36,12 @@ void RecordingAudioDevice::stopMusic() {
   musicPlaying = false;
   record({AudioEvent::Kind::MusicStop, music});
 }
-void RecordingAudioDevice::pauseMusic() { record({AudioEvent::Kind::MusicPause, music}); }
-void RecordingAudioDevice::resumeMusic() { record({AudioEvent::Kind::MusicResume, music}); }
+void RecordingAudioDevice::pauseMusic() {
+  record({AudioEvent::Kind::MusicPause, music});
+}
+void RecordingAudioDevice::resumeMusic() {
+  record({AudioEvent::Kind::MusicResume, music});
+}
 void RecordingAudioDevice::setMusicVolume(float v) {
   musicVolume = v;
   record({AudioEvent::Kind::MusicVolume, "", 0, false, v});
@@ -46,10 +50,18 @@ void RecordingAudioDevice::playEffect(unsigned id, const std::string& name, cons
                                       bool loop, float, float, float) {
   record({AudioEvent::Kind::Effect, name, id, loop});
 }
-void RecordingAudioDevice::stopEffect(unsigned id) { record({AudioEvent::Kind::EffectStop, "", id}); }
-void RecordingAudioDevice::stopAllEffects() { record({AudioEvent::Kind::StopAll}); }
-void RecordingAudioDevice::pauseAllEffects() { record({AudioEvent::Kind::PauseAll}); }
-void RecordingAudioDevice::resumeAllEffects() { record({AudioEvent::Kind::ResumeAll}); }
+void RecordingAudioDevice::stopEffect(unsigned id) {
+  record({AudioEvent::Kind::EffectStop, "", id});
+}
+void RecordingAudioDevice::stopAllEffects() {
+  record({AudioEvent::Kind::StopAll});
+}
+void RecordingAudioDevice::pauseAllEffects() {
+  record({AudioEvent::Kind::PauseAll});
+}
+void RecordingAudioDevice::resumeAllEffects() {
+  record({AudioEvent::Kind::ResumeAll});
+}
 void RecordingAudioDevice::setEffectsVolume(float v) {
   effectsVolume = v;
   record({AudioEvent::Kind::EffectsVolume, "", 0, false, v});
@@ -88,14 +100,18 @@ bool HeadlessHost::launch() {
   return app->applicationDidFinishLaunching();
 }
 
-void HeadlessHost::tick() { SceneManager::instance().tick(1.0f / 60); }
+void HeadlessHost::tick() {
+  SceneManager::instance().tick(1.0f / 60);
+}
 
 void HeadlessHost::advance(double seconds) {
   long frames = std::lround(seconds * 60);
   for (long i = 0; i < frames; ++i) tick();
 }
 
-double HeadlessHost::time() const { return SceneManager::instance().time(); }
+double HeadlessHost::time() const {
+  return SceneManager::instance().time();
+}
 
 eng::Vec2 HeadlessHost::toPx(eng::Vec2 design) const {
   auto* v = SceneManager::instance().getView();

@@ -13,14 +13,25 @@ namespace plat {
 
 /// One thing the game asked the audio engine to do.
 struct AudioEvent {
-  enum class Kind { Music, MusicStop, MusicPause, MusicResume, MusicVolume, Effect, EffectStop,
-                    StopAll, PauseAll, ResumeAll, EffectsVolume };
+  enum class Kind {
+    Music,
+    MusicStop,
+    MusicPause,
+    MusicResume,
+    MusicVolume,
+    Effect,
+    EffectStop,
+    StopAll,
+    PauseAll,
+    ResumeAll,
+    EffectsVolume
+  };
   Kind kind;
   std::string name;  // sound asset name (Music, Effect)
   unsigned id = 0;   // effect id (Effect, EffectStop)
   bool loop = false;
-  float value = 0;   // volumes
-  double time = 0;   // game time of the call
+  float value = 0;  // volumes
+  double time = 0;  // game time of the call
 };
 
 class RecordingAudioDevice : public eng::AudioDevice {

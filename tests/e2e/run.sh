@@ -6,7 +6,7 @@
 #                               download sizes, start-up and frame figures instead of the tests
 #   tests/e2e/run.sh --frames   frame times around each level's entry instead of the tests
 set -euo pipefail
-mode=test
+mode="test"
 case "${1:-}" in
   "") ;;
   --budget) mode=budget ;;

@@ -29,9 +29,9 @@ struct WalkthroughRun {
                                          target, nullptr);
     for (const std::string& line : run.result.log) {
       bool warning = line.find("\"type\":\"warning\"") != std::string::npos;
-      if (warning && (line.find(".png") != std::string::npos ||
-                      line.find(".mp3") != std::string::npos ||
-                      line.find(".plist") != std::string::npos))
+      if (warning &&
+          (line.find(".png") != std::string::npos || line.find(".mp3") != std::string::npos ||
+           line.find(".plist") != std::string::npos))
         run.missingAssets.push_back(line);
       if (line.find("\"type\":\"dump\"") != std::string::npos) run.lastDump = line;
     }
