@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/preloader.h"
@@ -16,6 +18,36 @@ namespace {
 
 constexpr int kPlaceholderSide = 64;
 constexpr int kExtrude = 2;  // pixels between a part and its neighbours, filled by its edge
+
+/// One row of atlas.tsv: name, page and ten numbers, tab-separated (blanks around a number and
+/// anything after the tenth are let be, as a stream would). Read without streams: the
+/// browser reads the whole table again while the splash runs, and stream parsing made that a
+/// long task at a phone's CPU speed.
+bool readAtlasRow(std::string_view line, std::string& name, std::string& page, float (&v)[10]) {
+  auto field = [&line](std::string_view& out) {
+    if (line.data() == nullptr) return false;
+    const std::size_t tab = line.find('\t');
+    out = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    return true;
+  };
+  std::string_view a, b, f;
+  if (!field(a) || !field(b)) return false;
+  for (float& x : v) {
+    if (!field(f) || f.empty() || f.size() > 31) return false;
+    char buf[32];
+    f.copy(buf, f.size());
+    buf[f.size()] = '\0';
+    char* end = nullptr;
+    x = std::strtof(buf, &end);
+    if (end == buf) return false;
+    while (*end == ' ' || *end == '\r') ++end;
+    if (*end != '\0') return false;
+  }
+  name = a;
+  page = b;
+  return true;
+}
 
 std::uint64_t nextTextureId() {
   static std::atomic<std::uint64_t> counter{0};
@@ -147,11 +179,10 @@ void TextureCache::readAtlas() {
     std::string line;
     std::getline(in, line);  // header
     while (std::getline(in, line)) {
-      std::istringstream row(line);
       std::string name, page;
-      float x, y, w, h, left, top, width, height, pageW, pageH;
-      const bool read = std::getline(row, name, '\t') && std::getline(row, page, '\t') &&
-                        row >> x >> y >> w >> h >> left >> top >> width >> height >> pageW >> pageH;
+      float v[10];
+      const bool read = readAtlasRow(line, name, page, v);
+      const auto [x, y, w, h, left, top, width, height, pageW, pageH] = v;
       // Every part must lie inside its picture and, with its extruded edge, inside its page.
       if (read && AssetPack::isSafeName(name) && AssetPack::isSafeName(page) && w > 0 && h > 0 &&
           left >= 0 && top >= 0 && left + w <= width && top + h <= height && x >= kExtrude &&

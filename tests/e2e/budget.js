@@ -12,7 +12,7 @@
 //     after the splash's play button until the title runs; the wait after level 1's button until
 //     the level runs; every bundle in and the service worker holding the whole build;
 //   on loopback: the first frame, cold and warm (service worker).
-//   TC_WEB_URL=http://127.0.0.1:PORT/ TC_PEER_DIR=DIR node budget.js [phone runs] [straight-in runs]
+//   TC_WEB_URL=http://127.0.0.1:PORT/ TC_PEER_DIR=DIR [TC_WEB_SITE=DIR] node budget.js [phone runs] [straight-in runs]
 //     [loopback runs]   (tests/e2e/run.sh --budget)
 'use strict';
 const fs = require('fs');
@@ -23,7 +23,7 @@ const { spawn } = require('child_process');
 const { startProxy, SLOW_4G } = require('./proxy');
 
 const URL_BASE = process.env.TC_WEB_URL || 'http://127.0.0.1:8080/';
-const SITE = path.join(__dirname, '../../build/web/site');
+const SITE = process.env.TC_WEB_SITE || path.join(__dirname, '../../build/web/site');
 const PHONE_RUNS = Number(process.argv[2] || 5);
 const THROTTLED_RUNS = Number(process.argv[3] || 1);
 const LOOPBACK_RUNS = Number(process.argv[4] || 5);

@@ -167,3 +167,19 @@ TEST_F(AtlasTest, TableReadAgainAddsPagesAndKeepsWhatWasMade) {
   EXPECT_EQ(b->page()->name(), "atlas-shell-1.png");
   EXPECT_EQ(pixel(b->page()->image(), 2, 2), pixel(gradient(2, 2), 0, 0));
 }
+
+TEST_F(AtlasTest, RowsWithoutTenNumbersAfterTheirTwoNamesAreRefused) {
+  writeFile(dir / "pack/atlas.tsv",
+            std::string(kHeader) +
+                "a.png\tatlas-shell-0.png\t2\t2\t3\t2\t1\t0\t5\t3\t24\t12\r\n"  // CR LF: still read
+                "b.png\tatlas-shell-0.png\t10\t2\t2\t2\t0\t0\t2\t2\t24\n"       // nine numbers
+                "c.png\tatlas-shell-0.png\t16\t6\t4\tfour\t0\t0\t4\t4\t24\t12\n");
+  cache.clear();
+  WarningLog log;
+  auto a = cache.get("a.png");
+  ASSERT_TRUE(a && a->page());
+  EXPECT_EQ(a->page()->width(), 24);
+  EXPECT_FALSE(cache.get("b.png")->page());
+  EXPECT_FALSE(cache.get("c.png")->page());
+  EXPECT_GE(log.countMentioning("atlas.tsv"), 1);
+}
