@@ -1,6 +1,5 @@
 #include "game/launch/launch.h"
 
-#include <cstdlib>
 #include <string_view>
 #include <typeinfo>
 

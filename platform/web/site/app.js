@@ -120,12 +120,14 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
 
   // The page around the game: the bars beside the 3:4 canvas show the running scene's background
   // picture, from a small copy each bundle brings blurred and dimmed (backdrops.json:
-  // {picture: [w, h, base64 RGB]}); a scene of a plain colour shows that colour, dimmed alike.
-  // The program names them once a scene shows; the browser scales the small canvas (CSS).
+  // {picture: [w, h, base64 RGB]}); a scene of a plain colour shows that colour, dimmed alike,
+  // and one whose background has no copy keeps what the bars showed. The program names them
+  // once a scene shows (picture "" for a plain colour); the browser scales the small canvas.
   var backdrop = document.getElementById('backdrop');
   var backdrops = {};
   window.tinyclinicBackdrop = function (picture, rgb) {
-    var copy = backdrops[picture];
+    var copy = picture ? backdrops[picture] : null;
+    if (picture && !copy) return;
     var w = copy ? copy[0] : 1, h = copy ? copy[1] : 1;
     var bytes = copy ? atob(copy[2]) : null;
     if (copy && bytes.length !== w * h * 3) return;
