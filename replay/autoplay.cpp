@@ -69,6 +69,11 @@ std::string walkthroughFile(int level) {
   return level >= 0 && level <= kLevelCount ? files[level] : "";
 }
 
+std::string walkthroughAsset(int level) {
+  const std::string file = walkthroughFile(level);
+  return file.empty() ? "" : "autoplay/" + file.substr(file.rfind('/') + 1);
+}
+
 std::optional<std::vector<Command>> wholeGame(const std::string& root, int firstLevel,
                                               std::string* error) {
   if (firstLevel < 0 || firstLevel > kLevelCount) {
@@ -79,7 +84,7 @@ std::optional<std::vector<Command>> wholeGame(const std::string& root, int first
   bool atLevelSelection = false, started = false;
   if (firstLevel == 0) {
     // The shell's walkthrough ends at the level selection.
-    auto shell = readScript(root + "/" + walkthroughFile(0), error);
+    auto shell = readScript(root + "/" + walkthroughAsset(0), error);
     if (!shell) return std::nullopt;
     out.push_back({K::Level, 0, {0}, walkthroughFile(0)});
     append(out, *shell);
@@ -90,7 +95,7 @@ std::optional<std::vector<Command>> wholeGame(const std::string& root, int first
   // opened it gives a walkthrough from the level selection.
   const Command oneFrame{K::Wait, 0, {1.0f / 60}, {}};
   for (int level = firstLevel; level <= kLevelCount; ++level) {
-    const std::string path = root + "/" + walkthroughFile(level);
+    const std::string path = root + "/" + walkthroughAsset(level);
     auto cmds = readScript(path, error);
     if (!cmds) return std::nullopt;
     auto w = split(std::move(*cmds), path, error);

@@ -11,11 +11,16 @@
 
 namespace replay {
 
-/// The walkthrough of level 1..kLevelCount (and 0: the shell), relative to the source tree.
+/// The walkthrough of level 1..kLevelCount (and 0: the shell), relative to the source tree, where
+/// it is written (and the name the log gives it).
 std::string walkthroughFile(int level);
+/// The same walkthrough's name in the asset pack, where the build copies it
+/// ("autoplay/leg_palm_walkthrough.tcs").
+std::string walkthroughAsset(int level);
 
 /// The whole game from the splash (`firstLevel` 0) or from level 1..kLevelCount, reading the
-/// walkthroughs under `root`. On failure, `error` names the file and line.
+/// walkthroughs from the pack folder `root` (walkthroughAsset). On failure, `error` names the
+/// file and line.
 std::optional<std::vector<Command>> wholeGame(const std::string& root, int firstLevel,
                                               std::string* error);
 

@@ -1,9 +1,8 @@
 #include "replay/replay.h"
 
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <string>
 
 #include "engine/assets/asset_pack.h"
@@ -12,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
+#include "platform/headless/files.h"
 #include "platform/headless/headless_host.h"
 
 namespace replay {
@@ -35,8 +35,14 @@ eng::Node* findNamed(const std::string& name) {
 void Log::event(const std::string& type, const std::string& fields) {
   std::string line = "{\"t\":" + jsonNumber(eng::SceneManager::instance().time()) +
                      ",\"type\":" + jsonString(type) + (fields.empty() ? "" : "," + fields) + "}";
-  lines_.push_back(line);
-  if (out_) *out_ << line << '\n' << std::flush;
+  if (!out_) {
+    lines_.push_back(std::move(line));
+    return;
+  }
+  if (!failure_.empty()) return;
+  errno = 0;
+  if (!(*out_ << line << '\n' << std::flush))
+    failure_ = errno ? std::strerror(errno) : "the stream failed";
 }
 
 Player::Player(std::vector<Command> commands, Target& target, Log& log)
@@ -187,6 +193,10 @@ bool Player::beforeFrame() {
         continue;
       case K::Shot: {
         needGame();
+        if (std::string problem = plat::outputProblem(c.text); !problem.empty()) {
+          fail("line " + std::to_string(c.line) + ": the screenshot " + problem, 2);
+          return false;
+        }
         std::string err;
         if (!target_.screenshot(c.text, &err)) {
           error_ = "line " + std::to_string(c.line) + ": " + err;
@@ -202,6 +212,12 @@ bool Player::beforeFrame() {
   done_ = true;
   log_.event("end", "\"reason\":\"script\"");
   return false;
+}
+
+void Player::fail(const std::string& error, int exitCode) {
+  error_ = error;
+  exitCode_ = exitCode;
+  done_ = true;
 }
 
 void Player::stop(const std::string& reason) {
@@ -306,7 +322,7 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
 
   Player player(std::move(commands), target, log);
   player.setDefaultStart(start, level);
-  while (!player.done()) {
+  while (!player.done() && log.failure().empty()) {
     if (!player.beforeFrame()) break;
     target.beforeTick(1.0 / 60);
     host.tick();
@@ -314,6 +330,8 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
     player.afterFrame();
   }
   eng::setLogSink({});
+  if (!log.failure().empty() && player.exitCode() == 0)
+    player.fail("could not write the log: " + log.failure(), 1);
   r.exitCode = player.exitCode();
   r.error = player.error();
   r.log = log.lines();
@@ -321,9 +339,10 @@ Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* 
 }
 
 std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error) {
-  std::optional<std::string> text = eng::AssetPack::readFile(path);
+  std::string problem;
+  std::optional<std::string> text = plat::readRegularFile(path, &problem);
   if (!text) {
-    if (error) *error = "cannot read " + path;
+    if (error) *error = "the script " + problem;
     return std::nullopt;
   }
   ParseError perr;
@@ -334,20 +353,15 @@ std::optional<std::vector<Command>> readScript(const std::string& path, std::str
 
 Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out, eng::Size window,
                        const std::string& start, int level) {
-  std::error_code ec;
-  std::ifstream in;
-  // A folder opens as a stream that reads nothing: it is not taken for an empty script.
-  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
+  std::string problem;
+  std::optional<std::string> text = plat::readRegularFile(path, &problem);
+  if (!text) {
     Result r;
     r.exitCode = 2;
-    r.error = std::filesystem::is_directory(path, ec) ? "the script " + path + " is a folder"
-                                                      : "cannot read script " + path;
+    r.error = "the script " + problem;
     return r;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return runHeadless(ss.str(), target, out, window, start, level);
+  return runHeadless(*text, target, out, window, start, level);
 }
 
 }  // namespace replay

@@ -43,17 +43,22 @@ class Target {
   virtual void foreground() {}
 };
 
-/// Writes one JSON line per event.
+/// Writes one JSON line per event to `out` as it happens, or keeps the lines when there is no
+/// `out` (tests, the JNI and browser hosts, which hand the whole log back).
 class Log {
  public:
   explicit Log(std::ostream* out) : out_(out) {}
   /// `fields` is the inside of the object after "t" and "type", already JSON.
   void event(const std::string& type, const std::string& fields = "");
+  /// The lines kept (none when they went to `out`).
   const std::vector<std::string>& lines() const { return lines_; }
+  /// Why writing to `out` failed ("No space left on device"); "" while it has not.
+  const std::string& failure() const { return failure_; }
 
  private:
   std::ostream* out_;
   std::vector<std::string> lines_;
+  std::string failure_;
 };
 
 /// Plays commands frame by frame. Call beforeFrame() before each engine tick and afterFrame()
@@ -73,6 +78,8 @@ class Player {
   bool done() const { return done_; }
   /// Ends the run where it is (a real touch or key took over): a held finger is cancelled.
   void stop(const std::string& reason);
+  /// Ends the run as failed with `error` and `exitCode`.
+  void fail(const std::string& error, int exitCode);
   /// Where the scripted finger is (design points) and whether it touches the screen.
   eng::Vec2 finger() const { return last_; }
   bool fingerDown() const { return down_ || upNext_; }
@@ -101,10 +108,11 @@ class Player {
 struct Result {
   int exitCode = 0;
   std::string error;
-  std::vector<std::string> log;
+  std::vector<std::string> log;  // kept only when the run had no output stream
 };
 
-/// Parses and runs a script on the headless host (virtual clock), logging to `out` if given.
+/// Parses and runs a script on the headless host (virtual clock), logging to `out` if given; a
+/// log that cannot be written ends the run with exit code 1.
 /// `window` is the host screen in pixels; `start` and `level` open the game when the script
 /// itself has no `start` ("splash", "title", "levels" or "level" with its number).
 Result runHeadless(const std::string& scriptText, Target& target, std::ostream* out,
@@ -114,8 +122,8 @@ Result runHeadless(const std::string& scriptText, Target& target, std::ostream* 
 Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* out,
                    eng::Size window = {768, 1024}, const std::string& start = "splash",
                    int level = 0);
-/// Reads and parses the script file at `path`; on failure `error` says why ("cannot read PATH"
-/// or "PATH: line N: message").
+/// Reads and parses the script file at `path` (a regular file: a FIFO is refused at once); on
+/// failure `error` says why ("the script PATH: no such file", "PATH: line N: ...").
 std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error);
 /// Reads the file first; a file that cannot be read is an error (exit code 2).
 Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out,

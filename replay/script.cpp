@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <map>
-#include <sstream>
+
+#include "engine/core/number.h"
+#include "engine/core/utf8.h"
 
 namespace replay {
 
@@ -22,10 +23,9 @@ constexpr float kMaxCoordinate = 1e6f;
 
 // A number that a float holds; the range is checked before the conversion.
 bool toNumber(const std::string& s, float& out, bool* outOfRange = nullptr) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || std::isnan(v)) return false;
+  const std::optional<double> parsed = eng::parseNumber(s);
+  if (!parsed || std::isnan(*parsed)) return false;
+  const double v = *parsed;
   if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
     if (outOfRange) *outOfRange = true;
     return false;
@@ -34,11 +34,38 @@ bool toNumber(const std::string& s, float& out, bool* outOfRange = nullptr) {
   return true;
 }
 
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) out.push_back(w);
+  for (std::size_t i = 0; i < line.size();) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    const std::size_t from = i;
+    while (i < line.size() && !isBlank(line[i])) ++i;
+    if (i > from) out.push_back(line.substr(from, i - from));
+  }
   return out;
+}
+
+// The lines of `text`, ended by LF, CR LF or a lone CR.
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    out.push_back(text.substr(from, i - from));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    from = i + 1;
+  }
+  if (from < text.size()) out.push_back(text.substr(from));
+  return out;
+}
+
+// A word of the script as a message quotes it: cut short and escaped.
+std::string quoted(const std::string& word) {
+  return "'" + eng::printable(word) + "'";
 }
 
 }  // namespace
@@ -66,22 +93,20 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
   };
 
   std::vector<Command> out;
-  std::istringstream in(text);
-  std::string raw;
   int lineNo = 0;
-  while (std::getline(in, raw)) {
+  for (std::string& raw : lines(text)) {
     ++lineNo;
     if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
     auto w = words(raw);
     if (w.empty()) continue;
     auto it = table.find(w[0]);
-    if (it == table.end()) return fail(lineNo, "unknown command '" + w[0] + "'");
+    if (it == table.end()) return fail(lineNo, "unknown command " + quoted(w[0]));
     Command c{it->second.first, lineNo, {}, {}};
     int want = it->second.second;
     std::size_t nargs = w.size() - 1;
     if (want >= 0) {
       if (nargs != static_cast<std::size_t>(want)) {
-        return fail(lineNo, "'" + w[0] + "' takes " + std::to_string(want) + " number" +
+        return fail(lineNo, quoted(w[0]) + " takes " + std::to_string(want) + " number" +
                                 (want == 1 ? "" : "s") + ", got " + std::to_string(nargs));
       }
       for (std::size_t i = 1; i < w.size(); ++i) {
@@ -89,11 +114,11 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
         bool outOfRange = false;
         if (!toNumber(w[i], v, &outOfRange))
           return fail(lineNo,
-                      "'" + w[i] + (outOfRange ? "' is out of range" : "' is not a number"));
+                      quoted(w[i]) + (outOfRange ? " is out of range" : " is not a number"));
         c.numbers.push_back(v);
       }
     } else {
-      if (nargs == 0) return fail(lineNo, "'" + w[0] + "' needs an argument");
+      if (nargs == 0) return fail(lineNo, quoted(w[0]) + " needs an argument");
       c.text = w[1];
       if (c.kind == K::Seed) {
         // Read as an integer: a float would round seeds above 2^24.
@@ -122,8 +147,7 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
         // The rest of the line is the path (it may hold spaces).
         auto pos = raw.find(w[1], raw.find(w[0]) + w[0].size());
         c.text = raw.substr(pos);
-        while (!c.text.empty() && std::isspace(static_cast<unsigned char>(c.text.back())))
-          c.text.pop_back();
+        while (!c.text.empty() && isBlank(c.text.back())) c.text.pop_back();
       }
     }
     // The bounds keep every later conversion to an integer in range.
@@ -134,7 +158,7 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
       return fail(lineNo, "'wait' needs seconds from 0 to 86400");
     if ((c.kind == K::Down || c.kind == K::Move || c.kind == K::Tap) &&
         (std::fabs(c.numbers[0]) > kMaxCoordinate || std::fabs(c.numbers[1]) > kMaxCoordinate))
-      return fail(lineNo, "'" + w[0] + "' needs coordinates from -1000000 to 1000000");
+      return fail(lineNo, quoted(w[0]) + " needs coordinates from -1000000 to 1000000");
 
     out.push_back(std::move(c));
   }

@@ -6,17 +6,20 @@ pkgs=()
 for group in "$@"; do
   case "$group" in
     build) pkgs+=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+                  dpkg-dev lintian desktop-file-utils appstream  # the package and its checks
                   libsdl2-dev libmpg123-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
                   librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame fonts-liberation2 fonts-comic-neue
-                  openjdk-17-jdk-headless
+                  openjdk-17-jdk-headless locales time
                   imagemagick python3-pil pngquant) ;;
     window) pkgs+=(xvfb xauth xdotool) ;;  # xvfb-run needs xauth, only a recommend of xvfb
     fuzz) pkgs+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev) ;;
     lint) pkgs+=(git clang-format shellcheck) ;;
     bench) pkgs+=(bsdextrautils) ;;  # column, for the benchmark scripts' tables
     web)
-      # fonts-croscore and python3-fonttools: the bundles' font subset (make_site.js).
-      pkgs+=(emscripten chromium fonts-croscore python3-fonttools)
+      # fonts-croscore and python3-fonttools: the bundles' font subset (make_site.js); nginx
+      # checks the shipped host configuration (tests/e2e/nginx.sh).
+      pkgs+=(emscripten chromium fonts-croscore python3-fonttools nginx-light
+             libnginx-mod-http-brotli-static)
       # Node.js may come from elsewhere (with its own npm, which conflicts with Debian's).
       command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
       command -v npm >/dev/null 2>&1 || pkgs+=(npm) ;;

@@ -1,10 +1,13 @@
 #include "tools/frame_stats.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <iostream>
 
 #include "engine/assets/texture.h"
+#include "engine/core/number.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
@@ -33,6 +36,19 @@ bool FrameStats::open(const std::string& path) {
   return true;
 }
 
+bool FrameStats::close(const std::string& path) {
+  errno = 0;
+  out_.flush();
+  const int flushed = errno;
+  out_.close();
+  if (out_) return true;
+  std::cerr << "tinyclinic: could not write the stats file " << path
+            << (flushed || errno ? std::string(": ") + std::strerror(flushed ? flushed : errno)
+                                 : "")
+            << "\n";
+  return false;
+}
+
 void FrameStats::frame(const eng::Renderer& renderer, bool drew, double workSeconds) {
   const std::string scene = launch::runningSceneName();
   const eng::FrameCounters none;
@@ -43,12 +59,10 @@ void FrameStats::frame(const eng::Renderer& renderer, bool drew, double workSeco
   const std::size_t resident = renderer.residentTextureBytes();
   const double ms = workSeconds * 1000;
   const double cpuMs = (threadCpuSeconds() - cpuStart_) * 1000;
-  char t[32], work[64];
-  std::snprintf(t, sizeof t, "%.4f", eng::SceneManager::instance().time());
-  std::snprintf(work, sizeof work, "%.3f\t%.3f", ms, cpuMs);
-  out_ << ++frame_ << '\t' << t << '\t' << scene << '\t' << (drew ? 1 : 0) << '\t' << c.drawCalls
-       << '\t' << c.textureBinds << '\t' << resident << '\t' << uploaded << '\t'
-       << eng::TextureCache::instance().residentBytes() << '\t' << work << '\n';
+  out_ << ++frame_ << '\t' << eng::formatFixed(eng::SceneManager::instance().time(), 4) << '\t'
+       << scene << '\t' << (drew ? 1 : 0) << '\t' << c.drawCalls << '\t' << c.textureBinds << '\t'
+       << resident << '\t' << uploaded << '\t' << eng::TextureCache::instance().residentBytes()
+       << '\t' << eng::formatFixed(ms, 3) << '\t' << eng::formatFixed(cpuMs, 3) << '\n';
 
   if (visits_.empty() || visits_.back().scene != scene) {
     visits_.push_back({});
@@ -76,12 +90,12 @@ void FrameStats::summary(std::ostream& out) const {
     std::sort(calls.begin(), calls.end());
     const int median = calls.empty() ? 0 : calls[calls.size() / 2];
     const int worst = calls.empty() ? 0 : calls.back();
-    char line[256];
-    std::snprintf(line, sizeof line, "%s\t%d\t%d\t%d\t%d\t%.2f\t%.2f\t%.2f\t%.2f\t%.1f\n",
-                  v.scene.empty() ? "-" : v.scene.c_str(), v.frames, v.drawn, median, worst,
-                  v.entryMs, v.worstMs, v.entryCpuMs, v.worstCpuMs,
-                  static_cast<double>(v.peakTextureBytes) / 1e6);
-    out << line;
+    out << (v.scene.empty() ? "-" : v.scene) << '\t' << std::to_string(v.frames) << '\t'
+        << std::to_string(v.drawn) << '\t' << std::to_string(median) << '\t'
+        << std::to_string(worst);
+    for (double ms : {v.entryMs, v.worstMs, v.entryCpuMs, v.worstCpuMs})
+      out << '\t' << eng::formatFixed(ms, 2);
+    out << '\t' << eng::formatFixed(static_cast<double>(v.peakTextureBytes) / 1e6, 1) << '\n';
   }
 }
 

@@ -27,6 +27,9 @@ class FrameStats {
   /// drawn, the entry frame's and the worst frame's work in ms (wall clock, and the main
   /// thread's CPU time, which other processes on a busy machine do not inflate), peak texture MB.
   void summary(std::ostream& out) const;
+  /// Writes out what is left and closes the file; false, with a message naming `path` on stderr,
+  /// when any write failed (a full disk).
+  bool close(const std::string& path);
   /// Frames recorded that drew.
   std::uint64_t framesDrawn() const { return drawn_; }
 

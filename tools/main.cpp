@@ -12,10 +12,14 @@
 
 #include "engine/assets/preloader.h"
 #include "engine/core/random.h"
+#include "engine/core/utf8.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
 #include "platform/desktop/desktop_host.h"
+#include "platform/desktop/install_dirs.h"
 #include "platform/desktop/memory.h"
+#include "platform/headless/files.h"
+#include "platform/headless/headless_host.h"
 #include "replay/autoplay.h"
 #include "replay/game_target.h"
 #include "replay/live_autoplay.h"
@@ -23,8 +27,8 @@
 #include "tools/frame_stats.h"
 #include "tools/monkey.h"
 
-#ifndef TC_SOURCE_DIR
-#define TC_SOURCE_DIR "."
+#ifndef TC_VERSION
+#define TC_VERSION "unknown"
 #endif
 
 namespace {
@@ -32,6 +36,7 @@ namespace {
 const char* kUsage =
     "usage: tinyclinic [options]\n"
     "  (no options)        play the game in a window\n"
+    "  --version           print the version and exit\n"
     "  --headless          run on the virtual clock, no window (needs --script)\n"
     "  --script FILE       replay script (the grammar is in README.md)\n"
     "  --log FILE          write the JSON-lines log to FILE instead of stdout\n"
@@ -48,15 +53,14 @@ const char* kUsage =
     "  --monkey SEED       headless random play of every level (see tools/monkey.h); exit 1 on\n"
     "                      a problem. --monkey-rounds N (default 1), --monkey-levels 1,4,7\n";
 
-// Empty when `path` is an existing folder (`folder`) or a file that can be opened (otherwise).
+// Empty when `path` is an existing folder (`folder`) or a regular file that can be read.
 std::string pathProblem(const std::string& path, bool folder) {
+  std::string problem;
+  if (!folder) return plat::readRegularFile(path, &problem) ? std::string() : problem;
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status))
-    return path + ": no such " + (folder ? "folder" : "file");
-  if (folder && !std::filesystem::is_directory(status)) return path + " is not a folder";
-  if (!folder && std::filesystem::is_directory(status)) return path + " is a folder, not a file";
-  if (!folder && !std::ifstream(path)) return path + ": cannot be read";
+  if (ec || !std::filesystem::exists(status)) return path + ": no such folder";
+  if (!std::filesystem::is_directory(status)) return path + " is not a folder";
   return {};
 }
 
@@ -77,7 +81,9 @@ bool parseSize(const std::string& s, int& w, int& h) {
   long a = std::strtol(s.c_str(), &end, 10);
   if (end != s.c_str() + x) return false;
   long b = std::strtol(s.c_str() + x + 1, &end, 10);
-  if (*end || a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  if (*end || a < plat::kMinScreenSide || b < plat::kMinScreenSide || a > plat::kMaxScreenSide ||
+      b > plat::kMaxScreenSide)
+    return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
   return true;
@@ -109,9 +115,9 @@ bool parseMonkeyOption(const std::string& option, const std::string& v, replay::
   return true;
 }
 
-int runMonkey(replay::MonkeyOptions m, const std::string& assets) {
+int runMonkey(replay::MonkeyOptions m, const std::string& pack, const std::string& assets) {
+  m.pack = pack;
   m.assets = assets;
-  m.sourceRoot = TC_SOURCE_DIR;
   auto report = replay::runMonkey(m, &std::cout);
   std::cout << "monkey seed " << m.seed << ": " << report.runs << " runs, " << report.events
             << " random events, " << report.frames << " frames, " << report.sceneChanges
@@ -145,6 +151,9 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
+    } else if (a == "--version") {
+      std::cout << "tinyclinic " TC_VERSION "\n";
+      return 0;
     } else if (a == "--headless") {
       headless = true;
     } else if (a == "--autoplay") {
@@ -174,8 +183,12 @@ int main(int argc, char** argv) {
         return pathError("--script", problem);
     } else if (a == "--log") {
       if (!value(logPath)) return usageError("--log needs a file");
+      if (auto problem = plat::outputProblem(logPath); !problem.empty())
+        return pathError("--log", problem);
     } else if (a == "--stats") {
       if (!value(statsPath)) return usageError("--stats needs a file");
+      if (auto problem = plat::outputProblem(statsPath); !problem.empty())
+        return pathError("--stats", problem);
     } else if (a == "--monkey" || a == "--monkey-rounds" || a == "--monkey-levels") {
       if (!value(v) || !parseMonkeyOption(a, v, monkey))
         return usageError(a + " needs whole numbers (levels " + levels + ", separated by commas)");
@@ -195,22 +208,24 @@ int main(int argc, char** argv) {
         return usageError("--start takes splash, title, levels or level N");
       }
     } else {
-      return usageError("unknown option '" + a + "'");
+      return usageError("unknown option '" + eng::printable(a) + "'");
     }
   }
-  if (monkeyOn) return runMonkey(monkey, assets);
-  launch::setUpAssetRoots(assets);
+  // The pack installed beside the program, else the one built with it.
+  const std::string pack = launch::packDir(plat::installedPackDir());
+  if (monkeyOn) return runMonkey(monkey, pack, assets);
+  launch::setUpAssetRoots(assets, pack);
   if (seeded) eng::seedRandom(static_cast<std::uint32_t>(seed));
   replay::FrameStats stats;
   if (!statsPath.empty() && !stats.open(statsPath))
     return usageError("cannot write the stats file " + statsPath);
   const bool recording = !statsPath.empty();
 
-  // The whole game's moves come from the walkthroughs in the source tree.
+  // The whole game's moves come from the walkthroughs in the pack.
   std::optional<std::vector<replay::Command>> wholeGame;
   if (autoplay && script.empty()) {
     std::string err;
-    wholeGame = replay::wholeGame(TC_SOURCE_DIR, autoLevel, &err);
+    wholeGame = replay::wholeGame(pack, autoLevel, &err);
     if (!wholeGame) {
       std::cerr << "tinyclinic: " << err << "\n";
       return 2;
@@ -237,9 +252,16 @@ int main(int argc, char** argv) {
                  ? replay::runHeadless(std::move(*wholeGame), target, out, screen, start.what,
                                        start.level)
                  : replay::runHeadlessFile(script, target, out, screen, start.what, start.level);
-    if (!r.error.empty())
-      std::cerr << "tinyclinic: " << (wholeGame ? "autoplay" : script) << ": " << r.error << "\n";
+    if (!r.error.empty()) {
+      const std::string log = logPath.empty() ? "stdout" : logPath;
+      std::cerr << "tinyclinic: "
+                << (!out->good() ? "--log " + log
+                    : wholeGame  ? "autoplay"
+                                 : script)
+                << ": " << r.error << "\n";
+    }
     if (recording) stats.summary(std::cerr);
+    if (recording && !stats.close(statsPath) && r.exitCode == 0) return 1;
     return r.exitCode;
   }
 
@@ -247,7 +269,7 @@ int main(int argc, char** argv) {
       !std::getenv("SDL_VIDEODRIVER")) {
     std::cerr << "tinyclinic: no display to open a window on (DISPLAY is not set). Run headless\n"
                  "instead, e.g.\n"
-                 "  tinyclinic --headless --script tests/levels/leg_palm_walkthrough.tcs\n";
+                 "  tinyclinic --headless --autoplay --log out.jsonl\n";
     return 3;
   }
   eng::Size screen{static_cast<float>(winW ? winW : 576), static_cast<float>(winH ? winH : 768)};
@@ -326,9 +348,10 @@ int main(int argc, char** argv) {
   };
   int rc = plat::runDesktop(cfg);
   if (recording) stats.summary(std::cerr);
+  if (recording && !stats.close(statsPath) && rc == 0) rc = 1;
   if (rc == 3) {
     std::cerr << "tinyclinic: no display to open a window on. Run headless instead, e.g.\n"
-                 "  tinyclinic --headless --script tests/levels/leg_palm_walkthrough.tcs\n";
+                 "  tinyclinic --headless --autoplay --log out.jsonl\n";
   }
   return rc;
 }

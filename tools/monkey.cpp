@@ -108,7 +108,7 @@ class Monkey {
   Monkey(const MonkeyOptions& o, std::ostream* log) : o_(o), log_(log), rng_(o.seed) {}
 
   MonkeyReport run() {
-    launch::setUpAssetRoots(o_.assets);
+    launch::setUpAssetRoots(o_.assets, o_.pack);
     std::vector<int> levels = o_.levels;
     if (levels.empty())
       for (int level = 1; level <= kLevelCount; ++level) levels.push_back(level);
@@ -117,7 +117,7 @@ class Monkey {
       std::shuffle(order.begin(), order.end(), rng_);
       for (int level : order) {
         std::string script =
-            eng::AssetPack::readFile(o_.sourceRoot + "/" + walkthroughFile(level)).value_or("");
+            eng::AssetPack::readFile(o_.pack + "/" + walkthroughAsset(level)).value_or("");
         if (script.empty()) {
           report_.problems.push_back("no walkthrough for level " + std::to_string(level));
           continue;

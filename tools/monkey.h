@@ -14,8 +14,8 @@ struct MonkeyOptions {
   int rounds = 1;           // every level once per round
   int chaosEvents = 150;    // random events in each level's free run
   std::vector<int> levels;  // empty: every level
-  std::string sourceRoot;   // where the level walkthroughs are (walkthroughFile)
-  std::string assets;       // --assets folder in front of the built-in pack ("" for none)
+  std::string pack;         // the asset pack, with the level walkthroughs (walkthroughAsset)
+  std::string assets;       // --assets folder in front of the pack ("" for none)
 };
 
 struct MonkeyReport {

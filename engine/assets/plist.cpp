@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/assets/image.h"
+#include "engine/core/number.h"
 #include "engine/core/utf8.h"
 
 namespace eng {
@@ -29,11 +30,7 @@ std::string trimmed(const std::string& s) {
 std::optional<double> parseReal(const std::string& text) {
   std::string t = trimmed(text);
   if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  double d = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size()) return std::nullopt;
-  return d;
+  return parseNumber(t);
 }
 
 std::optional<long long> parseInteger(const std::string& text) {
@@ -360,13 +357,13 @@ class Reader {
       auto t = leafText(tag);
       if (!t) return std::nullopt;
       auto d = parseReal(*t);
-      if (!d) return fail("bad <real> \"" + *t + "\"");
+      if (!d) return fail("bad <real> \"" + printable(*t) + "\"");
       value.v = *d;
     } else if (n == "integer") {
       auto t = leafText(tag);
       if (!t) return std::nullopt;
       auto i = parseInteger(*t);
-      if (!i) return fail("bad <integer> \"" + *t + "\"");
+      if (!i) return fail("bad <integer> \"" + printable(*t) + "\"");
       value.v = *i;
     } else if (n == "data") {
       auto t = leafText(tag);

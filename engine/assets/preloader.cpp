@@ -177,7 +177,7 @@ void Preloader::run() {
     queue_.pop_front();
     if (!job) continue;  // dropped, or taken and done
     lock.unlock();
-    while (job->runStep()) {
+    while (!stopping_ && job->runStep()) {
     }
     lock.lock();
   }

@@ -3,6 +3,7 @@
 // group), and the pictures and atlas pages a scene asked for. The texture cache takes them.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -90,7 +91,8 @@ class Preloader {
   std::unordered_map<std::string, std::vector<std::string>> members_;
   std::string currentGroup_;
   std::vector<std::string> roots_;  // the asset roots groups and paths were resolved against
-  bool groupsLoaded_ = false, stopping_ = false;
+  bool groupsLoaded_ = false;
+  std::atomic<bool> stopping_{false};  // set at exit: workers leave the job in hand
   std::vector<std::thread> workers_;
 };
 

@@ -87,6 +87,24 @@ jstring javaString(JNIEnv* env, const std::string& text) {
                         static_cast<jsize>(units.size()));
 }
 
+void throwJava(JNIEnv* env, const char* type, const std::string& message) {
+  if (env->ExceptionCheck()) return;
+  // ThrowNew would take the text as modified UTF-8: made from UTF-16 it arrives unchanged.
+  jclass cls = env->FindClass(type);
+  if (!cls) return;  // FindClass's own exception is pending
+  jmethodID init = env->GetMethodID(cls, "<init>", "(Ljava/lang/String;)V");
+  jstring text = init ? javaString(env, message) : nullptr;
+  if (text) {
+    auto thrown = static_cast<jthrowable>(env->NewObject(cls, init, text));
+    if (thrown) {
+      env->Throw(thrown);
+      env->DeleteLocalRef(thrown);
+    }
+    env->DeleteLocalRef(text);
+  }
+  env->DeleteLocalRef(cls);
+}
+
 JNIEnv* JniBackend::env() {
   void* found = nullptr;
   jint status = vm_->GetEnv(&found, JNI_VERSION_1_6);

@@ -4,10 +4,13 @@
 
 #include <jni.h>
 
+#include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/bridge/backend.h"
@@ -39,5 +42,26 @@ void useJni(JavaVM* vm);
 std::string utf8(JNIEnv* env, jstring text);
 /// A new Java string from UTF-8 (a byte that starts no valid sequence gives U+FFFD).
 jstring javaString(JNIEnv* env, const std::string& text);
+
+/// Throws a new Java exception of class `type` ("java/lang/IllegalArgumentException") with
+/// `message` (UTF-8) as its text, unless one is pending already.
+void throwJava(JNIEnv* env, const char* type, const std::string& message);
+
+/// Runs a native method's body so that no C++ exception crosses into the JVM: one that escapes
+/// is thrown in Java instead (std::bad_alloc as OutOfMemoryError, the rest as
+/// IllegalStateException), and the method returns R{} (null, 0).
+template <class Body>
+auto guardedCall(JNIEnv* env, Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    throwJava(env, "java/lang/OutOfMemoryError", "the game ran out of memory");
+  } catch (const std::exception& e) {
+    throwJava(env, "java/lang/IllegalStateException", std::string("the game failed: ") + e.what());
+  } catch (...) {
+    throwJava(env, "java/lang/IllegalStateException", "the game failed");
+  }
+  if constexpr (!std::is_void_v<decltype(body())>) return decltype(body()){};
+}
 
 }  // namespace eng::bridge

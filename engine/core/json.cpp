@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/number.h"
+
 namespace eng {
 
 std::string jsonString(const std::string& s) {
@@ -39,9 +41,7 @@ std::string jsonString(const std::string& s) {
 
 std::string jsonNumber(double v) {
   if (std::fabs(v) < 5e-7) v = 0;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
+  return formatGeneral(v, 6);
 }
 
 }  // namespace eng

@@ -70,4 +70,33 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
   return out;
 }
 
+std::string printable(const std::string& text, std::size_t most) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t shown = 0, i = 0;
+  for (; i < text.size() && shown < most; ++shown) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // The length of a valid sequence starting here, or 0.
+    std::size_t n = 0;
+    if (c >= 0x20 && c < 0x7F) {
+      n = 1;
+    } else if (c >= 0x80) {
+      const std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      const std::vector<char32_t> cp = decodeUtf8(text.substr(i, want));
+      if (cp.size() == 1 && (cp[0] != 0xFFFD || text.compare(i, 3, "\xEF\xBF\xBD") == 0)) n = want;
+    }
+    if (n) {
+      out.append(text, i, n);
+      i += n;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    }
+  }
+  if (i < text.size()) out += "...";
+  return out;
+}
+
 }  // namespace eng

@@ -89,6 +89,8 @@ class SceneManager {
   }
   /// The groups the held scene change waits for; empty while none is held.
   const std::vector<std::string>& heldGroups() const { return held_.groups; }
+  /// Drops the held scene change: the running scene goes on and takes touches again.
+  void cancelHeldChange() { held_ = {}; }
 
   /// Actions and timers stop; input and drawing go on.
   void pause() { paused_ = true; }

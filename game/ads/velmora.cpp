@@ -9,8 +9,8 @@
 
 #include "engine/actions/action.h"
 #include "engine/bridge/backend.h"
+#include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
-#include "game/app/globals.h"
 
 VelmoraRewardListener* velmoraRewardListener = nullptr;
 
@@ -35,6 +35,24 @@ int toInt(float v) {
   if (v >= kMax) return std::numeric_limits<int>::max();
   if (v <= -kMax) return std::numeric_limits<int>::min();
   return static_cast<int>(v);
+}
+
+// A banner the SDK reports taller than a quarter of the screen is taken as that quarter, with
+// a warning when the height it reports changes: at the full height the squashed scene is gone.
+int saneBannerHeight(int height) {
+  constexpr float kMaxShare = 0.25f;
+  static int last = 0;
+  const bool changed = height != last;
+  last = height;
+  const int most = static_cast<int>(Device_Resosultion_Height * kMaxShare);
+  if (Device_Resosultion_Height <= 0 || height <= most) return height;
+  if (changed) {
+    eng::logWarning("the ad SDK reports a banner " + std::to_string(height) +
+                    " px high on a screen of " +
+                    std::to_string(static_cast<int>(Device_Resosultion_Height)) +
+                    " px: it is taken as " + std::to_string(most));
+  }
+  return most;
 }
 
 }  // namespace
@@ -69,7 +87,7 @@ int Velmora::getBannerHeight() {
   std::istringstream in(*text);
   int height = 0;
   if (!(in >> height)) return 0;
-  return height;
+  return saneBannerHeight(height);
 }
 
 void Velmora::showBannerAdsBottom() {
@@ -117,36 +135,6 @@ void Velmora::setVelmoraRewardListener(VelmoraRewardListener* listener) {
 
 void Velmora::removeVelmoraRewardListener() {
   velmoraRewardListener = nullptr;
-}
-
-void showIconAdBelowBanner(float X, float Y, int bannerHeight, float scaleX, float scaleY) {
-  // The native icon drops by the same fraction as the banner squash lowers the layer; the
-  // product is taken in whole pixels times whole points.
-  float product =
-      static_cast<float>(static_cast<long long>(bannerHeight) * static_cast<long long>(Y));
-  float lowered = Device_Resosultion_Height > 0 ? product / Device_Resosultion_Height : 0;
-  Velmora::showIconAd(X * scaleX, scaleY * (Y - lowered), 100, 100);
-}
-
-eng::Sprite* placeIconAd(eng::Node* scene, float X, float Y) {
-  eng::Sprite* frame = nullptr;
-  if (!Velmora::isIconADLoaded() || Velmora::getBannerHeight() < 21) {
-    Velmora::hideIconAd();
-  } else {
-    LayoutFactors f = layoutFactors();
-    frame = eng::Sprite::create("Ad_Icon.png");
-    frame->setName("iconAd");
-    frame->setPosition(X * f.x, (Y - 10) * f.y);
-    frame->setScale(f.uniform);
-    scene->addChild(frame, 20);
-    frame->runAction(eng::act::repeatForever(eng::act::sequence(
-        {eng::act::scaleTo(0.5f, 1.1f * f.uniform), eng::act::scaleTo(0.5f, f.uniform)})));
-
-    showIconAdBelowBanner(X, Y, Velmora::getBannerHeight(), f.x, f.y);
-  }
-  StoreiconadX = X;
-  StoreiconadY = Y;
-  return frame;
 }
 
 extern "C" {

@@ -1,5 +1,5 @@
 // The ad bridge: each operation calls one static method of the SDK's bridge class through the
-// static-method facility, plus the icon-ad placement scenes run and the rewarded-ad callbacks.
+// static-method facility, and the rewarded-ad callbacks. The icon ad scenes place is play/icon_ad.
 #pragma once
 
 #include "engine/scene/node.h"
@@ -69,16 +69,6 @@ class Velmora {
   /// Clears the current listener.
   static void removeVelmoraRewardListener();
 };
-
-/// The icon ad of a scene at design point (X, Y), e.g. (85, 107): shows the native icon and a
-/// pulsing "Ad_Icon.png" frame on `scene` (returned, named "iconAd"), or hides it (null).
-/// Records (X, Y) in StoreiconadX / StoreiconadY either way.
-eng::Sprite* placeIconAd(eng::Node* scene, float X, float Y);
-
-/// Shows the native icon ad (100 x 100 points) for the ad point (X, Y) of a scene whose layer a
-/// banner of `bannerHeight` pixels squashes: y drops by bannerHeight * Y over the device height
-/// (not at all before launch has read the screen). `scaleX`, `scaleY`: the layout factors (1).
-void showIconAdBelowBanner(float X, float Y, int bannerHeight, float scaleX, float scaleY);
 
 extern "C" {
 /// Rewarded-ad callbacks the SDK calls (JNI-shaped; the arguments are unused).

@@ -91,11 +91,15 @@ std::optional<AdMode> playerAdModeNamed(std::string_view name) {
   return mode;
 }
 
-void setUpAssetRoots(const std::string& extraRoot) {
-  auto& pack = eng::AssetPack::instance();
-  pack.clearRoots();
-  pack.addRoot(TC_PACK_DIR);
-  if (!extraRoot.empty()) pack.addRootFront(extraRoot);
+std::string packDir(const std::string& installed) {
+  return installed.empty() ? TC_PACK_DIR : installed;
+}
+
+void setUpAssetRoots(const std::string& extraRoot, const std::string& pack) {
+  auto& assets = eng::AssetPack::instance();
+  assets.clearRoots();
+  assets.addRoot(pack);
+  if (!extraRoot.empty()) assets.addRootFront(extraRoot);
 }
 
 bool createGame() {

@@ -35,8 +35,11 @@ std::optional<AdMode> adModeNamed(std::string_view name);
 /// stand-in is the scripts').
 std::optional<AdMode> playerAdModeNamed(std::string_view name);
 
-/// The pack built with the program, then `extraRoot` (the --assets folder, "" for none) in front.
-void setUpAssetRoots(const std::string& extraRoot);
+/// The asset pack's folder: `installed` (a pack a host found beside the program) unless it is
+/// empty, else the pack built with the program.
+std::string packDir(const std::string& installed = "");
+/// The pack in `pack`, then `extraRoot` (the --assets folder, "" for none) in front.
+void setUpAssetRoots(const std::string& extraRoot, const std::string& pack = packDir());
 
 /// Creates the application through the entry hook and has it set its render-context attributes
 /// (a window host makes its surface after this). False when no application came of it.

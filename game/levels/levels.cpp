@@ -1,5 +1,7 @@
 #include "game/levels/levels.h"
 
+#include <iterator>
+
 #include "engine/core/format.h"
 #include "engine/scene/scene_manager.h"
 #include "game/levels/arm_doctor/arm_doctor_level_play.h"
@@ -15,7 +17,7 @@ namespace {
 using SceneFactory = eng::Scene* (*)();
 
 // The first scene of each level, level 1 first.
-constexpr SceneFactory kFirstScenes[kLevelCount] = {
+constexpr SceneFactory kFirstScenes[] = {
     &LegPalmDoctorPlay::createScene,     // 1 leg palm
     &LegNailDoctorPlay::createScene,     // 2 leg nail
     &FootSurgeryLevelPlay::createScene,  // 3 foot surgery
@@ -24,6 +26,7 @@ constexpr SceneFactory kFirstScenes[kLevelCount] = {
     &HandDoctorBackPlay::createScene,    // 6 hand doctor
     &KneeSurgeryCharView1::createScene,  // 7 knee surgery
 };
+static_assert(std::size(kFirstScenes) == kLevelCount, "a level in the table is one in kLevelCount");
 
 }  // namespace
 

@@ -11,6 +11,11 @@
 /// How many levels the game has; level numbers run from 1 to kLevelCount.
 constexpr int kLevelCount = 7;
 
+/// The level is the table's last (the game ends with it).
+constexpr bool isLastLevel(int level) {
+  return level == kLevelCount;
+}
+
 /// The first scene of level 1..kLevelCount (1 leg palm .. 7 knee surgery); null for numbers
 /// outside that range.
 eng::Scene* createLevelScene(int level);

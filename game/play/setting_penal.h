@@ -43,10 +43,10 @@ class setting_penal : public eng::Layer {
   void PlaySound(const std::string& name, bool loop);
   /// Timed sound: plays once unless one is still busy; stopSound runs after `seconds`.
   void PlaySound(const std::string& name, float seconds);
-  /// The timed sound for a double duration (1.0 or 1.5 s), so that literals pick it.
-  void PlaySound(const std::string& name, double seconds) {
-    PlaySound(name, static_cast<float>(seconds));
-  }
+  /// The second argument is a bool (loop) or a float (seconds), nothing that converts to either:
+  /// `PlaySound(name, 1)` or `PlaySound(name, 1.0)` does not build.
+  template <class T>
+  void PlaySound(const std::string& name, T) = delete;
   /// Stops the sound in soundId and clears soundBusy.
   void stopSound();
   /// Stops every effect and clears soundBusy.

@@ -6,8 +6,8 @@
 #include "engine/assets/texture.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/scene_manager.h"
-#include "game/ads/velmora.h"
 #include "game/app/globals.h"
+#include "game/play/icon_ad.h"
 
 namespace {
 eng::EventDispatcher& dispatcher() {
@@ -35,6 +35,7 @@ bool TreatmentLevel::initLevel(const Config& config) {
   layoutScaleY = f.y;
   layoutScale = f.uniform;
   if (config.levelNumber != 0) whichLevel = config.levelNumber;
+  lastLevel = config.last;
   // The level's pictures, shared ones included, come from its own atlas pages.
   std::string pages = "level" + std::to_string(whichLevel);
   if (config.scene) pages += std::string("-") + config.scene;
@@ -160,8 +161,8 @@ void TreatmentLevel::celebrate(eng::Node* at, float delay, bool level) {
   effects->showParticle(at->getPosition(), level, delay);
 }
 
-void TreatmentLevel::nextStep(int n, float delay) {
-  step = n;
+void TreatmentLevel::completeStep(float delay) {
+  step = followingStep();
   scheduleOnce([this](float) { PlayFunc(); }, "PlayFunc", delay);
 }
 
@@ -246,7 +247,8 @@ void TreatmentLevel::spinDrill(eng::Sprite* drill) {
 }
 
 bool TreatmentLevel::burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks,
-                                   eng::Sprite* const* targets, int count, int burn, float volume) {
+                                   eng::Sprite* const* targets, int count, int burn,
+                                   float soundSeconds) {
   using namespace eng::act;
   aimLaser(p, laser, sparks);
   placeProbe(p, kLaserBeam);
@@ -260,7 +262,7 @@ bool TreatmentLevel::burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::Particl
     if (touches(tipProbe, targets[k]) && o != 0) {
       targets[k]->setOpacity(o - burn);
       gamePanel->setprogressbar(percentDone(opacityLeft(), 255 * count));
-      gamePanel->PlaySound("laser_sound.mp3", volume);
+      gamePanel->PlaySound("laser_sound.mp3", soundSeconds);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }

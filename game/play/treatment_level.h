@@ -1,10 +1,12 @@
 // The skeleton every level scene shares: the creation sequence with the panel, effects and hint
 // layers, the step counter, and the terms the steps are written in (pick, reset the bar,
-// celebrate, next step, the tip probe). A level states its pictures as a table of rows.
+// celebrate, complete the step, the tip probe). A level states its pictures as a table of rows
+// and, through StepLevel, its steps as a table whose order is the order of play.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <span>
 #include <string>
@@ -37,14 +39,27 @@ class TreatmentLevel : public eng::Layer {
     float barY = 950;                             // where the bar slides in (layer units)
     bool hint = true;                             // HintFunc after the pick; false: every hint goes
     // The hint (see showHint).
-    eng::Sprite* Level::*pressOn = nullptr;    // the hand presses on it
-    eng::Sprite* Level::*slideTo = nullptr;    // the hand slides the tool onto it
-    eng::Sprite* Level::*arrowOn = nullptr;    // one arrow on it
-    void (Level::*arrows)() = nullptr;         // the arrows on the target, instead of `arrowOn`
-    void (Level::*idleArrows)() = nullptr;     // other arrows while no tool is held
-    void (Level::*drag)(eng::Vec2) = nullptr;  // the held tool's effect, once per move
-    void (Level::*work)() = nullptr;           // the effect where the level has moved the tool to
-    void (Level::*tap)(eng::Vec2) = nullptr;   // the step is worked by tapping on the body
+    eng::Sprite* Level::*pressOn = nullptr;      // the hand presses on it
+    eng::Sprite* Level::*slideTo = nullptr;      // the hand slides the tool onto it
+    eng::Sprite* Level::*arrowOn = nullptr;      // one arrow on it
+    void (Level::*arrows)() = nullptr;           // the arrows on the target, instead of `arrowOn`
+    void (Level::*idleArrows)() = nullptr;       // other arrows while no tool is held
+    void (Level::*drag)(eng::Vec2) = nullptr;    // the held tool's effect, once per move
+    void (Level::*work)() = nullptr;             // the effect where the level has moved the tool to
+    void (Level::*tap)(eng::Vec2) = nullptr;     // the step is worked by tapping on the body
+    void (Level::*onPick)(eng::Vec2) = nullptr;  // after the pick, before its hint
+    eng::Sprite* (Level::*held)() const = nullptr;  // the held tool, when it is not `tool`
+    bool stopOnRelease = false;  // a release stops what the held tool runs (a spin, a stitch)
+    void (Level::*onRelease)() = nullptr;  // at a release, before the way home
+    void (Level::*drop)() = nullptr;       // a release does this instead of the way home
+    bool probe = false;     // a move places tipProbe at `probeOffset` from the finger
+    eng::Vec2 probeOffset;  // (with `work`; layer units)
+    bool unused = false;    // a number the level leaves out: completeStep passes over it
+    // Bringing the step in (PlayFunc).
+    void (Level::*prepare)() = nullptr;  // first: the level's own preparations
+    bool present = true;                 // then the tool pops in
+    float hintAfter = -1;  // then HintFunc after this many s; < 0: Level::kHintAfterTool once a
+                           // tool came in, else at once
   };
 
   /// Layout factors read at creation (1 under the exact-fit design resolution).
@@ -59,6 +74,8 @@ class TreatmentLevel : public eng::Layer {
   eng::Sprite* background = nullptr;
   /// The hidden hit probe some steps test instead of the tool.
   eng::Sprite* tipProbe = nullptr;
+  /// The level is the last of the level table (Config::last).
+  bool lastLevel = false;
   /// The current treatment step, 1 from creation on.
   int step = 0;
   /// The current tool follows the finger.
@@ -105,6 +122,7 @@ class TreatmentLevel : public eng::Layer {
     float firstPlayDelay = 1.0f;       // seconds before the first PlayFunc
     const char* scene = nullptr;       // the scene's name in the picture table, when the level
                                        // has several (its atlas pages may be its own)
+    bool last = false;                 // the level table's last: done, it shows no next button
   };
 
   /// The creation sequence: banner refresh, keys, layout factors, whichLevel, panel, icon ad,
@@ -205,22 +223,12 @@ class TreatmentLevel : public eng::Layer {
     static constexpr StepRow<Level> kNone{};
     return s >= 1 && s < static_cast<int>(N) ? rows[s] : kNone;
   }
-  /// Touch began: the step's tap, else nothing (the level picks the tool itself).
+  /// Touch began: the step's tap; false when the row has none.
   template <class Level>
   bool tapStep(const StepRow<Level>& row, eng::Vec2 p) {
     if (!row.tap) return false;
     (static_cast<Level*>(this)->*row.tap)(p);
     return true;
-  }
-  /// Touch moved: the held tool's effect.
-  template <class Level>
-  void dragStep(const StepRow<Level>& row, eng::Vec2 p) {
-    if (toolHeld && row.drag) (static_cast<Level*>(this)->*row.drag)(p);
-  }
-  /// Touch moved, once the level has moved the tool: the row's `work`.
-  template <class Level>
-  void workStep(const StepRow<Level>& row) {
-    if (row.work) (static_cast<Level*>(this)->*row.work)();
   }
   /// The tool pops in: 0 s delay, then scale to 1.0 in 1 s eased back-out.
   void presentTool(eng::Sprite* tool);
@@ -232,10 +240,18 @@ class TreatmentLevel : public eng::Layer {
   void putBarAway();
   /// A star burst at `at`'s position after `delay` s (the level sparkle if `level`).
   void celebrate(eng::Node* at, float delay, bool level = false);
-  /// step = n and PlayFunc once after `delay` s.
-  void nextStep(int n, float delay);
+  /// The step is done: step = the one after it, and PlayFunc once after `delay` s.
+  void completeStep(float delay);
+  /// step = the one after it, without PlayFunc.
+  void advanceStep() { step = followingStep(); }
+  /// The step after the current one.
+  virtual int followingStep() const { return step + 1; }
   /// HintFunc once after `delay` s.
   void scheduleHint(float delay);
+  /// The panel's next button comes in, unless this is the game's last level.
+  void showNextButton() {
+    if (!lastLevel) gamePanel->ShowNextButton();
+  }
   /// The hand presses on a node's position / slides from a node's position to `to`.
   void pressOn(const eng::Node* n) { hints->pressHint(0, n->getPosition()); }
   void slideOnto(const eng::Node* from, eng::Vec2 to) {
@@ -273,11 +289,12 @@ class TreatmentLevel : public eng::Layer {
   static void spinDrill(eng::Sprite* drill);
   /// One move of the laser over targets 1..count (each from opacity 255): the laser below the
   /// finger, the probe and the sparks on the beam; a target under the beam loses `burn` of its
-  /// opacity with the laser sound at `volume` and the bar follows; a burnt one loses its arrow.
-  /// Once all are gone: the laser flies home, takes its tray picture and shrinks away, the bar
-  /// goes, and the call returns true.
+  /// opacity with the laser sound (a timed sound of `soundSeconds`) and the bar follows; a burnt
+  /// one loses its arrow. Once all are gone: the laser flies home, takes its tray picture and
+  /// shrinks away, the bar goes, and the call returns true.
   bool burnWithLaser(eng::Vec2 p, eng::Sprite* laser, eng::ParticleSystem* sparks,
-                     eng::Sprite* const* targets, int count, int burn = 3, float volume = 1.5f);
+                     eng::Sprite* const* targets, int count, int burn = 3,
+                     float soundSeconds = 1.5f);
   /// tipProbe at the touch point plus `offset` (layer units, not scaled).
   void placeProbe(eng::Vec2 touch, eng::Vec2 offset);
   /// Makes tipProbe: "ArmDoctor_Screw_Attatched.png" at `design`, z 10, hidden; scale < 0 means
@@ -286,4 +303,98 @@ class TreatmentLevel : public eng::Layer {
   /// Release: toolHeld = false, drop sound, [delay 0, move to toolHome in 0.5 s, atHome],
   /// HintFunc after 0.5 s.
   void sendHome(eng::Sprite* tool, std::function<void()> atHome = {});
+};
+
+/// A level whose steps are the rows of its table `Level::kSteps`: row 0 is none, the last row is
+/// the done step, and the steps follow each other in the order of the rows. The hints and the
+/// touch handlers are the rows'; a level declares a handler or hook of its own only where it
+/// differs (the hooks are found on `Level` first: `pickTool`, `mayPick`).
+template <class Level>
+class StepLevel : public TreatmentLevel {
+ public:
+  /// The row's `prepare`, its tool popping in unless `present` is false (none on the done step),
+  /// and the hint after `hintAfter`.
+  void PlayFunc() override {
+    if (step < 1 || step > doneStep()) return;
+    const StepRow<Level>& r = Level::kSteps[step];
+    if (r.prepare) (level().*r.prepare)();
+    eng::Sprite* tool = r.present && step < doneStep() ? toolOfStep(step) : nullptr;
+    if (tool) presentTool(tool);
+    scheduleHint(r.hintAfter >= 0 ? r.hintAfter : tool ? Level::kHintAfterTool : 0);
+  }
+  void HintFunc() override { showHint(row()); }
+
+ protected:
+  /// Seconds from a tool popping in to its hint (a level may hide it with its own).
+  static constexpr float kHintAfterTool = 1.0f;
+  /// The done step: the table's last row.
+  static constexpr int doneStep() { return static_cast<int>(std::size(Level::kSteps)) - 1; }
+  /// The current step's row (an empty row outside the table).
+  const StepRow<Level>& row() const { return rowOf(Level::kSteps, step); }
+  eng::Sprite* toolOfStep(int s) const { return toolOf(Level::kSteps, s); }
+  int followingStep() const override {
+    int n = step + 1;
+    while (n < doneStep() && Level::kSteps[n].unused) ++n;
+    return n;
+  }
+
+  /// Touch began: the step's tap, else the pick of its tool.
+  void onTouchBegan(eng::Vec2 p) override {
+    if (!tapStep(row(), p)) level().pickTool(p);
+  }
+  /// Touch moved: the held tool's `drag`; or, for a `work` row, the tool follows the finger, the
+  /// probe is placed and the row works.
+  void onTouchMoved(eng::Vec2 p) override {
+    if (!toolHeld) return;
+    const StepRow<Level>& r = row();
+    if (r.drag) {
+      (level().*r.drag)(p);
+      return;
+    }
+    if (!r.work) return;
+    eng::Sprite* tool = level().heldTool();
+    if (!tool) return;
+    tool->setPosition(p);
+    if (r.probe) placeProbe(p, r.probeOffset);
+    (level().*r.work)();
+  }
+  /// Touch ended: the held tool goes home as its row says.
+  void onTouchEnded(eng::Vec2) override {
+    if (!toolHeld) return;
+    const StepRow<Level>& r = row();
+    if (r.drop) {
+      (level().*r.drop)();
+      return;
+    }
+    eng::Sprite* tool = level().heldTool();
+    if (!tool) {
+      toolHeld = false;
+      return;
+    }
+    if (r.onRelease) (level().*r.onRelease)();
+    if (r.stopOnRelease) tool->stopAllActions();
+    sendHome(tool, r);
+  }
+
+  // Hooks a level may hide with its own.
+  /// The pick of the current step's tool.
+  void pickTool(eng::Vec2 p) {
+    eng::Sprite* tool = toolOfStep(step);
+    if (!canPick(tool, p) || !level().mayPick(tool)) return;
+    const StepRow<Level>& r = Level::kSteps[step];
+    takeUp(tool, r);
+    if (r.onPick) (level().*r.onPick)(p);
+    hintAfterPick(r.hint);
+  }
+  /// The tool the finger holds: the row's `held`, else its tool.
+  eng::Sprite* heldTool() const {
+    const StepRow<Level>& r = row();
+    return r.held ? (level().*r.held)() : toolOfStep(step);
+  }
+  /// A pickable tool may be picked up now.
+  bool mayPick(const eng::Sprite*) const { return true; }
+
+ private:
+  Level& level() { return *static_cast<Level*>(this); }
+  const Level& level() const { return *static_cast<const Level*>(this); }
 };

@@ -8,6 +8,7 @@
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
 #include "game/levels/levels.h"
+#include "game/play/icon_ad.h"
 #include "game/screens/main_screen.h"
 
 namespace {

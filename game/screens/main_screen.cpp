@@ -6,6 +6,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
+#include "game/play/icon_ad.h"
 #include "game/screens/level_screen.h"
 
 namespace {

@@ -11,6 +11,10 @@
 
 namespace plat {
 
+/// The screen sides a headless run takes, in pixels (the command line's --window, the JNI host's
+/// play); a screenshot of the largest screen is 256 MB of pixels.
+constexpr int kMinScreenSide = 16, kMaxScreenSide = 8192;
+
 /// One thing the game asked the audio engine to do.
 struct AudioEvent {
   enum class Kind {

@@ -3,26 +3,44 @@
 // points (game/ads) and the natives of tinyclinic.host.HeadlessGame.
 #include <jni.h>
 
+#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "engine/bridge/jni_backend.h"
 #include "game/launch/launch.h"
+#include "platform/headless/headless_host.h"
 #include "replay/game_target.h"
 #include "replay/replay.h"
 
-extern "C" {
+namespace {
 
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-  eng::bridge::useJni(vm);
-  return JNI_VERSION_1_6;
-}
+// Set on the thread a game runs on: the ad SDK's methods are called there, and one of them
+// calling play again would wait for itself.
+thread_local bool playing = false;
 
-JNIEXPORT jstring JNICALL Java_tinyclinic_host_HeadlessGame_play(JNIEnv* env, jclass,
-                                                                 jstring script, jint widthPx,
-                                                                 jint heightPx,
-                                                                 jboolean ownThread) {
+struct Playing {
+  Playing() { playing = true; }
+  ~Playing() { playing = false; }
+};
+
+jstring play(JNIEnv* env, jstring script, jint widthPx, jint heightPx, bool ownThread) {
+  using eng::bridge::throwJava;
+  if (playing) {
+    throwJava(env, "java/lang/IllegalStateException",
+              "HeadlessGame.play was called while this thread plays a game (from an ad SDK "
+              "method?): one game at a time");
+    return nullptr;
+  }
+  if (widthPx < plat::kMinScreenSide || widthPx > plat::kMaxScreenSide ||
+      heightPx < plat::kMinScreenSide || heightPx > plat::kMaxScreenSide) {
+    throwJava(env, "java/lang/IllegalArgumentException",
+              "the screen must be " + std::to_string(plat::kMinScreenSide) + " to " +
+                  std::to_string(plat::kMaxScreenSide) + " pixels each way, not " +
+                  std::to_string(widthPx) + " x " + std::to_string(heightPx));
+    return nullptr;
+  }
   std::string text = eng::bridge::utf8(env, script);
   eng::Size screen{static_cast<float>(widthPx), static_cast<float>(heightPx)};
   replay::Result result;
@@ -30,23 +48,53 @@ JNIEXPORT jstring JNICALL Java_tinyclinic_host_HeadlessGame_play(JNIEnv* env, jc
   static std::mutex oneGame;
   std::lock_guard<std::mutex> lock(oneGame);
   auto run = [&] {
+    Playing mark;
     launch::setUpAssetRoots("");
     replay::GameTarget target(screen);
     result = replay::runHeadless(text, target, nullptr, screen);
   };
   if (ownThread) {
-    std::thread(run).join();
+    // What the game thread throws is thrown again here, where it becomes a Java exception.
+    std::exception_ptr failed;
+    std::thread([&] {
+      try {
+        run();
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    }).join();
+    if (failed) std::rethrow_exception(failed);
   } else {
     run();
   }
   if (result.exitCode != 0) {
-    jclass type = env->FindClass("java/lang/IllegalArgumentException");
-    if (type) env->ThrowNew(type, result.error.c_str());
+    throwJava(env, "java/lang/IllegalArgumentException", result.error);
     return nullptr;
   }
   std::string log;
   for (const std::string& line : result.log) log += line + '\n';
   return eng::bridge::javaString(env, log);
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+  try {
+    eng::bridge::useJni(vm);
+  } catch (...) {
+    return JNI_ERR;
+  }
+  return JNI_VERSION_1_6;
+}
+
+JNIEXPORT jstring JNICALL Java_tinyclinic_host_HeadlessGame_play(JNIEnv* env, jclass,
+                                                                 jstring script, jint widthPx,
+                                                                 jint heightPx,
+                                                                 jboolean ownThread) {
+  return eng::bridge::guardedCall(
+      env, [&] { return play(env, script, widthPx, heightPx, ownThread == JNI_TRUE); });
 }
 
 }  // extern "C"

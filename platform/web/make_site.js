@@ -8,7 +8,7 @@
 // for the bars around the game (backdrops.json), and the splash bundle carries only its own
 // pages' rows of the atlas table, the shell bundle the whole table.
 //
-//   node make_site.js --program DIR --pack DIR --site DIR --out DIR
+//   node make_site.js --program DIR --pack DIR --site DIR --out DIR [--icon SVG]
 //
 // The program and the bundles are named by their content (tinyclinic.0123456789.wasm,
 // level1.0123456789.pack): a page of one build can never load a file of another, and a file a
@@ -17,6 +17,8 @@
 // Bundle format (little endian): "TCPK", u32 version (1), u32 index length, the index as UTF-8
 // JSON [[name, offset, size], ...] with offsets counted from the end of the index, then the files'
 // bytes one after another.
+//
+// Also --version V (written into build.json) and --notices FILE (served as notices.txt).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -28,6 +30,7 @@ function args() {
   const out = {};
   const a = process.argv.slice(2);
   for (let i = 0; i + 1 < a.length; i += 2) out[a[i].replace(/^--/, '')] = a[i + 1];
+  out.icon = out.icon || path.join(__dirname, '../../assets/icon/tinyclinic.svg');
   for (const k of ['program', 'pack', 'site', 'out']) {
     if (!out[k]) {
       console.error(`make_site: --${k} DIR is needed`);
@@ -197,10 +200,50 @@ const contentHash = (bytes) => crypto.createHash('sha256').update(bytes).digest(
 const hashedName = (stem, ext, bytes) => `${stem}.${contentHash(bytes)}.${ext}`;
 const HASHED = /^[a-z0-9]+\.[0-9a-f]{10}\.(js|wasm|pack)(\.gz|\.br)?$/;
 
-/// Square icons cut from the middle of one of the pack's pictures.
-function makeIcon(picture, size, dest) {
-  execFileSync('convert', [picture, '-resize', `${size}x${size}^`, '-gravity', 'center',
-    '-extent', `${size}x${size}`, '-strip', dest]);
+/// The site's icons from the app icon's SVG (a rounded tile): PNGs for the manifest and the
+/// page, a full-bleed copy (the tile's colour out to the edges) for masks and for iOS, which
+/// rounds the corners itself, and the favicons. Gives {name: bytes}.
+function makeIcons(svgFile, dir) {
+  const svg = fs.readFileSync(svgFile, 'utf8');
+  const tile = /<rect id="tile"[^>]*fill="(#[0-9a-fA-F]{3,8})"/.exec(svg);
+  const inner = /<svg[^>]*>([\s\S]*)<\/svg>\s*$/.exec(svg);
+  if (!tile || !inner) throw new Error(`${svgFile}: expected an <svg> with a <rect id="tile" fill="#...">`);
+  const fullBleed = path.join(dir, 'icon-full-bleed.svg.tmp');
+  fs.writeFileSync(fullBleed, '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" ' +
+    `viewBox="0 0 512 512"><rect width="512" height="512" fill="${tile[1]}"/>${inner[1]}</svg>\n`);
+  const out = {};
+  try {
+    for (const [from, size, name] of [[svgFile, 192, 'icon-192.png'], [svgFile, 512, 'icon-512.png'],
+      [fullBleed, 512, 'icon-maskable-512.png'], [fullBleed, 180, 'apple-touch-icon.png'],
+      [svgFile, 32, 'favicon-32.png'], [svgFile, 16, 'favicon-16.png'], [svgFile, 48, 'favicon-48.png']]) {
+      execFileSync('rsvg-convert', ['-w', String(size), '-h', String(size), '-o', path.join(dir, name), from]);
+    }
+    execFileSync('convert', ['favicon-16.png', 'favicon-32.png', 'favicon-48.png', 'favicon.ico'], { cwd: dir });
+  } finally {
+    fs.rmSync(fullBleed, { force: true });
+  }
+  for (const n of ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png',
+    'favicon-32.png', 'favicon.ico']) {
+    out[n] = fs.readFileSync(path.join(dir, n));
+  }
+  for (const n of ['favicon-16.png', 'favicon-48.png']) fs.rmSync(path.join(dir, n));
+  out['favicon.svg'] = Buffer.from(svg);
+  return out;
+}
+
+/// The caching a host should send for a file of the site: a year, never revalidated, for the
+/// files named by their content; revalidation every time for the rest (the page, build.json,
+/// the service worker, the manifest and icons).
+const IMMUTABLE = 'public, max-age=31536000, immutable';
+const cacheControl = (name) => (HASHED.test(name) ? IMMUTABLE : 'no-cache');
+
+/// `_headers` for static hosts that read one (Netlify, Cloudflare Pages and the like): the
+/// caching of each file of this build, and no type sniffing.
+function headersFile(names) {
+  const lines = ['/*', '  X-Content-Type-Options: nosniff', '/', '  Cache-Control: no-cache'];
+  for (const n of names.slice().sort()) lines.push('/' + n, '  Cache-Control: ' + cacheControl(n));
+  lines.push('/*.webmanifest', '  Content-Type: application/manifest+json');
+  return Buffer.from(lines.join('\n') + '\n');
 }
 
 function writeIfChanged(file, bytes) {
@@ -236,18 +279,13 @@ function main() {
   }
   const assets = bundles.reduce((n, b) => n + b.count, 0);
 
-  const iconSource = ['Level1.png', 'Title.png'].map((n) => path.join(o.pack, n)).find(fs.existsSync);
-  if (!iconSource) throw new Error('no picture for the icons (Level1.png) in the pack');
-  for (const size of [192, 512]) {
-    const dest = path.join(o.out, `icon-${size}.png`);
-    makeIcon(iconSource, size, dest);
-    files[`icon-${size}.png`] = fs.readFileSync(dest);
-  }
+  Object.assign(files, makeIcons(o.icon, o.out));
 
   for (const n of fs.readdirSync(o.site)) {
     if (n === 'sw.js') continue;
     files[n] = fs.readFileSync(path.join(o.site, n));
   }
+  if (o.notices) files['notices.txt'] = fs.readFileSync(o.notices);
   files['manifest.webmanifest'] = Buffer.from(JSON.stringify({
     name: 'Tiny Clinic',
     short_name: 'Tiny Clinic',
@@ -256,10 +294,14 @@ function main() {
     scope: './',
     display: 'standalone',
     orientation: 'portrait',
-    background_color: '#000000',
+    background_color: '#7fc8f8',
     theme_color: '#7fc8f8',
-    icons: [192, 512].map((s) => ({ src: `icon-${s}.png`, sizes: `${s}x${s}`, type: 'image/png',
-      purpose: 'any' })),
+    icons: [
+      { src: 'icon-192.png', sizes: '192x192', type: 'image/png', purpose: 'any' },
+      { src: 'icon-512.png', sizes: '512x512', type: 'image/png', purpose: 'any' },
+      { src: 'icon-maskable-512.png', sizes: '512x512', type: 'image/png', purpose: 'maskable' },
+      { src: 'favicon.svg', sizes: 'any', type: 'image/svg+xml', purpose: 'any' },
+    ],
   }, null, 2) + '\n');
 
   const hash = crypto.createHash('sha256');
@@ -273,9 +315,11 @@ function main() {
   const shell = ['./', ...Object.keys(files).filter((n) => !hashed.includes(n)).sort(), 'build.json'];
   const info = {
     hash: build,
-    program: { js: program.js, wasm: program.wasm, jsSize: js.length, wasmSize: wasm.length },
+    program: { js: program.js, wasm: program.wasm, jsSize: js.length, wasmSize: wasm.length,
+      jsIntegrity: 'sha384-' + crypto.createHash('sha384').update(js).digest('base64') },
     bundles,
     assets,
+    version: o.version || '',
   };
   files['build.json'] = Buffer.from(JSON.stringify(info, null, 2) + '\n');
   // The page starts the downloads the splash waits for first of all, before its own style sheet
@@ -288,7 +332,8 @@ function main() {
   files['index.html'] = Buffer.from(page.replace(charset, [charset,
     `<link rel="preload" href="${program.wasm}" as="fetch" type="application/wasm" crossorigin>`,
     `<link rel="preload" href="${bundles[0].file}" as="fetch" crossorigin>`,
-    `<link rel="preload" href="${program.js}" as="script">`].join('\n')).replace('</head>', [
+    `<link rel="preload" href="${program.js}" as="script" integrity="${info.program.jsIntegrity}">`,
+  ].join('\n')).replace('</head>', [
     `<script>window.tinyclinicBuild = ${JSON.stringify(info)};</script>`,
     '</head>'].join('\n')));
   const sw = fs.readFileSync(path.join(o.site, 'sw.js'), 'utf8')
@@ -296,6 +341,7 @@ function main() {
     .replace('__SHELL_FILES__', JSON.stringify(shell))
     .replace('__HASHED_FILES__', JSON.stringify(hashed));
   files['sw.js'] = Buffer.from(sw);
+  files['_headers'] = headersFile(Object.keys(files));
 
   // Compressed copies: gzip, and brotli at its best for what the splash waits for (slow to make,
   // so a content-named file's copy of an earlier build is kept).
@@ -304,7 +350,7 @@ function main() {
   for (const [n, bytes] of Object.entries(files)) {
     writeIfChanged(path.join(o.out, n), bytes);
     const gz = zlib.gzipSync(bytes, { level: 9 });
-    const compressible = /\.(js|wasm|pack|html|css|json|webmanifest)$/.test(n);
+    const compressible = /\.(js|wasm|pack|html|css|json|webmanifest|svg|ico)$/.test(n);
     let br = null;
     if (compressible) {
       writeIfChanged(path.join(o.out, n + '.gz'), gz);

@@ -13,5 +13,10 @@ while [ $# -gt 0 ]; do
     *) echo "serve.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
+if ! [[ $port =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+  echo "serve.sh: --port takes a number from 1 to 65535, not $port" >&2
+  exit 2
+fi
+"$here/../../scripts/deps.sh" build web
 "$here/build.sh"
 exec node "$here/server.js" --root "$here/../../build/web/site" --host "$host" --port "$port"

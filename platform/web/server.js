@@ -1,6 +1,8 @@
 #!/usr/bin/env node
 // A small static file server for the browser build: correct types for wasm, JavaScript, JSON and
-// the manifest; the brotli or gzipped copy when the browser takes it; revalidation by ETag.
+// the manifest; the brotli or gzipped copy when the browser takes it, with an ETag of its own;
+// content-named files cached for a year, the rest revalidated; single byte ranges (resumed
+// downloads) of the uncompressed file.
 //   node server.js --root DIR [--host 127.0.0.1] [--port 8080]   (port 0: any free port)
 'use strict';
 const http = require('http');
@@ -31,12 +33,62 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
+  '.txt': 'text/plain; charset=utf-8',
   '.pack': 'application/octet-stream',
 };
+// Files named by their content never change: a year in any cache, never asked again. The rest
+// (the page, build.json, the service worker, the manifest, icons) is revalidated each time.
+const CONTENT_NAMED = /\.[0-9a-f]{10}\.(js|wasm|pack)$/;
+const IMMUTABLE = 'public, max-age=31536000, immutable';
 
-function send(res, status, body) {
-  res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
+function send(res, status, body, headers = {}) {
+  res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers });
   res.end(body);
+}
+
+/// The body to send: the brotli copy, else the gzipped one, when the browser takes it and it is
+/// not older than the file; the file itself otherwise. A range request gets the file itself.
+function representation(file, stat, req) {
+  const accepts = req.headers['accept-encoding'] || '';
+  if (!req.headers.range) {
+    for (const [suffix, coding] of [['.br', 'br'], ['.gz', 'gzip']]) {
+      if (!new RegExp(`\\b${coding}\\b`).test(accepts)) continue;
+      try {
+        const packed = fs.statSync(file + suffix);
+        if (packed.isFile() && packed.mtimeMs >= stat.mtimeMs) return { path: file + suffix, stat: packed, coding };
+      } catch (e) { /* no such copy */ }
+    }
+  }
+  return { path: file, stat, coding: null };
+}
+
+/// A strong ETag per representation: each encoding's bytes have their own.
+const etagOf = (r) => `"${r.stat.size.toString(16)}-${Math.floor(r.stat.mtimeMs).toString(16)}` +
+  `${r.coding ? '-' + r.coding : ''}"`;
+
+function matches(header, etag) {
+  if (!header) return false;
+  if (header.trim() === '*') return true;
+  return header.split(',').some((t) => t.trim().replace(/^W\//, '') === etag);
+}
+
+/// [start, end] of a single "bytes=" range within `size`, 'bad' when it cannot be met, or null
+/// for the whole file (no range, several ranges, or a syntax this server does not read).
+function byteRange(header, size) {
+  const m = /^bytes=(\d*)-(\d*)$/.exec((header || '').trim());
+  if (!m || (m[1] === '' && m[2] === '')) return null;
+  let start, end;
+  if (m[1] === '') {
+    start = Math.max(0, size - Number(m[2]));
+    end = size - 1;
+  } else {
+    start = Number(m[1]);
+    end = m[2] === '' ? size - 1 : Math.min(Number(m[2]), size - 1);
+  }
+  if (start >= size || start > end) return 'bad';
+  return [start, end];
 }
 
 const server = http.createServer((req, res) => {
@@ -57,37 +109,39 @@ const server = http.createServer((req, res) => {
     return send(res, 404, 'not found\n');
   }
   if (!stat.isFile()) return send(res, 404, 'not found\n');
-  let body = file, size = stat.size;
+  const body = representation(file, stat, req);
   const headers = {
     'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-    'Cache-Control': 'no-cache',
+    'Cache-Control': CONTENT_NAMED.test(file) ? IMMUTABLE : 'no-cache',
     'X-Content-Type-Options': 'nosniff',
-    'ETag': `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`,
+    'ETag': etagOf(body),
     'Vary': 'Accept-Encoding',
   };
+  if (body.coding) headers['Content-Encoding'] = body.coding;
+  else headers['Accept-Ranges'] = 'bytes';
   if (path.basename(file) === 'sw.js') headers['Service-Worker-Allowed'] = '/';
-  if (req.headers['if-none-match'] === headers.ETag) {
+  if (matches(req.headers['if-none-match'], headers.ETag)) {
     res.writeHead(304, headers);
     return res.end();
   }
-  // The brotli copy, else the gzipped one, when the browser takes it and it is not older.
-  const accepts = req.headers['accept-encoding'] || '';
-  for (const [suffix, coding] of [['.br', 'br'], ['.gz', 'gzip']]) {
-    if (!new RegExp(`\\b${coding}\\b`).test(accepts)) continue;
-    try {
-      const packed = fs.statSync(file + suffix);
-      if (packed.isFile() && packed.mtimeMs >= stat.mtimeMs) {
-        body = file + suffix;
-        size = packed.size;
-        headers['Content-Encoding'] = coding;
-        break;
-      }
-    } catch (e) { /* no such copy */ }
+  let range = body.coding ? null : byteRange(req.headers.range, body.stat.size);
+  const ifRange = req.headers['if-range'];
+  if (range && ifRange && ifRange !== headers.ETag) range = null;  // changed since: all of it
+  if (range === 'bad') {
+    return send(res, 416, 'range not satisfiable\n', { 'Content-Range': `bytes */${body.stat.size}` });
   }
-  headers['Content-Length'] = size;
-  res.writeHead(200, headers);
+  let status = 200, stream = {};
+  if (range) {
+    status = 206;
+    stream = { start: range[0], end: range[1] };
+    headers['Content-Range'] = `bytes ${range[0]}-${range[1]}/${body.stat.size}`;
+    headers['Content-Length'] = range[1] - range[0] + 1;
+  } else {
+    headers['Content-Length'] = body.stat.size;
+  }
+  res.writeHead(status, headers);
   if (req.method === 'HEAD') return res.end();
-  fs.createReadStream(body).on('error', () => res.destroy()).pipe(res);
+  fs.createReadStream(body.path, stream).on('error', () => res.destroy()).pipe(res);
 });
 
 server.on('error', (e) => {

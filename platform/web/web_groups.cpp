@@ -67,6 +67,11 @@ EMSCRIPTEN_KEEPALIVE void tc_web_atlas_changed() {
   eng::TextureCache::instance().rereadAtlas();
 }
 
+/// The child left the loading screen of a held scene change: the running scene goes on.
+EMSCRIPTEN_KEEPALIVE void tc_web_cancel_hold() {
+  eng::SceneManager::instance().cancelHeldChange();
+}
+
 /// The group's files are in /pack now.
 EMSCRIPTEN_KEEPALIVE void tc_web_group_arrived(const char* group) {
   if (!group) return;

@@ -46,9 +46,20 @@ async function waitFirstFrame(page) {
   assert.equal(await page.evaluate(() => tinyclinic.failed), null, 'the page reported a failure');
 }
 
+/// Taps the running scene's node `name` once it stands still (design coordinates to the page's).
+async function tapNode(page, name) {
+  const handle = await page.waitForFunction((n) => {
+    const b = tinyclinic.dump().nodes.find((x) => x.name === n);
+    return b && b.actions === 0 ? b : null;
+  }, name, { timeout: 10000 });
+  const b = await handle.jsonValue();
+  const [x, y] = await page.evaluate(([a, c]) => tinyclinic.designToPage(a, c), [b.x, b.y]);
+  await page.touchscreen.tap(x, y);
+}
+
 /// The running scene's dump, and a named node in it.
 const dump = (page) => page.evaluate(() => tinyclinic.dump());
 const node = (d, name) => d.nodes.find((n) => n.name === name);
 
 module.exports = { URL_BASE, ARTIFACTS, CHROMIUM, ARGS, PHONE, TABLET, launch, sharedBrowser,
-  openPage, waitFirstFrame, dump, node };
+  openPage, waitFirstFrame, tapNode, dump, node };

@@ -8,19 +8,25 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { makeBundle } = require('../../platform/web/make_site.js');
-const { parseBundle } = require('../../platform/web/site/app.js');
+const crypto = require('crypto');
+const { parseBundle, checkDownload } = require('../../platform/web/site/app.js');
 
 const arrayBuffer = (b) => b.buffer.slice(b.byteOffset, b.byteOffset + b.length);
 
-/// A bundle of three small files, written by the site builder itself.
-function sampleBundle() {
+/// A bundle of `files` ({name: bytes}), written by the site builder itself.
+function bundleOf(files) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tc-bundle-'));
-  const files = { 'a.png': Buffer.from([1, 2, 3, 4]), 'Marker Felt.ttf': Buffer.from('font'),
-    'empty.mp3': Buffer.alloc(0) };
   for (const [n, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, n), bytes);
   const bundle = makeBundle(dir, Object.keys(files));
   fs.rmSync(dir, { recursive: true });
-  return { bundle, files };
+  return bundle;
+}
+
+/// A bundle of three small files.
+function sampleBundle() {
+  const files = { 'a.png': Buffer.from([1, 2, 3, 4]), 'Marker Felt.ttf': Buffer.from('font'),
+    'empty.mp3': Buffer.alloc(0) };
+  return { bundle: bundleOf(files), files };
 }
 
 /// A bundle with the index `index` (any JSON value) in front of `data`.
@@ -64,6 +70,39 @@ test('damaged bundles fail with a message', () => {
   ];
   for (const [why, buffer] of cases)
     assert.throws(() => parseBundle(buffer), (e) => e instanceof Error && e.message.includes(why), why);
+});
+
+test('a download is taken only when it is the file its name and the build\'s list say', () => {
+  const { bundle } = sampleBundle();
+  const sha = (b) => crypto.createHash('sha256').update(b).digest('hex');
+  const name = `level1.${sha(bundle).slice(0, 10)}.pack`;
+  const entry = { group: 'level1', file: name, size: bundle.length, count: 3 };
+  // Other bundles, well formed and as long: other files (only the hash tells it apart), and one
+  // file instead of three.
+  const swapped = bundleOf({ 'b.png': Buffer.from([9, 9, 9, 9]), 'Marker Felt.ttf': Buffer.from('FONT'),
+    'other.mp3': Buffer.alloc(0) });
+  let oneFile = bundleOf({ 'a.png': Buffer.alloc(0) });
+  const room = bundle.length - oneFile.length;  // less the digits its size adds to the index
+  oneFile = bundleOf({ 'a.png': Buffer.alloc(room - String(room).length + 1) });
+  assert.deepEqual([swapped.length, oneFile.length], [bundle.length, bundle.length]);
+  const page = Buffer.from('<!doctype html><title>x</title>');
+  const cases = [
+    ['the right bundle', bundle, sha(bundle), null],
+    ['the right bundle where no hash could be made', bundle, null, null],
+    ['cut short', bundle.subarray(0, 40), sha(bundle.subarray(0, 40)), /has 40 bytes, not 77/],
+    ['a page instead', page, sha(page), /has \d+ bytes, not/],
+    ['other files under its name', swapped, sha(swapped), /other bytes than its name says/],
+    ['not a bundle, where no hash could be made', Buffer.alloc(bundle.length), null, /damaged: not a bundle/],
+    ['one file, where no hash could be made', oneFile, null, /holds 1 files, not 3/],
+  ];
+  for (const [what, bytes, hash, wrong] of cases) {
+    const why = checkDownload(name, entry.size, entry, arrayBuffer(bytes), hash);
+    if (wrong) assert.match(why || '', wrong, what);
+    else assert.equal(why, null, what);
+  }
+  // The program is checked by its size and hash alone.
+  assert.equal(checkDownload(`tinyclinic.${sha(page).slice(0, 10)}.wasm`, page.length, null, arrayBuffer(page), sha(page)), null);
+  assert.match(checkDownload('tinyclinic.0000000000.wasm', page.length, null, arrayBuffer(page), sha(page)), /other bytes/);
 });
 
 test('seeded damage never reads outside the bundle or past a plain name', () => {

@@ -59,6 +59,7 @@ test('a level whose bundle is still on its way opens when it is in, with the pro
     const [x, y] = await page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [button.x, button.y]);
     await page.touchscreen.tap(x, y);
     await page.locator('#loading').waitFor({ state: 'visible', timeout: 5000 });
+    assert.equal(await page.locator('#loading .legal').count(), 0, 'no licences link in a level');
     assert.deepEqual(await page.evaluate(() => tinyclinic.held()), ['shell', 'level1']);
     await page.waitForTimeout(500);
     assert.equal(await page.evaluate(() => tinyclinic.scene()), 'LevelScreen', 'the change waits');
@@ -75,6 +76,33 @@ test('a level whose bundle is still on its way opens when it is in, with the pro
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(ARTIFACTS, 'held-level1-open.png') });
     assert.deepEqual(warnings.filter((w) => /placeholder|cannot|error/i.test(w)), []);
+    await context.close();
+  } finally {
+    await browser.close();
+    release();
+    server.close();
+  }
+});
+
+test('the first loading screen links the third-party notices, and build.json has the version', async () => {
+  const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
+  const cmake = fs.readFileSync(path.join(__dirname, '../../CMakeLists.txt'), 'utf8');
+  assert.equal(info.version, cmake.match(/project\(TinyClinic VERSION ([0-9.]+)/)[1]);
+  const { server, release } = gatedServer(info.program.wasm);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const browser = await launch();
+  try {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const link = page.locator('#loading .legal a');
+    await link.waitFor({ state: 'visible', timeout: 10000 });
+    const notices = await (await context.request.get(new URL(await link.getAttribute('href'), page.url()).href)).text();
+    for (const part of ['MIT License', 'third-party notices', 'SIL Open Font License', 'Emscripten', 'musl', 'stb'])
+      assert.ok(notices.includes(part), `the notices name ${part}`);
+    release();
+    await page.waitForFunction(() => window.tinyclinic && tinyclinic.firstFrameMs, null, { timeout: 30000 });
+    assert.equal(await link.count(), 0, 'the link goes with the loading screen');
     await context.close();
   } finally {
     await browser.close();

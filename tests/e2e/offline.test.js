@@ -1,7 +1,8 @@
 // Offline play and updates of the web build: after one full visit every file of the build is in
 // its cache and the whole game plays offline; a new build replaces the old one whole, and an
-// update that cannot finish leaves the old build playing offline, never a mix of the two.
-// run.sh builds the site and sets TC_WEB_URL; the update test makes two builds of its own.
+// update that cannot finish leaves the old build playing offline, never a mix of the two; a page
+// left without a bundle by a deploy moves to the new build where the child was going.
+// run.sh builds the site and sets TC_WEB_URL; the update tests make two builds of their own.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -9,7 +10,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
-const { URL_BASE, ARTIFACTS, PHONE, sharedBrowser, openPage, waitFirstFrame } = require('./browser');
+const { URL_BASE, ARTIFACTS, PHONE, sharedBrowser, openPage, waitFirstFrame, tapNode } = require('./browser');
+const { startProxy } = require('./proxy');
 
 const ROOT = path.join(__dirname, '../..');
 const SITE = path.join(ROOT, 'build/web/site');
@@ -132,20 +134,31 @@ async function serve(root) {
   return { url, stop: () => server.kill() };
 }
 
+/// Builds 1 and 2, made once for the tests below.
+let builds = null;
+function twoBuilds() {
+  if (!builds) {
+    const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tc-update-'));
+    builds = { tmp, one: makeBuild(path.join(tmp, '1'), 1), two: makeBuild(path.join(tmp, '2'), 2) };
+  }
+  return builds;
+}
+test.after(() => { if (builds) fs.rmSync(builds.tmp, { recursive: true, force: true }); });
+/// Points the link `current` at `dir` in one step, as a deploy that swaps folders does.
+function switchLink(current, dir) {
+  fs.symlinkSync(dir, current + '.new');
+  fs.renameSync(current + '.new', current);
+}
+
 test('a new build replaces the old one whole; an update that cannot finish keeps the old one', async () => {
-  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tc-update-'));
-  const one = makeBuild(path.join(tmp, '1'), 1);
-  const two = makeBuild(path.join(tmp, '2'), 2);
+  const { tmp, one, two } = twoBuilds();
   assert.notEqual(one.info.program.wasm, two.info.program.wasm);
   assert.notEqual(one.info.bundles[0].file, two.info.bundles[0].file);
   assert.equal(one.info.bundles[2].file, two.info.bundles[2].file, 'an unchanged bundle keeps its name');
   const level7 = two.info.bundles.find((b) => b.group === 'level7').file;
   assert.notEqual(one.info.bundles.find((b) => b.group === 'level7').file, level7);
   const current = path.join(tmp, 'current');
-  const switchTo = (dir) => {
-    fs.symlinkSync(dir, current + '.new');
-    fs.renameSync(current + '.new', current);
-  };
+  const switchTo = (dir) => switchLink(current, dir);
   // Build 2 with its last level's bundle missing on the server: its update cannot finish.
   const broken = path.join(tmp, '2-broken');
   fs.cpSync(two.out, broken, { recursive: true });
@@ -196,6 +209,45 @@ test('a new build replaces the old one whole; an update that cannot finish keeps
   } finally {
     await context.close();
     server.stop();
-    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+});
+
+test('a build deployed while a level is on its way: the page moves to it at the scene change that needs it', async (t) => {
+  const { tmp, one, two } = twoBuilds();
+  const current = path.join(tmp, 'current-deploy');
+  switchLink(current, one.out);
+  const server = await serve(current);
+  const proxy = await startProxy({ target: server.url, kbit: 200000, rttMs: 0, seconds: 120 });
+  // Build 1's last level does not come through before the deploy; after it, that file is gone.
+  const old7 = one.info.bundles.find((b) => b.group === 'level7').file;
+  let deployed = false;
+  proxy.fault((p) => (p === '/' + old7 && !deployed ? { drop: true } : null));
+  const context = await shared.browser.newContext(PHONE);
+  try {
+    await context.addInitScript(() => { window.tinyclinicRetry = { firstMs: 200, maxMs: 800, stallMs: 1500 }; });
+    const page = await openPage(context, proxy.url + '?start=levels&ads=none');
+    await page.waitForFunction(() => tinyclinic.scene() === 'LevelScreen' && 'music' in tinyclinic.groupMs,
+      null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => tinyclinic.build), one.info.hash);
+    assert.equal(await page.evaluate(() => 'level7' in tinyclinic.groupMs), false);
+
+    switchLink(current, two.out);
+    deployed = true;
+    await tapNode(page, 'buttons[6]');
+    const tapped = Date.now();
+    await page.waitForFunction((h) => window.tinyclinic && tinyclinic.build === h &&
+      tinyclinic.scene() === 'KneeSurgeryCharView1' && tinyclinic.held().length === 0, two.info.hash,
+    { timeout: 20000 });
+    t.diagnostic(`the new build's level 7 ran ${((Date.now() - tapped) / 1000).toFixed(1)} s after the tap`);
+    const s = await state(page);
+    assert.equal(s.mark, '2');
+    const q = new URL(page.url()).searchParams;
+    assert.deepEqual([q.get('start'), q.get('level'), q.get('ads')], ['level', '7', 'none']);
+    assert.equal(await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/pack/build-mark-level7.txt'))), '2');
+    assert.deepEqual(page.errors.filter((e) => !/Failed to load resource/.test(e)), []);
+  } finally {
+    await context.close();
+    await proxy.close();
+    server.stop();
   }
 });

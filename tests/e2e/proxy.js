@@ -8,6 +8,17 @@
 //   node proxy.js --target http://127.0.0.1:PORT/ [--kbit 1600] [--rtt 150] [--seconds 600]
 //
 // As a module: const p = await startProxy({ target, kbit, rttMs, seconds }); ... p.close().
+// For the tests of what goes wrong on the way, p.fault(fn) sets what happens to each answer:
+// fn(path, hit) (hit counts the requests for that path from 1) returns null for a plain answer,
+// or one of
+//   { drop: true }        the connection is closed before any answer
+//   { status: 404 }       that status and a short text, the target never asked
+//   { path: '/other' }    the target's answer for another path (a page, another file)
+//   { cutAt: n }          the connection is closed soon after n bytes of the body
+//   { stallAt: n }        n bytes of the body, then nothing more (the connection stays open)
+//   { truncate: n }       the first n bytes of the file, as if that were all of it
+//   { flip: n }           the file with its byte n changed
+// p.requests lists every request the proxy saw: { path, range, noCache }.
 'use strict';
 const http = require('http');
 
@@ -16,6 +27,9 @@ const PIECE = 8192;  // bytes written at a time, so that parallel answers interl
 const HEADER_BYTES = 300;  // about what the status line and headers of an answer take
 
 function startProxy({ target, kbit = SLOW_4G.kbit, rttMs = SLOW_4G.rttMs, seconds = 600 }) {
+  let faultFor = () => null;
+  const hits = new Map();
+  const requests = [];
   const to = new URL(target);
   if (to.protocol !== 'http:' || !['127.0.0.1', 'localhost', '[::1]'].includes(to.hostname)) {
     return Promise.reject(new Error('proxy: the target must be an http:// loopback address'));
@@ -59,25 +73,54 @@ function startProxy({ target, kbit = SLOW_4G.kbit, rttMs = SLOW_4G.rttMs, second
     req.socket.tcSeen = true;
     const wait = rttMs * (fresh ? 2 : 1);
     const started = Date.now();
+    const pathname = new URL(req.url, 'http://x').pathname;
+    const hit = (hits.get(pathname) || 0) + 1;
+    hits.set(pathname, hit);
+    requests.push({ path: pathname, range: req.headers.range || null,
+      noCache: /no-cache/.test(req.headers['cache-control'] || '') });
+    const fault = faultFor(pathname, hit) || {};
+    if (fault.drop) return req.socket.destroy();
+    if (fault.status) {
+      res.writeHead(fault.status, { 'Content-Type': 'text/plain' });
+      return res.end(`${fault.status}\n`);
+    }
+    const headers = { ...req.headers, host: to.host };
+    if (fault.truncate !== undefined || fault.flip !== undefined) headers['accept-encoding'] = 'identity';
     const upstream = http.request({
-      host: to.hostname.replace(/^\[|\]$/g, ''), port: to.port, method: req.method, path: req.url,
-      headers: { ...req.headers, host: to.host },
+      host: to.hostname.replace(/^\[|\]$/g, ''), port: to.port, method: req.method,
+      path: fault.path || req.url, headers,
+      agent: false,  // a connection per request: a reused one the target has just closed would fail
     }, (answer) => {
       const chunks = [];
       answer.on('data', (c) => chunks.push(c));
       answer.on('end', () => {
-        const body = Buffer.concat(chunks);
+        let body = Buffer.concat(chunks);
+        const answerHeaders = { ...answer.headers };
+        if (fault.truncate !== undefined) {
+          body = body.subarray(0, fault.truncate);
+          answerHeaders['content-length'] = String(body.length);
+        }
+        if (fault.flip !== undefined && fault.flip < body.length) {
+          body = Buffer.from(body);
+          body[fault.flip] ^= 0xff;
+        }
         const delay = Math.max(0, started + wait - Date.now());
         setTimeout(() => {
           if (res.destroyed) return;
           const pieces = [[HEADER_BYTES, () => {
-            if (!res.destroyed) res.writeHead(answer.statusCode, answer.headers);
+            if (!res.destroyed) res.writeHead(answer.statusCode, answerHeaders);
           }]];
-          for (let at = 0; at < body.length; at += PIECE) {
-            const piece = body.subarray(at, at + PIECE);
+          const stop = fault.cutAt ?? fault.stallAt ?? body.length;
+          for (let at = 0; at < Math.min(stop, body.length); at += PIECE) {
+            const piece = body.subarray(at, Math.min(at + PIECE, stop));
             pieces.push([piece.length, () => { if (!res.destroyed) res.write(piece); }]);
           }
-          pieces.push([0, () => { if (!res.destroyed) res.end(); }]);
+          // (a moment after the last byte, as a link that drops does: a browser forgets what it
+          // has not handed to the page yet when the connection fails)
+          if (fault.cutAt !== undefined) {
+            pieces.push([0, () => setTimeout(() => res.socket && res.socket.destroy(), 1000).unref()]);
+          }
+          else if (fault.stallAt === undefined) pieces.push([0, () => { if (!res.destroyed) res.end(); }]);
           transmit(pieces);
         }, delay).unref();
       });
@@ -106,6 +149,8 @@ function startProxy({ target, kbit = SLOW_4G.kbit, rttMs = SLOW_4G.rttMs, second
         close,
         /// Bytes sent down the link so far (answers' headers and bodies).
         sent: () => sent,
+        fault: (fn) => { faultFor = fn || (() => null); },
+        requests,
       });
     });
   });

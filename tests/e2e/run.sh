@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Browser tests: builds the web version, installs playwright-core, serves the site on a free
 # loopback port, runs the tests against the system's Chromium, and stops the server.
-#   tests/e2e/run.sh            (CHROMIUM=/path/to/chromium to use another build)
+#   tests/e2e/run.sh            (CHROMIUM=/path/to/chromium to use another build); also checks
+#                               the hosts' headers (headers.sh, nginx.sh) and Lighthouse's PWA audits
 #   tests/e2e/run.sh --budget [phone runs] [straight-in runs] [loopback runs]
 #                               download sizes, start-up and frame figures instead of the tests
 #   tests/e2e/run.sh --frames   frame times around each level's entry instead of the tests
@@ -54,7 +55,18 @@ elif [ "$mode" = frames ]; then
   TC_WEB_URL="$url" node "$here/frames.js"
 else
   TC_WEB_URL="$url" node --test "$here/web.test.js" "$here/phone.test.js" "$here/loading.test.js" \
-    "$here/offline.test.js" "$here/bundle.test.js"
+    "$here/download.test.js" "$here/offline.test.js" "$here/bundle.test.js"
+  # What the hosts send: server.js, and nginx with the shipped configuration.
+  "$here/headers.sh" "$url" "$root/build/web/site"
+  rc=0
+  "$here/nginx.sh" "$root/build/web/site" || rc=$?
+  if [ "$rc" -eq 77 ]; then echo "nginx.sh: skipped (no nginx)"; elif [ "$rc" -ne 0 ]; then exit "$rc"; fi
+  # Lighthouse 11's PWA checks (its own folder: about 100 MB, only for this).
+  (cd "$here/lighthouse" && if [ ! -d node_modules/lighthouse ] ||
+    [ package-lock.json -nt node_modules/.package-lock.json ]; then
+    npm ci --no-audit --no-fund --loglevel=error
+  fi)
+  TC_WEB_URL="$url" node "$here/lighthouse/pwa.js"
 fi
 if [ "$mode" = test ]; then
   TC_WEB_URL="$url" node --test "$here/autoplay.test.js"

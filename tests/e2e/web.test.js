@@ -205,20 +205,58 @@ test('the server sends the right types, gzip or brotli when asked, and nothing o
   });
 });
 
-test('the manifest installs in portrait with icons drawn from the pack', async () => {
+test('_headers gives each file of the build its caching, for static hosts', () => {
+  const site = path.join(__dirname, '../../build/web/site');
+  const info = JSON.parse(fs.readFileSync(path.join(site, 'build.json'), 'utf8'));
+  const rules = {};
+  let at = null;
+  for (const line of fs.readFileSync(path.join(site, '_headers'), 'utf8').split('\n')) {
+    if (/^\S/.test(line)) rules[at = line] = {};
+    else if (line.trim()) rules[at][line.trim().split(':')[0]] = line.trim().replace(/^[^:]+:\s*/, '');
+  }
+  const immutable = 'public, max-age=31536000, immutable';
+  for (const f of [info.program.js, info.program.wasm, ...info.bundles.map((b) => b.file)])
+    assert.equal(rules['/' + f]?.['Cache-Control'], immutable, f);
+  for (const f of ['/', '/index.html', '/build.json', '/sw.js', '/app.js', '/manifest.webmanifest'])
+    assert.equal(rules[f]?.['Cache-Control'], 'no-cache', f);
+  // Every file of the site has its rule (a static host's default may be another).
+  for (const f of fs.readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n) && n !== '_headers'))
+    assert.ok(rules['/' + f], `${f} has a rule`);
+});
+
+test('the manifest installs in portrait; the icons and favicons are our own, at their sizes', async () => {
   const context = await shared.browser.newContext(PHONE);
   const page = await context.newPage();
   const res = await page.goto(new URL('manifest.webmanifest', URL_BASE).href);
   const m = await res.json();
   assert.equal(m.display, 'standalone');
   assert.equal(m.orientation, 'portrait');
-  for (const size of [192, 512]) {
-    const icon = m.icons.find((i) => i.sizes === `${size}x${size}`);
-    assert.ok(icon, `${size} px icon`);
-    await page.goto(new URL(icon.src, URL_BASE).href);
-    const dims = await page.evaluate(() => [document.images[0].naturalWidth, document.images[0].naturalHeight]);
-    assert.deepEqual(dims, [size, size]);
+  const icon = (size, purpose) => m.icons.find((i) => i.sizes === `${size}x${size}` && i.purpose === purpose);
+  const home = await context.newPage();
+  await home.goto(URL_BASE + '?start=title');
+  const links = await home.evaluate(() => Object.fromEntries([...document.querySelectorAll('link[rel~=icon], link[rel=apple-touch-icon]')]
+    .map((l) => [l.rel + (l.sizes.value ? ' ' + l.sizes.value : ''), l.getAttribute('href')])));
+  await home.close();
+  const pictures = [
+    [icon(192, 'any')?.src, 192], [icon(512, 'any')?.src, 512], [icon(512, 'maskable')?.src, 512],
+    [links['apple-touch-icon'], 180], [links['icon 32x32'], 32], ['favicon.ico', 48],
+  ];
+  for (const [src, size] of pictures) {
+    assert.ok(src, `an icon of ${size} px (${JSON.stringify(links)})`);
+    const look = await page.evaluate(async (u) => {
+      const img = await createImageBitmap(await (await fetch(u)).blob());
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const corner = g.getImageData(0, 0, 1, 1).data;
+      return { w: img.width, h: img.height, cornerAlpha: corner[3] };
+    }, new URL(src, URL_BASE).href);
+    assert.deepEqual([look.w, look.h], [size, size], src);
+    // A mask cuts into the maskable icon and iOS rounds its own: both fill out to the corners.
+    const fullBleed = src === icon(512, 'maskable').src || src === links['apple-touch-icon'];
+    assert.equal(look.cornerAlpha === 255, fullBleed, `${src}: corner alpha ${look.cornerAlpha}`);
   }
+  assert.equal(links.icon, 'favicon.svg');
   await context.close();
 });
 

@@ -165,6 +165,35 @@ TEST_F(SceneManagerTest, ALaterSceneChangeDropsAHeldOne) {
   EXPECT_TRUE(sm.heldGroups().empty());
 }
 
+TEST_F(SceneManagerTest, ACancelledHeldChangeIsNeverMadeAndTheSceneTakesTouchesAgain) {
+  Scene* first = Scene::create();
+  Node* n = Node::create();
+  first->addChild(n);
+  sm.runWithScene(first);
+  int touches = 0;
+  auto l = TouchListenerAllAtOnce::create();
+  l->onTouchesBegan = [&](const Touches&) { ++touches; };
+  sm.dispatcher().addListenerWithSceneGraphPriority(l, n);
+  bool in = false;
+  sm.setGroupCheck([&](const std::string&) { return in; });
+  int made = 0;
+  sm.replaceSceneWhenReady({"x"}, [&] {
+    ++made;
+    return Scene::create();
+  });
+  host.tap({1, 1});
+  EXPECT_EQ(touches, 0);
+
+  sm.cancelHeldChange();
+  EXPECT_TRUE(sm.heldGroups().empty());
+  host.tap({1, 1});
+  EXPECT_EQ(touches, 1);
+  in = true;  // the group arriving later changes nothing
+  host.advance(0.5);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(sm.getRunningScene(), first);
+}
+
 TEST_F(SceneManagerTest, TimersFireInTheOrderTheyFallDue) {
   Scene* scene = Scene::create();
   Node* a = Node::create();

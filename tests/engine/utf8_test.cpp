@@ -33,4 +33,21 @@ TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
   for (const Case& c : cases) EXPECT_EQ(eng::decodeUtf8(c.text), c.points) << c.text;
 }
 
+TEST(Utf8Test, PrintableTextIsCutAndEscaped) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"8.5", "8.5"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x01\n\x7f", "\\x01\\x0a\\x7f"},
+      {"\xff\xc3", "\\xff\\xc3"},  // no valid sequence
+      {"\xc3\xbc\xe2\x82\xac\xf0\x9f\x8e\x88", "\xc3\xbc\xe2\x82\xac\xf0\x9f\x8e\x88"},  // kept
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},  // U+FFFD itself is valid
+      {std::string(10 << 20, '7'), std::string(40, '7') + "..."},
+      {std::string(39, 'x') + "\xe2\x82\xac\xe2\x82\xac", std::string(39, 'x') + "\xe2\x82\xac..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::printable(c.text), c.shown);
+}
+
 }  // namespace

@@ -2,12 +2,14 @@
 // and placement, and the rewarded-ad entry points.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
+#include "game/play/icon_ad.h"
 #include "tests/game/shell_fixture.h"
 
 namespace {
@@ -81,6 +83,23 @@ TEST_F(AdsTest, BannerHeightIsReadLikeAStreamReadsAnInt) {
   for (auto [text, height] : cases) {
     answer("bannerHeight", text);
     EXPECT_EQ(Velmora::getBannerHeight(), height) << '"' << text << '"';
+  }
+}
+
+TEST_F(AdsTest, ABannerTallerThanAQuarterOfTheScreenIsTakenAsAQuarterWithAWarning) {
+  Device_Resosultion_Height = 1920;
+  const std::pair<const char*, int> cases[] = {{"153", 153},  {"480", 480},   {"481", 480},
+                                               {"1920", 480}, {"99999", 480}, {"-5", -5}};
+  for (auto [text, height] : cases) {
+    answer("bannerHeight", text);
+    log.clear();
+    EXPECT_EQ(Velmora::getBannerHeight(), height) << text;
+    EXPECT_EQ(Velmora::getBannerHeight(), height) << text;
+    const bool clamped = height != std::atoi(text);
+    ASSERT_EQ(log.size(), clamped ? 1u : 0u) << text << ": one warning per height";
+    if (clamped) {
+      EXPECT_NE(log[0].find(std::string(text) + " px high"), std::string::npos) << log[0];
+    }
   }
 }
 

@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BannerSquash,
                          ::testing::Values(SquashCase{"100", 2000, 1.0f, 0.95f, true},
                                            SquashCase{"90", 1024, 1.0f, 1.0f - 90.0f / 1024, true},
                                            SquashCase{"0", 1024, 1.0f, 1.0f, true},
+                                           // a banner as tall as the screen: a quarter of it
+                                           SquashCase{"1920", 1920, 1.0f, 0.75f, true},
                                            SquashCase{nullptr, 1024, 1.0f, 1.0f, true},
                                            SquashCase{"100", 2000, 0.999f, 0.999f, false},
                                            SquashCase{"100", 2000, 1.01f, 1.01f, false}));

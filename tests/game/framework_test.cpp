@@ -307,4 +307,24 @@ TEST_F(FrameworkTest, CancelledTouchIsHandledAsAnEndedOne) {
   EXPECT_EQ(level->cottonTool->getPosition(), eng::Vec2(414, 145));
 }
 
+// The layout factors are 1 under the game's design resolution; on a stretched scene each axis
+// of a design point and of a picture's scale follows its own factor (x 2, y 1.5).
+TEST(LayoutOfALevel, FollowsEachAxisFactorOnAStretchedScene) {
+  plat::HeadlessHost host;
+  eng::AssetPack::instance().clearRoots();
+  eng::AssetPack::instance().addRoot(TC_PACK_DIR);
+  eng::SceneManager::instance().getView()->setDesignResolutionSize(1536, 1536,
+                                                                   eng::ResolutionPolicy::ExactFit);
+  eng::Scene* scene = TestLevel::createScene();
+  ASSERT_EQ(scene->getChildren().size(), 1u);
+  auto* level = static_cast<TestLevel*>(scene->getChildren().front());
+  EXPECT_EQ(level->layoutScaleX, 2.0f);
+  EXPECT_EQ(level->layoutScaleY, 1.5f);
+  EXPECT_EQ(level->layoutScale, 1.75f);
+  EXPECT_EQ(level->toe->getPosition(), (eng::Vec2{556, 1266}));  // design (278, 844)
+  EXPECT_EQ(level->toe->getScaleX(), 2.0f);
+  EXPECT_EQ(level->toe->getScaleY(), 1.5f);
+  EXPECT_EQ(level->tipProbe->getPosition(), (eng::Vec2{768, 750}));  // design (384, 500)
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ std::string tweezersX() {
 
 TEST(LiveAutoplay, HandsTheGameOverInTheMiddleOfADrag) {
   std::string err;
-  auto cmds = replay::wholeGame(TC_SOURCE_DIR, 1, &err);
+  auto cmds = replay::wholeGame(TC_PACK_DIR, 1, &err);
   ASSERT_TRUE(cmds) << err;
   launch::setUpAssetRoots("");
   plat::HeadlessHost host({768, 1024});
@@ -73,7 +73,7 @@ namespace {
 TEST(LiveAutoplay, PlaysTheWholeGameFrameByFrame) {
   for (eng::Size screen : {eng::Size{768, 1024}, eng::Size{576, 768}}) {
     std::string err;
-    auto cmds = replay::wholeGame(TC_SOURCE_DIR, 0, &err);
+    auto cmds = replay::wholeGame(TC_PACK_DIR, 0, &err);
     ASSERT_TRUE(cmds) << err;
     launch::setUpAssetRoots("");
     plat::HeadlessHost host(screen);

@@ -76,7 +76,7 @@ TEST_F(PanelTest, TimedSoundDoesNotPileUpWithinItsDuration) {
 
   // stopAllSound clears the busy flag at once.
   panel->stopAllSound();
-  panel->PlaySound("spraySound.mp3", 1.5);
+  panel->PlaySound("spraySound.mp3", 1.5f);
   EXPECT_EQ(plays("spraySound.mp3"), 1);
 }
 

@@ -2,6 +2,7 @@
 // button makes, and the back key.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -200,11 +201,15 @@ class LevelSelectTest : public ScreensTest {
   LevelSelectTest() { run(LevelScreen::createScene()); }
 };
 
-TEST_F(LevelSelectTest, LaysOutTenSlots) {
+TEST_F(LevelSelectTest, LaysOutALevelButtonEachThenHomeMoreAndTheIconAd) {
   auto* l = static_cast<LevelScreen*>(layer());
-  const eng::Vec2 at[9] = {{150, 760}, {390, 760}, {630, 760}, {150, 475}, {390, 475},
-                           {630, 475}, {390, 190}, {141, 244}, {141, 100}};
-  for (int i = 0; i < 9; ++i) {
+  const eng::Vec2 levelsAt[] = {{150, 760}, {390, 760}, {630, 760}, {150, 475},
+                                {390, 475}, {630, 475}, {390, 190}};
+  static_assert(std::size(levelsAt) == kLevelCount, "a place for each level button");
+  std::vector<eng::Vec2> at(std::begin(levelsAt), std::end(levelsAt));
+  at.push_back({141, 244});  // home
+  at.push_back({141, 100});  // more
+  for (int i = 0; i < LevelScreen::kIconAd; ++i) {
     ASSERT_NE(l->buttons[i], nullptr) << i;
     EXPECT_EQ(node(eng::format("buttons[%d]", i)), l->buttons[i]);
     EXPECT_EQ(l->buttons[i]->getPosition(), at[i]) << i;
@@ -218,7 +223,7 @@ TEST_F(LevelSelectTest, LaysOutTenSlots) {
 }
 
 TEST_F(LevelSelectTest, HomeGoesBackToTheTitleWithoutAnInterstitial) {
-  host.touchDown(centre("buttons[7]"));
+  host.touchDown(centre(eng::format("buttons[%d]", LevelScreen::kHome)));
   EXPECT_EQ(layerClass(), "MainScreen");
   EXPECT_EQ(effects(), std::vector<std::string>({"play_btn.mp3"}));
   EXPECT_EQ(count("interstitialAd"), 0);
@@ -226,7 +231,7 @@ TEST_F(LevelSelectTest, HomeGoesBackToTheTitleWithoutAnInterstitial) {
 
 TEST_F(LevelSelectTest, MoreAsksForTheMoreAppsPageOnly) {
   std::size_t from = host.calls().size();
-  host.tap(centre("buttons[8]"));
+  host.tap(centre(eng::format("buttons[%d]", LevelScreen::kMore)));
   EXPECT_EQ(callsSince(from), std::vector<std::string>({"moreApps"}));
   EXPECT_TRUE(effects().empty());
   EXPECT_EQ(layerClass(), "LevelScreen");
@@ -289,13 +294,13 @@ TEST_F(LevelSelectTest, SlidingOntoAButtonAndTheBackKeyDoNothing) {
   EXPECT_FALSE(eng::SceneManager::instance().hasEnded());
 }
 
-TEST(LevelTable, NumbersOutsideOneToSevenOpenNothingQuietly) {
+TEST(LevelTable, NumbersOutsideTheTableOpenNothingQuietly) {
   plat::HeadlessHost host;
   std::vector<std::string> warnings;
   eng::setLogSink(
       [&](eng::LogLevel, const std::string&, const std::string& m) { warnings.push_back(m); });
   EXPECT_EQ(createLevelScene(0), nullptr);
-  EXPECT_EQ(createLevelScene(8), nullptr);
+  EXPECT_EQ(createLevelScene(kLevelCount + 1), nullptr);
   EXPECT_EQ(createLevelScene(-3), nullptr);
   eng::setLogSink({});
   EXPECT_TRUE(warnings.empty());

@@ -133,7 +133,7 @@ void TestLevel::onTouchBegan(eng::Vec2 p) {
       if (bandAids[0]->getTag() == 10 && bandAids[1]->getTag() == 10) {
         hints->HideAllHints();
         celebrate(background, 0.5f);
-        nextStep(4, 0.5f);
+        completeStep(0.5f);
       }
       break;
     }
@@ -158,7 +158,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
       if (cottonTool->getBoundingBox().intersectsRect(rashes->getBoundingBox()) && o > 0) {
         rashes->setOpacity(o - 1);
         gamePanel->setprogressbar((255.0f - static_cast<float>(o - 1)) / 255.0f * 100.0f);
-        gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+        gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
       } else if (o == 0) {
         toolHeld = false;
         hints->HideAllHints();
@@ -166,7 +166,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
         cottonTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
         putBarAway();
         celebrate(rashes, 1.0f);
-        nextStep(2, 1.0f);
+        completeStep(1.0f);
       }
       break;
     }
@@ -176,7 +176,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
       int count = toe->getTag() + 1;  // the tag counts the moves, from 0
       toe->setTag(count);
       gamePanel->setprogressbar(static_cast<float>(count) * 100.0f / kIceMoves);
-      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
       if (count < kIceMoves) break;
       toolHeld = false;
       hints->HideAllHints();
@@ -184,7 +184,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
       iceTool->runAction(moveTo(0.5f, toe->getPosition()));  // the pack stays on the toe
       putBarAway();
       celebrate(toe, 0.5f);
-      nextStep(3, 1.0f);
+      completeStep(1.0f);
       break;
     }
     case 4: {
@@ -205,7 +205,7 @@ void TestLevel::onTouchMoved(eng::Vec2 p) {
         hints->HideAllHints();
         tweezersTool->runAction(sequence({delay(0.3f), moveBy(1.0f, {768, 0})}));
         celebrate(splinters[1], 0.5f);
-        nextStep(kDoneStep, 1.0f);
+        completeStep(1.0f);
       }
       break;
     }

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_pack.h"
 #include "engine/core/random.h"
 #include "game/launch/launch.h"
+#include "game/levels/levels.h"
 #include "replay/autoplay.h"
 #include "replay/game_target.h"
 #include "replay/replay.h"
@@ -22,10 +24,11 @@
 namespace {
 
 const std::string kRoot = TC_SOURCE_DIR;
+const std::string kPack = TC_PACK_DIR;
 
 replay::Result playWholeGame(int firstLevel, eng::Size screen = {768, 1024}) {
   std::string err;
-  auto cmds = replay::wholeGame(kRoot, firstLevel, &err);
+  auto cmds = replay::wholeGame(kPack, firstLevel, &err);
   EXPECT_TRUE(cmds.has_value()) << err;
   if (!cmds) return {};
   launch::setUpAssetRoots("");
@@ -187,7 +190,7 @@ TEST(WholeGame, PlaysFromTheSplashToTheKneesEndWithNoWarning) {
 TEST(WholeGame, PlaysEachLevelAsItsWalkthroughDoes) {
   for (int first : {0, 6}) {
     std::map<int, std::vector<std::string>> levels = byLevel(playWholeGame(first).log);
-    for (int level = first ? first : 1; level <= 7; ++level) {
+    for (int level = first ? first : 1; level <= kLevelCount; ++level) {
       launch::setUpAssetRoots("");
       replay::GameTarget target({768, 1024});
       replay::Result own =
@@ -199,19 +202,29 @@ TEST(WholeGame, PlaysEachLevelAsItsWalkthroughDoes) {
   }
 }
 
-TEST(WholeGame, RefusesLevelsOutsideOneToSeven) {
+TEST(WholeGame, RefusesLevelsOutsideTheLevelTable) {
   std::string err;
-  EXPECT_FALSE(replay::wholeGame(kRoot, 8, &err));
+  EXPECT_FALSE(replay::wholeGame(kPack, kLevelCount + 1, &err));
   EXPECT_FALSE(err.empty());
-  EXPECT_FALSE(replay::wholeGame(kRoot + "/nowhere", 0, &err));
-  EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+  EXPECT_FALSE(replay::wholeGame(kPack + "/nowhere", 0, &err));
+  EXPECT_NE(err.find("no such file"), std::string::npos) << err;
+}
+
+// The autoplay reads its moves from the pack: the build's copies are the walkthroughs as written.
+TEST(WholeGame, ThePackCarriesTheWalkthroughsAsWritten) {
+  for (int level = 0; level <= kLevelCount; ++level) {
+    auto written = eng::AssetPack::readFile(kRoot + "/" + replay::walkthroughFile(level));
+    auto packed = eng::AssetPack::readFile(kPack + "/" + replay::walkthroughAsset(level));
+    ASSERT_TRUE(written && packed) << replay::walkthroughAsset(level) << " (build tc_pack)";
+    EXPECT_EQ(*written, *packed) << replay::walkthroughAsset(level) << " is stale: build tc_pack";
+  }
 }
 
 TEST(WholeGame, MatchesTheGoldenLogs) {
   replay::Result r = playWholeGame(0);
   ASSERT_EQ(r.exitCode, 0) << r.error;
   std::map<int, std::vector<std::string>> levels = byLevel(r.log);
-  ASSERT_EQ(levels.size(), 8u);
+  ASSERT_EQ(levels.size(), static_cast<std::size_t>(kLevelCount + 1));  // the shell and each level
   const bool update = std::getenv("TC_UPDATE_GOLDEN") != nullptr;
   for (const auto& [level, events] : levels) {
     const std::string header = "# " + unquoted(field(events.front(), "walkthrough")) + " " +

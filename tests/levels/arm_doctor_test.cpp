@@ -110,7 +110,6 @@ TEST_F(ArmDoctor, StartsWithTheSwollenArmAndTheTreatmentHidden) {
     EXPECT_EQ(tool->getPosition(), kTray) << tool->getName();
   }
   EXPECT_EQ(level->tipProbe->getLocalZOrder(), 10);
-  EXPECT_EQ(level->layoutScale2, level->layoutScale);
 
   // This level places the icon ad before it starts the banner refresh.
   std::vector<std::string> calls = host.callNames();
@@ -411,6 +410,16 @@ TEST_F(ArmDoctor, BackKeyAndTouchesDoNothingOnceComplete) {
   EXPECT_EQ(level->step, 15);
   EXPECT_FALSE(level->toolHeld);
   EXPECT_EQ(host.audio().effectNames().size(), sounds);
+}
+
+// The layout factors are 1 under the game's design resolution; on a stretched scene (x 2,
+// y 1.5) the level's second copy of layoutScale holds the first's value too.
+TEST_F(ArmDoctor, KeepsASecondLayoutScaleEqualToTheFirst) {
+  eng::SceneManager::instance().getView()->setDesignResolutionSize(1536, 1536,
+                                                                   eng::ResolutionPolicy::ExactFit);
+  startLevel();
+  EXPECT_EQ(level->layoutScale, 1.75f);
+  EXPECT_EQ(level->layoutScale2, 1.75f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/bridge/registry.h"
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 #include "knee_surgery_fixture.h"
 
 namespace {
@@ -425,7 +426,7 @@ TEST_F(Knee, NothingHappensAfterThePlaster) {
   host.advance(2.0);
   EXPECT_EQ(surgery->step, 16);
   EXPECT_EQ(host.audio().effectNames().size(), sounds);
-  EXPECT_EQ(surgery->gamePanel->nextButton->getScaleX(), 0.0f);
+  EXPECT_EQ(surgery->gamePanel->nextButton->getScaleX() == 0.0f, isLastLevel(7));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "engine/scene/scene_manager.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 #include "game/screens/level_screen.h"
 #include "knee_surgery_fixture.h"
 #include "walkthrough_script.h"
@@ -212,7 +213,8 @@ TEST_F(KneeSurgeryWalkthrough, PlaysFromTheLevelSelectionToTheFinalSparkle) {
   ASSERT_FALSE(surgery->effects->getChildren().empty());
   EXPECT_EQ(surgery->effects->getChildren().back()->pictureName(),
             "successSparkle_fullScreen.plist");
-  EXPECT_EQ(surgery->gamePanel->nextButton->getScaleX(), 0.0f) << "the last level: no next";
+  EXPECT_EQ(surgery->gamePanel->nextButton->getScaleX() == 0.0f, isLastLevel(7))
+      << "the level table's last level shows no next button, any other level does";
   EXPECT_EQ(whichLevel, 7);
   EXPECT_TRUE(missingAssetWarnings().empty()) << missingAssetWarnings().front();
 }
@@ -236,7 +238,8 @@ TEST(KneeSurgeryWalkthroughScript, CrossesBothFadesAndEndsWithThePlaster) {
   ASSERT_NE(at, std::string::npos);
   std::string plaster = run.lastDump.substr(at, run.lastDump.find('}', at) - at);
   EXPECT_NE(plaster.find("\"visible\":true"), std::string::npos) << plaster;
-  EXPECT_EQ(run.field("nextButton", "scaleX"), 0.0) << "the last level shows no next button";
+  EXPECT_EQ(run.field("nextButton", "scaleX") == 0.0, isLastLevel(7))
+      << "the level table's last level shows no next button, any other level does";
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ class PartialPack {
 TEST(SceneGroups, EveryFileOfThePackBelongsToAGroup) {
   const auto groups = packGroups();
   ASSERT_FALSE(groups.empty()) << "groups.tsv is missing from " << TC_PACK_DIR;
+  // Folders are not bundled: autoplay/ holds the walkthroughs the browser program has built in.
   for (const auto& entry : fs::directory_iterator(TC_PACK_DIR)) {
     const std::string name = entry.path().filename().string();
-    if (name != "groups.tsv" && name[0] != '.') {
+    if (entry.is_regular_file() && name != "groups.tsv" && name[0] != '.') {
       EXPECT_TRUE(groups.count(name)) << name;
     }
   }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -64,10 +66,11 @@ TEST(ReplayTest, AScriptThatIsAFolderOrMissingIsExitCodeTwo) {
   std::string dir = ::testing::TempDir();
   auto folder = replay::runHeadlessFile(dir, target, nullptr);
   EXPECT_EQ(folder.exitCode, 2);
-  EXPECT_NE(folder.error.find("is a folder"), std::string::npos) << folder.error;
+  EXPECT_NE(folder.error.find("is a folder, not a file"), std::string::npos) << folder.error;
   auto missing = replay::runHeadlessFile(dir + "/no-such-script.tcs", target, nullptr);
   EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_NE(missing.error.find("cannot read script"), std::string::npos) << missing.error;
+  EXPECT_NE(missing.error.find("no-such-script.tcs: no such file"), std::string::npos)
+      << missing.error;
   EXPECT_TRUE(target.started.empty());
 }
 
@@ -88,6 +91,37 @@ TEST(ReplayTest, AliasWarningsFromSettingUpTheAssetsAreInTheLog) {
     found += line.find("\"type\":\"warning\"") != std::string::npos &&
              line.find("aliases.txt:2: expected") != std::string::npos;
   EXPECT_EQ(found, 1);
+}
+
+// A stream buffer that takes `room` bytes and then fails, like a file on a full disk.
+struct FullDisk : std::streambuf {
+  std::size_t room;
+  explicit FullDisk(std::size_t r) : room(r) {}
+  int overflow(int c) override {
+    if (room == 0) return traits_type::eof();
+    --room;
+    return c;
+  }
+};
+
+TEST(ReplayTest, TheLogStreamsToItsOutputAndAFailedWriteEndsTheRun) {
+  FakeTarget target;
+  std::ostringstream out;
+  auto streamed = replay::runHeadless("wait 0.5\ndump\nwait 0.5\n", target, &out);
+  EXPECT_EQ(streamed.exitCode, 0) << streamed.error;
+  EXPECT_TRUE(streamed.log.empty()) << "the lines went to the stream, not into memory";
+  EXPECT_NE(out.str().find("\"type\":\"end\""), std::string::npos) << out.str();
+
+  struct CountingTarget : FakeTarget {
+    int frames = 0;
+    void beforeTick(double) override { ++frames; }
+  } counted;
+  FullDisk disk(40);
+  std::ostream full(&disk);
+  auto r = replay::runHeadless("wait 0.5\ndump\nwait 10\n", counted, &full);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.error.find("could not write the log"), std::string::npos) << r.error;
+  EXPECT_LT(counted.frames, 60) << "the run stopped at the failed write, not after 10 s more";
 }
 
 }  // namespace

@@ -83,3 +83,33 @@ TEST(ScriptTest, ErrorsNameTheLine) {
     EXPECT_NE(err.message.find(c.words), std::string::npos) << err.message;
   }
 }
+
+TEST(ScriptTest, LinesEndInLfCrLfOrCrAlone) {
+  for (const char* text : {"wait 1\ntap 2 3\n\ndump", "wait 1\r\ntap 2 3\r\n\r\ndump\r\n",
+                           "wait 1\rtap 2 3\r\rdump\r"}) {
+    replay::ParseError err;
+    auto cmds = parseScript(text, &err);
+    ASSERT_TRUE(cmds) << err.message;
+    ASSERT_EQ(cmds->size(), 3u);
+    EXPECT_EQ((*cmds)[1].numbers, (std::vector<float>{2, 3}));
+    EXPECT_EQ((*cmds)[2].line, 4);
+  }
+}
+
+TEST(ScriptTest, WordsInMessagesAreCutShortAndEscaped) {
+  struct Case {
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {"tap " + std::string(10 << 20, '7') + " 1",
+       "'" + std::string(40, '7') + "...' is out of range"},
+      {std::string("tap a\0b 1", 9), "'a\\x00b' is not a number"},
+      {"jump\xff\xfe", "unknown command 'jump\\xff\\xfe'"},
+      {"tap \xc3\xbc 1", "'\xc3\xbc' is not a number"},
+  };
+  for (const Case& c : cases) {
+    replay::ParseError err;
+    EXPECT_FALSE(parseScript(c.text, &err));
+    EXPECT_EQ(err.message, c.message);
+  }
+}

@@ -6,6 +6,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -61,7 +62,8 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
      .bar = true,
      .pressOn = &Level::swabTool,
      .arrowOn = &Level::stain,
-     .drag = &Level::disinfect},
+     .drag = &Level::disinfect,
+     .prepare = &Level::showCutSleeve},
     {.tool = &Level::penTool,
      .pressOn = &Level::penTool,
      .arrows = &Level::arrowOnPenLine,
@@ -78,7 +80,8 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
      .bar = true,
      .pressOn = &Level::cottonTool,
      .arrowOn = &Level::bleedingCut,
-     .drag = &Level::wipeBlood},
+     .drag = &Level::wipeBlood,
+     .prepare = &Level::showBleedingCut},
     {.tool = &Level::holderTool,
      .inUse = "ArmDoctor_ArmHolder_Use_1.png",
      .atRest = "ArmDoctor_ArmHolder_Panal.png",
@@ -90,14 +93,17 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
      .atRest = "ArmDoctor_BonePlucker_panel.png",
      .pressOn = &Level::pluckerTool,
      .arrowOn = &Level::boneBreak,
-     .drag = &Level::pluckBone},
+     .drag = &Level::pluckBone,
+     .prepare = &Level::showBoneBreak},
     {.tool = &Level::drillTool,
      .inUse = "ArmDoctor_drill_1.png",
      .atRest = "ArmDoctor_drill_panel.png",
      .bar = true,
      .pressOn = &Level::drillTool,
      .arrows = &Level::arrowOnDrillPoint,
-     .drag = &Level::drillBone},
+     .drag = &Level::drillBone,
+     .onPick = &Level::drillOn,
+     .stopOnRelease = true},  // the spin
     {.tool = &Level::rodTool,
      .hint = false,
      .slideTo = &Level::steelRod,
@@ -105,30 +111,35 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
     {.tool = &Level::plateTool,
      .hint = false,
      .slideTo = &Level::plate,
-     .drag = &Level::placePlate},
+     .drag = &Level::placePlate,
+     .prepare = &Level::showBoneSet},
     {.tool = &Level::screwDriverTool,
      .inUse = "FootSurgery__screwDriver_Use.png",
      .atRest = "ArmDoctor_ScrewTool_Panal.png",
      .pressOn = &Level::screwDriverTool,
      .arrows = &Level::arrowsOnScrews,
-     .drag = &Level::driveScrews},
+     .drag = &Level::driveScrews,
+     .prepare = &Level::showScrews},
     {.tool = &Level::holderTool,  // tapped, never picked
      .hint = false,
      .pressOn = &Level::holderTool,
-     .tap = &Level::removeHolder},
+     .tap = &Level::removeHolder,
+     .present = false},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowOnNextStitch,
-     .drag = &Level::stitchWound},
+     .drag = &Level::stitchWound,
+     .stopOnRelease = true,  // a stitch
+     .prepare = &Level::showStitchedWound},
     {.tool = &Level::bandageTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .hint = false,
      .slideTo = &Level::bandage,
      .drag = &Level::putOnBandage},
-    {},  // done
+    {.prepare = &Level::complete},  // done
 };
 
 eng::Scene* ArmDoctorLevelPlay::createScene() {
@@ -137,7 +148,10 @@ eng::Scene* ArmDoctorLevelPlay::createScene() {
 
 ArmDoctorLevelPlay* ArmDoctorLevelPlay::create() {
   // This level starts the banner refresh only once its overlay layers are in.
-  return made<ArmDoctorLevelPlay>({kLevelNumber, kAdPoint, true});
+  return made<ArmDoctorLevelPlay>({.levelNumber = kLevelNumber,
+                                   .adPoint = kAdPoint,
+                                   .bannerAfterOverlays = true,
+                                   .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,70 +239,49 @@ void ArmDoctorLevelPlay::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* ArmDoctorLevelPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void ArmDoctorLevelPlay::PlayFunc() {
-  if (step < 1 || step > kDoneStep) return;
-  if (step == kDoneStep) {
-    complete();
+void ArmDoctorLevelPlay::showCutSleeve() {
+  if (whichCharSelected == 1) {
+    sleeveUpper->setTexture("ArmDoctor_Boy_sleeve2.png");
   } else {
-    prepareStep();
-    // In step 12 the holder already on the arm is the object: nothing comes in.
-    if (step != 12) presentTool(toolOfStep(step));
+    sleeveUpper->setVisible(false);
   }
-  scheduleHint(0);
 }
 
-void ArmDoctorLevelPlay::prepareStep() {
-  switch (step) {
-    case 2:  // the sleeve is cut open
-      if (whichCharSelected == 1) {
-        sleeveUpper->setTexture("ArmDoctor_Boy_sleeve2.png");
-      } else {
-        sleeveUpper->setVisible(false);
-      }
-      break;
-    case 5:
-      penLine->setPercentage(0);
-      bleedingCut->setVisible(true);
-      break;
-    case 7:
-      bonePiece->setVisible(true);
-      boneBreak->setVisible(true);
-      penLine->setVisible(false);
-      incision->setVisible(false);
-      break;
-    case 10:
-      boneSet->setVisible(true);
-      break;
-    case 11:
-      for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
-      break;
-    case 13:
-      for (eng::Node* n : std::initializer_list<eng::Node*>{bonePiece, boneBreak, boneSet, swelling,
-                                                            screws[1], screws[2], steelRod, plate})
-        n->setVisible(false);
-      stitchedWound->setVisible(true);
-      break;
-    default:
-      break;
-  }
+void ArmDoctorLevelPlay::showBleedingCut() {
+  penLine->setPercentage(0);
+  bleedingCut->setVisible(true);
+}
+
+void ArmDoctorLevelPlay::showBoneBreak() {
+  bonePiece->setVisible(true);
+  boneBreak->setVisible(true);
+  penLine->setVisible(false);
+  incision->setVisible(false);
+}
+
+void ArmDoctorLevelPlay::showBoneSet() {
+  boneSet->setVisible(true);
+}
+
+void ArmDoctorLevelPlay::showScrews() {
+  for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
+}
+
+void ArmDoctorLevelPlay::showStitchedWound() {
+  for (eng::Node* n : std::initializer_list<eng::Node*>{bonePiece, boneBreak, boneSet, swelling,
+                                                        screws[1], screws[2], steelRod, plate})
+    n->setVisible(false);
+  stitchedWound->setVisible(true);
 }
 
 void ArmDoctorLevelPlay::complete() {
   bandageTool->setVisible(false);
   bandage->setVisible(true);
   celebrate(background, 1.0f, true);
-  gamePanel->ShowNextButton();
-}
-
-void ArmDoctorLevelPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
+  showNextButton();
 }
 
 void ArmDoctorLevelPlay::slideHolderIntoPlace() {
@@ -320,33 +313,8 @@ void ArmDoctorLevelPlay::arrowOnNextStitch() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void ArmDoctorLevelPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
-
-void ArmDoctorLevelPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
-
-void ArmDoctorLevelPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) {
-    toolHeld = false;
-    return;
-  }
-  // A held tool runs no action but the drill's spin or a stitch: cut them short.
-  tool->stopAllActions();
-  sendHome(tool, kSteps[step]);
-}
-
-void ArmDoctorLevelPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  if (tool == drillTool) spinDrill(drillTool);
-  hintAfterPick(row.hint);
+void ArmDoctorLevelPlay::drillOn(eng::Vec2) {
+  spinDrill(drillTool);
 }
 
 void ArmDoctorLevelPlay::removeHolder(eng::Vec2 p) {
@@ -355,7 +323,7 @@ void ArmDoctorLevelPlay::removeHolder(eng::Vec2 p) {
   gamePanel->PlaySound("tools_picked.mp3");
   celebrate(bonePiece, 0.5f);
   hints->HideAllHints();
-  nextStep(13, 0.5f);
+  completeStep(0.5f);
 }
 
 void ArmDoctorLevelPlay::flyOffEased(eng::Sprite* tool) {
@@ -379,7 +347,7 @@ void ArmDoctorLevelPlay::cutSleeve(eng::Vec2 p) {
       place(kScissorsParked),
   }));
   effects->showParticle(at(kSleeveBurst.x, kSleeveBurst.y), false, 2.5f);
-  nextStep(2, 2.7f);
+  completeStep(2.7f);
 }
 
 void ArmDoctorLevelPlay::disinfect(eng::Vec2 p) {
@@ -389,7 +357,7 @@ void ArmDoctorLevelPlay::disinfect(eng::Vec2 p) {
   if (o < 255) {
     if (!touches(tipProbe, stain)) return;
     stain->setOpacity(o + 1);
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     gamePanel->setprogressbar(percentDone(255 - (o + 1), 255));
     return;
   }
@@ -400,7 +368,7 @@ void ArmDoctorLevelPlay::disinfect(eng::Vec2 p) {
   flyOffEased(swabTool);
   putBarAway();
   celebrate(stain, 0.5f);
-  nextStep(3, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::markLine(eng::Vec2 p) {
@@ -410,13 +378,13 @@ void ArmDoctorLevelPlay::markLine(eng::Vec2 p) {
   if (done < kFull) {
     if (!touches(tipProbe, penLine)) return;
     penLine->setPercentage(done + 1);
-    gamePanel->PlaySound("penMark.mp3", 1.0);
+    gamePanel->PlaySound("penMark.mp3", 1.0f);
     return;
   }
   toolHeld = false;
   flyOffEased(penTool);
   celebrate(penLine, 0.5f);
-  nextStep(4, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::cutSkin(eng::Vec2 p) {
@@ -426,7 +394,7 @@ void ArmDoctorLevelPlay::cutSkin(eng::Vec2 p) {
   if (done < kFull) {
     if (!touches(tipProbe, incision)) return;
     incision->setPercentage(done + 1);
-    gamePanel->PlaySound("wound_cut.mp3", 1.0);
+    gamePanel->PlaySound("wound_cut.mp3", 1.0f);
     return;
   }
   toolHeld = false;
@@ -435,7 +403,7 @@ void ArmDoctorLevelPlay::cutSkin(eng::Vec2 p) {
   bleedingCut->setVisible(true);
   bleedingCut->runAction(fadeTo(1.0f, 255));
   celebrate(incision, 0.5f);
-  nextStep(5, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::wipeBlood(eng::Vec2 p) {
@@ -446,7 +414,7 @@ void ArmDoctorLevelPlay::wipeBlood(eng::Vec2 p) {
     bleedingCut->setOpacity(o - 1);
     stain->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     return;
   }
   toolHeld = false;
@@ -455,7 +423,7 @@ void ArmDoctorLevelPlay::wipeBlood(eng::Vec2 p) {
   flyOffEased(cottonTool);
   putBarAway();
   celebrate(bleedingCut, 0.5f);
-  nextStep(6, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::fixHolder(eng::Vec2 p) {
@@ -469,7 +437,7 @@ void ArmDoctorLevelPlay::fixHolder(eng::Vec2 p) {
                                                                 "ArmDoctor_ArmHolder_Use_4.png"},
                                                                0.33f, 1)}));
   celebrate(holderTool, 1.5f);
-  nextStep(7, 1.5f);
+  completeStep(1.5f);
 }
 
 void ArmDoctorLevelPlay::pluckBone(eng::Vec2 p) {
@@ -481,7 +449,7 @@ void ArmDoctorLevelPlay::pluckBone(eng::Vec2 p) {
   gamePanel->PlaySound("tools_picked.mp3");
   pluckerTool->runAction(sequence({delay(0.2f), moveBy(1.0f, kOffRight)}));
   celebrate(bonePiece, 1.0f);
-  nextStep(8, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::drillBone(eng::Vec2 p) {
@@ -492,7 +460,7 @@ void ArmDoctorLevelPlay::drillBone(eng::Vec2 p) {
     if (!tipProbe->getBoundingBox().intersectsRect(kDrillSpot)) return;
     bonePiece->setTag(turns + 1);
     gamePanel->setprogressbar(static_cast<float>(turns + 1));
-    gamePanel->PlaySound("drill_sound.mp3", 1.0);
+    gamePanel->PlaySound("drill_sound.mp3", 1.0f);
     return;
   }
   toolHeld = false;
@@ -501,7 +469,7 @@ void ArmDoctorLevelPlay::drillBone(eng::Vec2 p) {
   drillTool->runAction(sequence({delay(0.2f), moveBy(1.0f, kOffRight)}));
   putBarAway();
   celebrate(bonePiece, 1.0f);
-  nextStep(9, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::insertRod(eng::Vec2 p) {
@@ -514,7 +482,7 @@ void ArmDoctorLevelPlay::insertRod(eng::Vec2 p) {
       sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("metalhitsound.mp3"); }),
                 hide(), eng::act::place(kToolParked)}));
   celebrate(steelRod, 0.5f);
-  nextStep(10, 0.5f);
+  completeStep(0.5f);
 }
 
 void ArmDoctorLevelPlay::placePlate(eng::Vec2 p) {
@@ -526,7 +494,7 @@ void ArmDoctorLevelPlay::placePlate(eng::Vec2 p) {
       sequence({delay(0.5f), show(), call([this] { gamePanel->PlaySound("metalhitsound.mp3"); })}));
   plateTool->runAction(sequence({moveTo(0.5f, place), hide(), eng::act::place(kToolParked)}));
   celebrate(plate, 0.5f);
-  nextStep(11, 0.5f);
+  completeStep(0.5f);
 }
 
 void ArmDoctorLevelPlay::driveScrews(eng::Vec2 p) {
@@ -544,7 +512,7 @@ void ArmDoctorLevelPlay::driveScrews(eng::Vec2 p) {
   toolHeld = false;
   screwDriverTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   celebrate(plate, 1.0f);
-  nextStep(12, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::stitchWound(eng::Vec2 p) {
@@ -565,7 +533,7 @@ void ArmDoctorLevelPlay::stitchWound(eng::Vec2 p) {
   toolHeld = false;
   stitchTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   celebrate(stitchedWound, 1.0f);
-  nextStep(14, 1.0f);
+  completeStep(1.0f);
 }
 
 void ArmDoctorLevelPlay::putOnBandage(eng::Vec2 p) {
@@ -575,5 +543,5 @@ void ArmDoctorLevelPlay::putOnBandage(eng::Vec2 p) {
   toolHeld = false;
   bandageTool->runAction(
       sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
-  nextStep(kDoneStep, 0.5f);
+  completeStep(0.5f);
 }

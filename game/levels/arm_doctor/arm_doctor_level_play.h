@@ -10,10 +10,12 @@
 
 /// The arm doctor level. Numbered members count from 1, as their names do ("screws[1]"):
 /// element 0 of each array stays null.
-class ArmDoctorLevelPlay : public TreatmentLevel {
+class ArmDoctorLevelPlay : public StepLevel<ArmDoctorLevelPlay> {
  public:
   /// The step after the last treatment step: the level is complete.
   static constexpr int kDoneStep = 15;
+  /// Every hint comes as its tool starts to pop in.
+  static constexpr float kHintAfterTool = 0;
 
   /// A new scene holding the level (an empty scene if the level cannot be built).
   static eng::Scene* createScene();
@@ -77,34 +79,35 @@ class ArmDoctorLevelPlay : public TreatmentLevel {
   eng::Vec2 stitchPoints[6] = {};
 
   /// Presents the current step (the completion on the last) and schedules its hint.
-  void PlayFunc() override;
   /// Hides every hint, then shows the current step's.
-  void HintFunc() override;
   /// The class name the dumps show.
   const char* className() const override { return "ArmDoctorLevelPlay"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<ArmDoctorLevelPlay>;
   ArmDoctorLevelPlay() = default;
   void buildPictures() override;
-  void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
-  void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<ArmDoctorLevelPlay> kSteps[kDoneStep + 1];
 
   void chooseCharacter();
   void startBlink();
-  eng::Sprite* toolOfStep(int s) const;
   /// The preparations PlayFunc makes before a step's tool comes in.
-  void prepareStep();
+  // What each step shows before its tool comes in.
+  void showCutSleeve();
+  void showBleedingCut();
+  void showBoneBreak();
+  void showBoneSet();
+  void showScrews();
+  void showStitchedWound();
   void complete();
   /// A move-by off the right edge in 1 s under back-in easing, at once (no delay before it).
   void flyOffEased(eng::Sprite* tool);
 
   // Touch began: picking, and the tap of step 12.
-  void pickTool(eng::Vec2 p);
+  void drillOn(eng::Vec2 p);
   void removeHolder(eng::Vec2 p);
   // Touch moved, one function per step.
   void cutSleeve(eng::Vec2 p);

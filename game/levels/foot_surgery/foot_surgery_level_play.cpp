@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -15,9 +16,8 @@ using Level = FootSurgeryLevelPlay;
 constexpr int kLevelNumber = 3;
 constexpr eng::Vec2 kAdPoint{83, 797};
 
-constexpr int kPlaced = 50;             // holder tag once placed, screw tag once driven
-constexpr int kAllStitched = 7;         // stitched cut tag once the six stitches are in
-constexpr float kToolHintDelay = 1.0f;  // after a tool pops in; steps without one hint at once
+constexpr int kPlaced = 50;      // holder tag once placed, screw tag once driven
+constexpr int kAllStitched = 7;  // stitched cut tag once the six stitches are in
 
 // Working tips, from the finger (layer units).
 constexpr eng::Vec2 kRemoverTip{45, 75};
@@ -77,10 +77,14 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
      .hint = false,
      .slideTo = &Level::openBone,
      .drag = &Level::takeXray},
-    {.arrowOn = &Level::cut,  // the two holders
+    {.atHome = [](Level& l, eng::Sprite*) { l.heldHolder = 0; },
+     .arrowOn = &Level::cut,  // the two holders
      .idleArrows = &Level::arrowsOnHolders,
      .drag = &Level::placeHolder,
-     .tap = &Level::pickHolder},
+     .tap = &Level::pickHolder,
+     .held = &Level::heldHolderTool,
+     .prepare = &Level::bringInHolders,
+     .hintAfter = 1},
     {.pressOn = &Level::cut, .tap = &Level::openCut},
     {.pressOn = &Level::openBone, .tap = &Level::liftBone},
     {.tool = &Level::screwHolder,
@@ -92,7 +96,8 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
      .atRest = "FootSurgery__screwDriver_panel.png",
      .pressOn = &Level::screwDriver,
      .arrows = &Level::arrowsOnScrews,
-     .drag = &Level::driveScrews},
+     .drag = &Level::driveScrews,
+     .prepare = &Level::showScrews},
     {.pressOn = &Level::openBone, .tap = &Level::removeHardware},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
@@ -106,7 +111,7 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
      .hint = false,
      .slideTo = &Level::footBandAid,
      .drag = &Level::putOnBandAid},
-    {},  // done
+    {.prepare = &Level::complete},  // done
 };
 
 eng::Scene* FootSurgeryLevelPlay::createScene() {
@@ -114,7 +119,8 @@ eng::Scene* FootSurgeryLevelPlay::createScene() {
 }
 
 FootSurgeryLevelPlay* FootSurgeryLevelPlay::create() {
-  return made<FootSurgeryLevelPlay>({kLevelNumber, kAdPoint});
+  return made<FootSurgeryLevelPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,43 +189,23 @@ void FootSurgeryLevelPlay::buildPictures() {
   }
 }
 
-eng::Sprite* FootSurgeryLevelPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void FootSurgeryLevelPlay::PlayFunc() {
-  if (step < 1 || step > kDoneStep) return;
-  if (step == kDoneStep) {
-    complete();
-    scheduleHint(0);
-    return;
-  }
-  if (step == 10)
-    for (int k = 1; k <= 6; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
-  if (step == 6) {
-    presentTool(holders[1]);
-    presentTool(holders[2]);
-    scheduleHint(kToolHintDelay);
-  } else if (eng::Sprite* tool = toolOfStep(step)) {
-    presentTool(tool);
-    scheduleHint(kToolHintDelay);
-  } else {
-    scheduleHint(0);  // the taps of steps 7, 8 and 11
-  }
+void FootSurgeryLevelPlay::bringInHolders() {
+  presentTool(holders[1]);
+  presentTool(holders[2]);
+}
+
+void FootSurgeryLevelPlay::showScrews() {
+  for (int k = 1; k <= 6; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
 }
 
 void FootSurgeryLevelPlay::complete() {
   bandAidTool->setScale(0);
   footBandAid->setVisible(true);
   celebrate(background, 1.0f, true);
-  gamePanel->ShowNextButton();
-}
-
-void FootSurgeryLevelPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
+  showNextButton();
 }
 
 void FootSurgeryLevelPlay::slideScrewHolderIntoPlace() {
@@ -249,38 +235,8 @@ void FootSurgeryLevelPlay::arrowOnNextStitch() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void FootSurgeryLevelPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
-
-void FootSurgeryLevelPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
-
-void FootSurgeryLevelPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  if (step == 6) {
-    if (heldHolder < 1 || heldHolder > 2) {
-      toolHeld = false;
-      return;
-    }
-    sendHome(holders[heldHolder], [this] { heldHolder = 0; });
-    return;
-  }
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) {
-    toolHeld = false;
-    return;
-  }
-  sendHome(tool, kSteps[step]);
-}
-
-void FootSurgeryLevelPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  hintAfterPick(row.hint);
+eng::Sprite* FootSurgeryLevelPlay::heldHolderTool() const {
+  return heldHolder == 1 || heldHolder == 2 ? holders[heldHolder] : nullptr;
 }
 
 void FootSurgeryLevelPlay::pickHolder(eng::Vec2 p) {
@@ -308,7 +264,7 @@ void FootSurgeryLevelPlay::openCut(eng::Vec2 p) {
   heldHolder = 0;
   hints->HideAllHints();
   celebrate(openBone, 0.5f);
-  nextStep(8, 0.5f);
+  completeStep(0.5f);
 }
 
 void FootSurgeryLevelPlay::liftBone(eng::Vec2 p) {
@@ -316,7 +272,7 @@ void FootSurgeryLevelPlay::liftBone(eng::Vec2 p) {
   openBone->setTexture("FootSurgery_openBone_2.png");
   hints->HideAllHints();
   celebrate(openBone, 0.5f);
-  nextStep(9, 0.5f);
+  completeStep(0.5f);
 }
 
 void FootSurgeryLevelPlay::removeHardware(eng::Vec2 p) {
@@ -332,7 +288,7 @@ void FootSurgeryLevelPlay::removeHardware(eng::Vec2 p) {
       "closeCut", 0.5f);
   hints->HideAllHints();
   celebrate(screwHolder, 1.0f);
-  nextStep(12, 0.5f);
+  completeStep(0.5f);
 }
 
 void FootSurgeryLevelPlay::cleanDirt(eng::Vec2 p) {
@@ -347,7 +303,7 @@ void FootSurgeryLevelPlay::cleanDirt(eng::Vec2 p) {
     spot->setOpacity(o - 1);
     if (o == 1) hints->HideMultiArrowHint(k);
     gamePanel->setprogressbar(percentDone(opacitySum(), 3 * 255));
-    gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+    gamePanel->PlaySound("towel_face_clean.mp3", 1.0f);
   }
   if (opacitySum() != 0) return;
   toolHeld = false;
@@ -355,7 +311,7 @@ void FootSurgeryLevelPlay::cleanDirt(eng::Vec2 p) {
   hints->HideAllHints();
   celebrate(cut, 0.5f);
   putBarAway();
-  nextStep(2, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::removeBlood(eng::Vec2 p) {
@@ -366,7 +322,7 @@ void FootSurgeryLevelPlay::removeBlood(eng::Vec2 p) {
     if (!touches(tipProbe, cutBlood)) return;
     cutBlood->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     return;
   }
   toolHeld = false;
@@ -375,7 +331,7 @@ void FootSurgeryLevelPlay::removeBlood(eng::Vec2 p) {
   hints->HideAllHints();
   celebrate(cut, 0.5f);
   putBarAway();
-  nextStep(3, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::applyOintment(eng::Vec2 p) {
@@ -391,7 +347,7 @@ void FootSurgeryLevelPlay::applyOintment(eng::Vec2 p) {
   veins->runAction(sequence({delay(3.0f), fadeTo(1.0f, 0)}));
   hints->HideAllHints();
   celebrate(ointment, 2.0f);
-  nextStep(4, 3.0f);
+  completeStep(3.0f);
 }
 
 void FootSurgeryLevelPlay::giveInjection(eng::Vec2 p) {
@@ -409,7 +365,7 @@ void FootSurgeryLevelPlay::giveInjection(eng::Vec2 p) {
        moveBy(1.0f, kOffRight)}));
   hints->HideAllHints();
   celebrate(cut, 3.0f);
-  nextStep(5, 3.5f);
+  completeStep(3.5f);
 }
 
 void FootSurgeryLevelPlay::takeXray(eng::Vec2 p) {
@@ -422,7 +378,7 @@ void FootSurgeryLevelPlay::takeXray(eng::Vec2 p) {
        call([this] { gamePanel->PlaySound("beep.mp3"); }), delay(1.0f), moveBy(1.0f, kOffRight)}));
   celebrate(background, 4.0f);
   hints->HideAllHints();
-  nextStep(6, 4.5f);
+  completeStep(4.5f);
 }
 
 void FootSurgeryLevelPlay::placeHolder(eng::Vec2 p) {
@@ -439,7 +395,7 @@ void FootSurgeryLevelPlay::placeHolder(eng::Vec2 p) {
   if (!allTagged(holders, 2, kPlaced)) return;
   hints->HideAllHints();
   celebrate(background, 1.0f);
-  nextStep(7, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::placeScrewHolder(eng::Vec2 p) {
@@ -451,7 +407,7 @@ void FootSurgeryLevelPlay::placeScrewHolder(eng::Vec2 p) {
       sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("metalhitsound.mp3"); })}));
   celebrate(openBone, 0.5f);
   hints->HideAllHints();
-  nextStep(10, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::driveScrews(eng::Vec2 p) {
@@ -471,7 +427,7 @@ void FootSurgeryLevelPlay::driveScrews(eng::Vec2 p) {
   screwDriver->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   hints->HideAllHints();
   celebrate(screwHolder, 1.0f);
-  nextStep(11, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::stitchCut(eng::Vec2 p) {
@@ -490,7 +446,7 @@ void FootSurgeryLevelPlay::stitchCut(eng::Vec2 p) {
   stitchTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   hints->HideAllHints();
   celebrate(stitchedCut, 1.0f);
-  nextStep(13, 1.0f);
+  completeStep(1.0f);
 }
 
 void FootSurgeryLevelPlay::putOnBandAid(eng::Vec2 p) {
@@ -501,5 +457,5 @@ void FootSurgeryLevelPlay::putOnBandAid(eng::Vec2 p) {
   bandAidTool->runAction(
       sequence({moveTo(0.5f, place), call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
   hints->HideAllHints();
-  nextStep(kDoneStep, 0.5f);
+  completeStep(0.5f);
 }

@@ -9,7 +9,7 @@
 
 /// The foot surgery level. Numbered members count from 1, as their names do ("dirt[1]"):
 /// element 0 of each array stays null.
-class FootSurgeryLevelPlay : public TreatmentLevel {
+class FootSurgeryLevelPlay : public StepLevel<FootSurgeryLevelPlay> {
  public:
   /// The step after the last treatment step: the level is complete.
   static constexpr int kDoneStep = 14;
@@ -61,28 +61,26 @@ class FootSurgeryLevelPlay : public TreatmentLevel {
   int heldHolder = 0;
 
   /// Presents the current step (the completion on the last) and schedules its hint.
-  void PlayFunc() override;
   /// Hides every hint, then shows the current step's.
-  void HintFunc() override;
   /// The class name the dumps show.
   const char* className() const override { return "FootSurgeryLevelPlay"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<FootSurgeryLevelPlay>;
   FootSurgeryLevelPlay() = default;
   void buildPictures() override;
-  void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
-  void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<FootSurgeryLevelPlay> kSteps[kDoneStep + 1];
 
-  eng::Sprite* toolOfStep(int s) const;
+  void bringInHolders();
+  void showScrews();
   void complete();
 
+  /// The holder picked, if any.
+  eng::Sprite* heldHolderTool() const;
   // Touch began, by step.
-  void pickTool(eng::Vec2 p);
   void pickHolder(eng::Vec2 p);
   void openCut(eng::Vec2 p);
   void liftBone(eng::Vec2 p);

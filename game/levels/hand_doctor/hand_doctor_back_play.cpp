@@ -61,14 +61,15 @@ const TreatmentLevel::StepRow<Level> HandDoctorBackPlay::kSteps[kDoneStep + 1] =
      .bar = true,
      .pressOn = &Level::laserTool,
      .arrows = &Level::arrowsOnPimples,
-     .drag = &Level::burnPimples},
+     .drag = &Level::burnPimples,
+     .onPick = &Level::laserOn},
     {.tool = &Level::sprayTool,
      .inUse = "HandFront_Spray.png",
      .atRest = "HandFront_Spray_Panal.png",
      .pressOn = &Level::sprayTool,
      .arrows = &Level::arrowsOnWounds,
      .drag = &Level::sprayWounds},
-    {.idleArrows = &Level::arrowsOnGerms, .tap = &Level::tapGerms},
+    {.idleArrows = &Level::arrowsOnGerms, .tap = &Level::tapGerms, .hintAfter = 1},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
@@ -85,8 +86,11 @@ const TreatmentLevel::StepRow<Level> HandDoctorBackPlay::kSteps[kDoneStep + 1] =
      .arrows = &Level::arrowsOnBandAids,
      .idleArrows = &Level::arrowsOnBandAidTools,
      .drag = &Level::coverCuts,
-     .tap = &Level::pickBandAid},
-    {},  // handing over to the front of the hand
+     .tap = &Level::pickBandAid,
+     .held = &Level::bandAidInHand,
+     .prepare = &Level::bringInBandAids,
+     .hintAfter = 1},
+    {.prepare = &Level::handOver},  // on to the front of the hand
 };
 
 eng::Scene* HandDoctorBackPlay::createScene() {
@@ -196,47 +200,12 @@ void HandDoctorBackPlay::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* HandDoctorBackPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
-eng::Sprite* HandDoctorBackPlay::heldTool() const {
-  if (step == 6) return heldIndex >= 1 && heldIndex <= 3 ? bandAidTools[heldIndex] : nullptr;
-  return toolOfStep(step);
+eng::Sprite* HandDoctorBackPlay::bandAidInHand() const {
+  return heldIndex >= 1 && heldIndex <= 3 ? bandAidTools[heldIndex] : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
-
-void HandDoctorBackPlay::PlayFunc() {
-  switch (step) {
-    case 1:
-    case 2:
-    case 3:
-    case 5:
-      presentTool(toolOfStep(step));
-      scheduleHint(1.0f);
-      break;
-    case 4:
-      scheduleHint(1.0f);
-      break;
-    case 6:
-      heldIndex = 0;
-      for (int k = 1; k <= 3; ++k) bandAidTools[k]->runAction(scaleTo(0.5f, 1.0f));
-      scheduleHint(1.0f);
-      break;
-    case kDoneStep:
-      eng::SceneManager::instance().replaceSceneWithFade(0.5f, HandDoctorFrontPlay::createScene());
-      scheduleHint(0);
-      break;
-    default:
-      break;
-  }
-}
-
-void HandDoctorBackPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
-}
 
 void HandDoctorBackPlay::arrowsOnSplinters() {
   for (int k = 1; k <= 2; ++k)
@@ -280,34 +249,18 @@ void HandDoctorBackPlay::arrowsOnBandAidTools() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void HandDoctorBackPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
+void HandDoctorBackPlay::bringInBandAids() {
+  heldIndex = 0;
+  for (int k = 1; k <= 3; ++k) bandAidTools[k]->runAction(scaleTo(0.5f, 1.0f));
 }
 
-void HandDoctorBackPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
+void HandDoctorBackPlay::handOver() {
+  eng::SceneManager::instance().replaceSceneWithFade(0.5f, HandDoctorFrontPlay::createScene());
 }
 
-void HandDoctorBackPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  eng::Sprite* tool = heldTool();
-  if (!tool) {
-    toolHeld = false;
-    return;
-  }
-  sendHome(tool, rowOf(kSteps, step));
-}
-
-void HandDoctorBackPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  if (tool == laserTool) {
-    aimLaser(p, laserTool, laserParticle);
-    laserParticle->resetSystem();
-  }
-  hintAfterPick(row.hint);
+void HandDoctorBackPlay::laserOn(eng::Vec2 p) {
+  aimLaser(p, laserTool, laserParticle);
+  laserParticle->resetSystem();
 }
 
 void HandDoctorBackPlay::pickBandAid(eng::Vec2 p) {
@@ -337,7 +290,7 @@ void HandDoctorBackPlay::tapGerms(eng::Vec2 p) {
   if (allTagged(germs, 5, kTapped)) {
     hints->HideAllHints();
     celebrate(background, 0.5f);
-    nextStep(5, 0.5f);
+    completeStep(0.5f);
   }
 }
 
@@ -370,14 +323,14 @@ void HandDoctorBackPlay::pluckSplinters(eng::Vec2 p) {
       toolHeld = false;
       hints->HideAllHints();
       celebrate(background, 0.5f);
-      nextStep(2, 1.0f);
+      completeStep(1.0f);
     }
   }
 }
 
 void HandDoctorBackPlay::burnPimples(eng::Vec2 p) {
   if (!burnWithLaser(p, laserTool, laserParticle, pimples, 3)) return;
-  nextStep(3, 1.0f);
+  completeStep(1.0f);
   celebrate(background, 0.5f);
 }
 
@@ -399,7 +352,7 @@ void HandDoctorBackPlay::sprayWounds(eng::Vec2 p) {
     hints->HideAllHints();
     sprayTool->runAction(
         sequence({delay(0), moveTo(0.5f, toolHome), call([] {}), scaleTo(0.5f, 0)}));
-    nextStep(4, 1.0f);
+    completeStep(1.0f);
     celebrate(background, 0.5f);
   }
 }
@@ -423,7 +376,7 @@ void HandDoctorBackPlay::stapleCuts(eng::Vec2 p) {
     toolHeld = false;
     stitchTool->runAction(sequence({delay(0), moveBy(1.0f, {-768, 0})}));
     celebrate(background, 1.0f);
-    nextStep(6, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -449,6 +402,6 @@ void HandDoctorBackPlay::coverCuts(eng::Vec2 p) {
     hints->HideAllHints();
     toolHeld = false;
     celebrate(background, 1.5f, true);
-    nextStep(kDoneStep, 3.0f);
+    completeStep(3.0f);
   }
 }

@@ -9,7 +9,7 @@
 
 /// The back of the hand. Numbered members count from 1, as their names do ("germs[3]"):
 /// element 0 of each array stays null.
-class HandDoctorBackPlay : public TreatmentLevel {
+class HandDoctorBackPlay : public StepLevel<HandDoctorBackPlay> {
  public:
   /// The step after the last treatment step: the scene hands over to the front of the hand.
   static constexpr int kDoneStep = 7;
@@ -48,29 +48,26 @@ class HandDoctorBackPlay : public TreatmentLevel {
   /// 0 when none.
   int heldIndex = 0;
 
-  void PlayFunc() override;
-  void HintFunc() override;
   const char* className() const override { return "HandDoctorBackPlay"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<HandDoctorBackPlay>;
   HandDoctorBackPlay() = default;
   void buildPictures() override;
-  void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
-  void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<HandDoctorBackPlay> kSteps[kDoneStep + 1];
 
   void chooseCharacter();
   void startBlink();
-  eng::Sprite* toolOfStep(int s) const;
-  /// The tool a release sends home: the step's tool, or the band-aid tool in hand.
-  eng::Sprite* heldTool() const;
+  /// The band-aid tool in hand, if any.
+  eng::Sprite* bandAidInHand() const;
 
   // Picking, by step.
-  void pickTool(eng::Vec2 p);
+  void laserOn(eng::Vec2 p);
+  void bringInBandAids();
+  void handOver();
   void pickBandAid(eng::Vec2 p);
   // The tap step.
   void tapGerms(eng::Vec2 p);

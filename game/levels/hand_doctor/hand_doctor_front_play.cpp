@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -60,7 +61,8 @@ const TreatmentLevel::StepRow<Level> HandDoctorFrontPlay::kSteps[kDoneStep + 1] 
      .bar = true,
      .pressOn = &Level::laserTool,
      .arrows = &Level::arrowsOnBrownSkin,
-     .drag = &Level::burnBrownSkin},
+     .drag = &Level::burnBrownSkin,
+     .onPick = &Level::laserOn},
     {.tool = &Level::sprayTool,
      .inUse = "HandFront_Spray.png",
      .atRest = "HandFront_Spray_Panal.png",
@@ -96,7 +98,11 @@ const TreatmentLevel::StepRow<Level> HandDoctorFrontPlay::kSteps[kDoneStep + 1] 
      .bar = true,
      .pressOn = &Level::drillTool,
      .arrows = &Level::arrowOnDrillPoint,
-     .drag = &Level::drillBone},
+     .drag = &Level::drillBone,
+     .onPick = &Level::drillOn,
+     // The drill turns until it is stopped; stopped on release, it can be picked again once home.
+     .stopOnRelease = true,
+     .prepare = &Level::showBonePart},
     {.tool = &Level::steelTool,
      .inUse = "HandFront_Steel_Use.png",
      .atRest = "HandFront_Steel_panel.png",
@@ -112,21 +118,23 @@ const TreatmentLevel::StepRow<Level> HandDoctorFrontPlay::kSteps[kDoneStep + 1] 
      .atRest = "FootSurgery__screwDriver_panel.png",
      .pressOn = &Level::screwDriver,
      .arrows = &Level::arrowsOnScrews,
-     .drag = &Level::driveScrews},
+     .drag = &Level::driveScrews,
+     .prepare = &Level::showScrews},
     {.idleArrows = &Level::pressOnBonePart, .tap = &Level::tapConnector},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowOnStaplePoint,
-     .drag = &Level::stapleCut},
+     .drag = &Level::stapleCut,
+     .prepare = &Level::showStitchCut},
     {.tool = &Level::bandAidTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .hint = false,
      .slideTo = &Level::bandAid,
      .drag = &Level::putOnBandAid},
-    {},  // done
+    {.prepare = &Level::complete},  // done
 };
 
 eng::Scene* HandDoctorFrontPlay::createScene() {
@@ -134,8 +142,10 @@ eng::Scene* HandDoctorFrontPlay::createScene() {
 }
 
 HandDoctorFrontPlay* HandDoctorFrontPlay::create() {
-  return made<HandDoctorFrontPlay>(
-      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "handfront"});
+  return made<HandDoctorFrontPlay>({.levelNumber = kLevelNumber,
+                                    .adPoint = kAdPoint,
+                                    .scene = "handfront",
+                                    .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,10 +219,6 @@ void HandDoctorFrontPlay::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* HandDoctorFrontPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 eng::Vec2 HandDoctorFrontPlay::xrayPoint() const {
   return bonePart->getPosition() - eng::Vec2{kXraySettle, 0};
 }
@@ -223,42 +229,6 @@ eng::Vec2 HandDoctorFrontPlay::topOf(const eng::ProgressTimer* mark) {
 
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
-
-void HandDoctorFrontPlay::PlayFunc() {
-  switch (step) {
-    case 8:
-      bonePart->setVisible(true);
-      break;
-    case 11:
-      for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
-      break;
-    case 13: {
-      eng::Node* done[] = {bonePart, boneConnector, screws[1], screws[2], cutMark, penMark};
-      for (eng::Node* n : done) n->setVisible(false);
-    }
-      stitchCut->setVisible(true);
-      break;
-    case kDoneStep:
-      expression->setTexture("LegPalm_happy.png");
-      bandAidTool->setVisible(false);
-      bandAid->setVisible(true);
-      celebrate(background, 0.5f, true);
-      gamePanel->ShowNextButton();
-      break;
-    default:
-      break;
-  }
-  if (eng::Sprite* tool = toolOfStep(step)) {
-    presentTool(tool);
-    scheduleHint(1.0f);
-  } else {
-    scheduleHint(0);
-  }
-}
-
-void HandDoctorFrontPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
-}
 
 void HandDoctorFrontPlay::slideXrayOntoBone() {
   slideOnto(xrayTool, xrayPoint());
@@ -298,37 +268,36 @@ void HandDoctorFrontPlay::arrowOnStaplePoint() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void HandDoctorFrontPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
+void HandDoctorFrontPlay::showBonePart() {
+  bonePart->setVisible(true);
 }
 
-void HandDoctorFrontPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
+void HandDoctorFrontPlay::showScrews() {
+  for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
 }
 
-void HandDoctorFrontPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) {
-    toolHeld = false;
-    return;
-  }
-  // The drill turns until it is stopped; stopped here, it can be picked again once home.
-  if (tool == drillTool) drillTool->stopAllActions();
-  sendHome(tool, kSteps[step]);
+void HandDoctorFrontPlay::showStitchCut() {
+  eng::Node* done[] = {bonePart, boneConnector, screws[1], screws[2], cutMark, penMark};
+  for (eng::Node* n : done) n->setVisible(false);
+  stitchCut->setVisible(true);
 }
 
-void HandDoctorFrontPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);  // toolHome is where the tool rests, before the laser jumps below the finger
-  if (tool == laserTool) {
-    aimLaser(p, laserTool, laserParticle);
-    laserParticle->resetSystem();
-  }
-  if (tool == drillTool) spinDrill(drillTool);
-  hintAfterPick(row.hint);
+void HandDoctorFrontPlay::complete() {
+  expression->setTexture("LegPalm_happy.png");
+  bandAidTool->setVisible(false);
+  bandAid->setVisible(true);
+  celebrate(background, 0.5f, true);
+  showNextButton();
+}
+
+// toolHome is where the tool rests, before the laser jumps below the finger.
+void HandDoctorFrontPlay::laserOn(eng::Vec2 p) {
+  aimLaser(p, laserTool, laserParticle);
+  laserParticle->resetSystem();
+}
+
+void HandDoctorFrontPlay::drillOn(eng::Vec2) {
+  spinDrill(drillTool);
 }
 
 void HandDoctorFrontPlay::tapConnector(eng::Vec2 p) {
@@ -336,7 +305,7 @@ void HandDoctorFrontPlay::tapConnector(eng::Vec2 p) {
   holderTool->runAction(fadeTo(0.5f, 0));
   hints->HideAllHints();
   celebrate(background, 0.5f);
-  nextStep(13, 0.5f);
+  completeStep(0.5f);
 }
 
 void HandDoctorFrontPlay::rubInjury(eng::Vec2 p) {
@@ -354,13 +323,13 @@ void HandDoctorFrontPlay::rubInjury(eng::Vec2 p) {
     bugTool->runAction(sequence({delay(0.2f), moveBy(0.8f, {768, 0})}));
     putBarAway();
     celebrate(injury, 0.5f);
-    nextStep(2, 1.0f);
+    completeStep(1.0f);
   }
 }
 
 void HandDoctorFrontPlay::burnBrownSkin(eng::Vec2 p) {
   if (!burnWithLaser(p, laserTool, laserParticle, brownSkin, 4)) return;
-  nextStep(3, 1.0f);
+  completeStep(1.0f);
   celebrate(background, 0.5f);
 }
 
@@ -383,7 +352,7 @@ void HandDoctorFrontPlay::sprayPimple(eng::Vec2 p) {
     sprayTool->runAction(sequence({delay(0.2f), moveBy(0.8f, {768, 0})}));
     putBarAway();
     celebrate(background, 0.5f);
-    nextStep(4, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -397,7 +366,7 @@ void HandDoctorFrontPlay::xrayBone(eng::Vec2 p) {
                                 call([this] { gamePanel->PlaySound("beep.mp3"); }), delay(1.0f),
                                 moveBy(1.0f, {768, 0})}));
   celebrate(background, 4.0f);
-  nextStep(5, 4.5f);
+  completeStep(4.5f);
 }
 
 void HandDoctorFrontPlay::drawPenMark(eng::Vec2 p) {
@@ -412,7 +381,7 @@ void HandDoctorFrontPlay::drawPenMark(eng::Vec2 p) {
     hints->HideAllHints();
     penTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
     celebrate(penMark, 0.5f);
-    nextStep(6, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -428,7 +397,7 @@ void HandDoctorFrontPlay::cutAlongMark(eng::Vec2 p) {
     hints->HideAllHints();
     cutTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
     celebrate(cutMark, 0.5f);
-    nextStep(7, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -442,7 +411,7 @@ void HandDoctorFrontPlay::placeHolder(eng::Vec2 p) {
        animate({"HandFront_Holder_1.png", "HandFront_Holder_2.png", "HandFront_Holder_3.png"},
                0.33f, 1)}));
   effects->showParticle(spot, false, 1.5f);
-  nextStep(8, 1.5f);
+  completeStep(1.5f);
 }
 
 void HandDoctorFrontPlay::drillBone(eng::Vec2 p) {
@@ -460,7 +429,7 @@ void HandDoctorFrontPlay::drillBone(eng::Vec2 p) {
     drillTool->runAction(sequence({delay(0.2f), moveBy(1.0f, {768, 0})}));
     putBarAway();
     effects->showParticle(at(kHolderPoint.x, kHolderPoint.y), false, 1.0f);
-    nextStep(9, 1.2f);
+    completeStep(1.2f);
   }
 }
 
@@ -474,7 +443,7 @@ void HandDoctorFrontPlay::setSteelPiece(eng::Vec2 p) {
                                  }),
                                  hide()}));
   celebrate(steelTool, 1.0f);  // where the piece is now, under the finger
-  nextStep(10, 1.2f);
+  completeStep(1.2f);
 }
 
 void HandDoctorFrontPlay::fitConnector(eng::Vec2 p) {
@@ -487,7 +456,7 @@ void HandDoctorFrontPlay::fitConnector(eng::Vec2 p) {
                                      }),
                                      hide()}));
   celebrate(steelTool, 1.0f);  // the steel piece rests on the bone
-  nextStep(11, 1.2f);
+  completeStep(1.2f);
 }
 
 void HandDoctorFrontPlay::driveScrews(eng::Vec2 p) {
@@ -505,7 +474,7 @@ void HandDoctorFrontPlay::driveScrews(eng::Vec2 p) {
     toolHeld = false;
     screwDriver->runAction(sequence({delay(0.5f), moveBy(0.5f, {768, 0})}));
     celebrate(background, 1.0f);
-    nextStep(12, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -526,7 +495,7 @@ void HandDoctorFrontPlay::stapleCut(eng::Vec2 p) {
     toolHeld = false;
     stitchTool->runAction(sequence({delay(0), moveBy(1.0f, {768, 0})}));
     celebrate(stitchCut, 1.0f);
-    nextStep(14, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -536,5 +505,5 @@ void HandDoctorFrontPlay::putOnBandAid(eng::Vec2 p) {
   toolHeld = false;
   bandAidTool->runAction(sequence({moveTo(0.5f, bandAid->getPosition()),
                                    call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
-  nextStep(kDoneStep, 0.5f);
+  completeStep(0.5f);
 }

@@ -10,7 +10,7 @@
 
 /// The front of the hand. Numbered members count from 1, as their names do ("screws[2]"):
 /// element 0 of each array stays null.
-class HandDoctorFrontPlay : public TreatmentLevel {
+class HandDoctorFrontPlay : public StepLevel<HandDoctorFrontPlay> {
  public:
   /// The step after the last treatment step: the level is complete.
   static constexpr int kDoneStep = 15;
@@ -60,31 +60,31 @@ class HandDoctorFrontPlay : public TreatmentLevel {
   eng::ParticleSystem* sprayParticle = nullptr;
   eng::ParticleSystem* laserParticle = nullptr;
 
-  void PlayFunc() override;
-  void HintFunc() override;
   const char* className() const override { return "HandDoctorFrontPlay"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<HandDoctorFrontPlay>;
   HandDoctorFrontPlay() = default;
   void buildPictures() override;
-  void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
-  void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<HandDoctorFrontPlay> kSteps[kDoneStep + 1];
 
   void chooseCharacter();
   void startBlink();
-  eng::Sprite* toolOfStep(int s) const;
   /// Where the x-ray settles: 136 left of the bone.
   eng::Vec2 xrayPoint() const;
   /// The top edge of a mark, where its arrow points.
   static eng::Vec2 topOf(const eng::ProgressTimer* mark);
 
   // Picking, by step.
-  void pickTool(eng::Vec2 p);
+  void showBonePart();
+  void showScrews();
+  void showStitchCut();
+  void complete();
+  void laserOn(eng::Vec2 p);
+  void drillOn(eng::Vec2 p);
   // The tap step.
   void tapConnector(eng::Vec2 p);
   // Working the held tool, one function per step.

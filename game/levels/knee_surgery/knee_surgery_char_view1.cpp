@@ -45,6 +45,7 @@ const char* const kDialled[] = {"", "", "9", "91", "911"};  // by keyIndex after
 
 // The steps: tool, hint and effect of each (index: step). The tools wait behind their buttons;
 // the hint of a tool step pulses its button's icon.
+// The tools wait on their buttons all along; the call hands over to the next view.
 const TreatmentLevel::StepRow<Level> KneeSurgeryCharView1::kSteps[kDoneStep + 1] = {
     {},
     {.arrows = &Level::arrowsOnLeaves, .tap = &Level::blowAwayLeaves},
@@ -52,21 +53,28 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryCharView1::kSteps[kDoneStep + 1]
      .bar = true,
      .arrows = &Level::arrowsOnDirt,
      .idleArrows = &Level::pulseIcon,
-     .drag = &Level::wipeDirt},
+     .drag = &Level::wipeDirt,
+     .present = false},
     {.tool = &Level::sprayTool,
      .bar = true,
      .arrows = &Level::arrowsOnWounds,
      .idleArrows = &Level::pulseIcon,
-     .drag = &Level::sprayWounds},
+     .drag = &Level::sprayWounds,
+     .present = false},
     {.tool = &Level::alcoholTool,
      .bar = true,
      .arrows = &Level::arrowsOnDirtyWounds,
      .idleArrows = &Level::pulseIcon,
-     .drag = &Level::cleanWounds},
+     .drag = &Level::cleanWounds,
+     .present = false},
     {.arrows = &Level::pulseIcon, .tap = &Level::openPhone},
     {.arrows = &Level::pressOnNextKey, .tap = &Level::pressKey},
-    {},  // the call is made
+    {.prepare = &Level::handOver},  // the call is made
 };
+
+void KneeSurgeryCharView1::handOver() {
+  eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryCharView2::createScene());
+}
 
 eng::Scene* KneeSurgeryCharView1::createScene() {
   return sceneOf<KneeSurgeryCharView1>();
@@ -176,24 +184,8 @@ void KneeSurgeryCharView1::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* KneeSurgeryCharView1::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
-
-void KneeSurgeryCharView1::PlayFunc() {
-  // The tools wait on their buttons all along; only the call hands over to the next view.
-  if (step == kDoneStep) {
-    eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryCharView2::createScene());
-  }
-  scheduleHint(0);
-}
-
-void KneeSurgeryCharView1::HintFunc() {
-  showHint(rowOf(kSteps, step));
-}
 
 void KneeSurgeryCharView1::arrowsOnLeaves() {
   for (int k = 1; k <= 2; ++k)
@@ -251,19 +243,11 @@ void KneeSurgeryCharView1::finishDragStep(int button, float parkWait, float icon
   restoreIcon(toolIcons[button], iconWait);
   putBarAway();
   celebrate(character, 0.5f);
-  nextStep(step + 1, 1.0f);
+  completeStep(1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Touches
-
-void KneeSurgeryCharView1::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
-
-void KneeSurgeryCharView1::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
 
 void KneeSurgeryCharView1::onTouchEnded(eng::Vec2) {
   if (!toolHeld) return;
@@ -288,7 +272,7 @@ void KneeSurgeryCharView1::blowAwayLeaves(eng::Vec2 p) {
   if (leaves[1]->getTag() == kLeafGone && leaves[2]->getTag() == kLeafGone) {
     hints->HideAllHints();
     celebrate(character, 0.5f);
-    nextStep(2, 0.5f);
+    completeStep(0.5f);
   }
 }
 
@@ -309,7 +293,7 @@ void KneeSurgeryCharView1::openPhone(eng::Vec2 p) {
   toolIcons[4]->setScale(kButtonScale);
   phonePopup->runAction(scaleTo(0.5f, 1.0f));
   gamePanel->popupOpenClose(true);
-  nextStep(6, 0.5f);
+  completeStep(0.5f);
 }
 
 void KneeSurgeryCharView1::pressKey(eng::Vec2 p) {
@@ -325,7 +309,7 @@ void KneeSurgeryCharView1::pressKey(eng::Vec2 p) {
     return;
   }
   celebrate(background, 0.5f);
-  nextStep(kDoneStep, 2.0f);
+  completeStep(2.0f);
 }
 
 void KneeSurgeryCharView1::wipeDirt(eng::Vec2 p) {
@@ -339,7 +323,7 @@ void KneeSurgeryCharView1::wipeDirt(eng::Vec2 p) {
       int left = 0;
       for (int j = 1; j <= kDirtSpots; ++j) left += dirtSpots[j]->getOpacity();
       gamePanel->setprogressbar(percentDone(left, kFullDirt));
-      gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+      gamePanel->PlaySound("towel_face_clean.mp3", 1.0f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }
@@ -384,7 +368,7 @@ void KneeSurgeryCharView1::cleanWounds(eng::Vec2 p) {
       int left = 0;
       for (int j = 1; j <= kWounds; ++j) left += wounds[j]->getOpacity();
       gamePanel->setprogressbar(percentDone(left, kFullWounds));
-      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }

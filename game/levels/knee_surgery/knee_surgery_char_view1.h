@@ -12,7 +12,7 @@
 /// The first view of the knee level. The tools sit on four buttons down the left edge instead of
 /// a tray. Numbered members count from 1, as their names do ("dirtSpots[3]"): element 0 of each
 /// array stays null.
-class KneeSurgeryCharView1 : public TreatmentLevel {
+class KneeSurgeryCharView1 : public StepLevel<KneeSurgeryCharView1> {
  public:
   /// The step after the call: the scene fades to the second view.
   static constexpr int kDoneStep = 7;
@@ -51,26 +51,23 @@ class KneeSurgeryCharView1 : public TreatmentLevel {
   /// The key (1..4) to press next.
   int keyIndex = 1;
 
-  void PlayFunc() override;
-  void HintFunc() override;
   const char* className() const override { return "KneeSurgeryCharView1"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<KneeSurgeryCharView1>;
   KneeSurgeryCharView1() = default;
   void buildPictures() override;
-  void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<KneeSurgeryCharView1> kSteps[kDoneStep + 1];
 
+  void handOver();
   void buildToolButtons();
   void buildPhone();
   void startBlink();
   /// The tool in hand of drag step s (2..4), else null.
-  eng::Sprite* toolOfStep(int s) const;
   /// The icon pulses for ever between 0.64 and its resting 0.8.
   void pulse(eng::Sprite* icon);
   /// The icon comes back at 0.8 after `wait` s, its pulse stopped.

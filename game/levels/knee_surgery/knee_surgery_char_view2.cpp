@@ -34,6 +34,8 @@ constexpr eng::Vec2 kGaugeAway{121212, 212};
 }  // namespace
 
 // The steps: tool, pictures, hint and effect of each (index: step).
+// The stethoscope and the mask are held below the finger; the gauge takes the cuff's place and
+// leaves it again at home.
 const TreatmentLevel::StepRow<Level> KneeSurgeryCharView2::kSteps[kDoneStep + 1] = {
     {},
     {.tool = &Level::heartTool,
@@ -41,11 +43,19 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryCharView2::kSteps[kDoneStep + 1]
      .atRest = "Knee_heartTool_Panal.png",
      .pressOn = &Level::heartTool,
      .arrows = &Level::arrowOnHeart,
-     .drag = &Level::listenToHeart},
+     .drag = &Level::listenToHeart,
+     .onPick = &Level::holdBelowFinger},
     {.tool = &Level::pressureTool,  // the gauge is what the finger moves
+     .atHome =
+         [](Level& l, eng::Sprite*) {
+           l.pressureGauge->setPosition(kGaugeAway);
+           l.pressureTool->setVisible(true);
+         },
      .hint = false,
      .arrows = &Level::slideGaugeOntoArm,
-     .drag = &Level::measurePressure},
+     .drag = &Level::measurePressure,
+     .onPick = &Level::gaugeForCuff,
+     .held = &Level::gauge},
     {.tool = &Level::injectionTool,
      .inUse = "Knee_Injection_Use_1.png",
      .atRest = "Knee_Injection_Panal.png",
@@ -55,8 +65,9 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryCharView2::kSteps[kDoneStep + 1]
     {.tool = &Level::oxygenTool,  // no hint
      .inUse = "Knee_OnygenTool.png",
      .atRest = "Knee_OnygenTool_panal.png",
-     .drag = &Level::putOnMask},
-    {},  // on to the surgery
+     .drag = &Level::putOnMask,
+     .onPick = &Level::holdBelowFinger},
+    {.prepare = &Level::handOver},  // on to the surgery
 };
 
 eng::Scene* KneeSurgeryCharView2::createScene() {
@@ -104,21 +115,6 @@ void KneeSurgeryCharView2::buildPictures() {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void KneeSurgeryCharView2::PlayFunc() {
-  if (step == kDoneStep)
-    eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryPlay::createScene());
-  if (eng::Sprite* tool = toolOf(kSteps, step)) {
-    presentTool(tool);
-    scheduleHint(1.0f);
-  } else {
-    scheduleHint(0);
-  }
-}
-
-void KneeSurgeryCharView2::HintFunc() {
-  showHint(rowOf(kSteps, step));
-}
-
 void KneeSurgeryCharView2::arrowOnHeart() {
   hints->ShowArrowHint(0, at(kHeartPoint.x, kHeartPoint.y));
 }
@@ -134,47 +130,27 @@ void KneeSurgeryCharView2::slideInjectionOntoArm() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void KneeSurgeryCharView2::onTouchBegan(eng::Vec2 p) {
-  pickTool(p);
+void KneeSurgeryCharView2::handOver() {
+  eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryPlay::createScene());
 }
 
-void KneeSurgeryCharView2::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
+bool KneeSurgeryCharView2::mayPick(const eng::Sprite* tool) const {
+  return tool != pressureTool || pressureTool->isVisible();
 }
 
-void KneeSurgeryCharView2::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  if (step == 2) {
-    toolHeld = false;
-    gamePanel->ToolDropSound();
-    pressureGauge->runAction(
-        sequence({delay(0), moveTo(0.5f, toolHome), jumpTo(0, kGaugeAway, 0, 1),
-                  call([this] { pressureTool->setVisible(true); })}));
-    scheduleHint(0.5f);
-    return;
-  }
-  eng::Sprite* tool = toolOf(kSteps, step);
-  if (!tool) {
-    toolHeld = false;
-    return;
-  }
-  sendHome(tool, kSteps[step]);
+eng::Sprite* KneeSurgeryCharView2::gauge() const {
+  return pressureGauge;
 }
 
-void KneeSurgeryCharView2::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOf(kSteps, step);
-  if (!canPick(tool, p)) return;
-  if (tool == pressureTool && !pressureTool->isVisible()) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  // The stethoscope and the mask are held below the finger; the gauge takes the cuff's place.
-  if (tool == heartTool) heartTool->setPosition(heartTool->getPosition() + kHeartBelowFinger);
-  if (tool == oxygenTool) oxygenTool->setPosition(oxygenTool->getPosition() + kMaskBelowFinger);
-  if (tool == pressureTool) {
-    pressureTool->setVisible(false);
-    pressureGauge->setPosition(toolHome);
-  }
-  hintAfterPick(row.hint);
+void KneeSurgeryCharView2::holdBelowFinger(eng::Vec2) {
+  eng::Sprite* tool = toolOfStep(step);
+  tool->setPosition(tool->getPosition() +
+                    (tool == heartTool ? kHeartBelowFinger : kMaskBelowFinger));
+}
+
+void KneeSurgeryCharView2::gaugeForCuff(eng::Vec2) {
+  pressureTool->setVisible(false);
+  pressureGauge->setPosition(toolHome);
 }
 
 void KneeSurgeryCharView2::listenToHeart(eng::Vec2 p) {
@@ -186,7 +162,7 @@ void KneeSurgeryCharView2::listenToHeart(eng::Vec2 p) {
   heartTool->runAction(sequence({moveTo(0.5f, rest), delay(2.0f), moveBy(2.0f, {768, 0})}));
   hints->HideAllHints();
   celebrate(character, 4.0f);
-  nextStep(2, 4.0f);
+  completeStep(4.0f);
 }
 
 void KneeSurgeryCharView2::measurePressure(eng::Vec2 p) {
@@ -201,7 +177,7 @@ void KneeSurgeryCharView2::measurePressure(eng::Vec2 p) {
                 moveBy(1.0f, {-768, 0})}));
   gaugeNeedle->runAction(sequence({delay(0.5f), rotateBy(2.0f, 270)}));
   celebrate(character, 3.0f);
-  nextStep(3, 3.0f);
+  completeStep(3.0f);
 }
 
 void KneeSurgeryCharView2::giveInjection(eng::Vec2 p) {
@@ -217,7 +193,7 @@ void KneeSurgeryCharView2::giveInjection(eng::Vec2 p) {
                         0.5f, 1),
                 moveBy(1.0f, {-768, 0})}));
   celebrate(character, 3.5f);
-  nextStep(4, 3.5f);
+  completeStep(3.5f);
 }
 
 void KneeSurgeryCharView2::putOnMask(eng::Vec2 p) {
@@ -231,5 +207,5 @@ void KneeSurgeryCharView2::putOnMask(eng::Vec2 p) {
                 moveBy(2.0f, {768, 0})}));
   hints->HideAllHints();
   celebrate(character, 4.0f);
-  nextStep(kDoneStep, 6.0f);
+  completeStep(6.0f);
 }

@@ -7,7 +7,7 @@
 #include "game/play/treatment_level.h"
 
 /// The second view of the knee level. It leaves whichLevel as the first view set it.
-class KneeSurgeryCharView2 : public TreatmentLevel {
+class KneeSurgeryCharView2 : public StepLevel<KneeSurgeryCharView2> {
  public:
   /// The step after the four checks: the scene fades to the surgery.
   static constexpr int kDoneStep = 5;
@@ -33,22 +33,23 @@ class KneeSurgeryCharView2 : public TreatmentLevel {
   /// Oxygen mask; drawn 400 layer units below the finger while held.
   eng::Sprite* oxygenTool = nullptr;
 
-  void PlayFunc() override;
-  void HintFunc() override;
   const char* className() const override { return "KneeSurgeryCharView2"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<KneeSurgeryCharView2>;
   KneeSurgeryCharView2() = default;
   void buildPictures() override;
-  void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
-  void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<KneeSurgeryCharView2> kSteps[kDoneStep + 1];
 
-  void pickTool(eng::Vec2 p);
+  void handOver();
+  bool mayPick(const eng::Sprite* tool) const;
+  /// The gauge, which the finger holds in the pressure step.
+  eng::Sprite* gauge() const;
+  void holdBelowFinger(eng::Vec2 p);
+  void gaugeForCuff(eng::Vec2 p);
   void listenToHeart(eng::Vec2 p);
   void measurePressure(eng::Vec2 p);
   void giveInjection(eng::Vec2 p);

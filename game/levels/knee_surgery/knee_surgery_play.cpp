@@ -4,6 +4,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -64,7 +65,7 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
      .hint = false,
      .arrows = &Level::slideAlcoholOntoPool,
      .work = &Level::pourAlcohol},
-    {},
+    {.unused = true},
     {.tool = &Level::cottonBud,
      .bar = true,
      .pressOn = &Level::cottonBud,
@@ -84,11 +85,15 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
      .arrows = &Level::arrowOnCutLine,
      .idleArrows = &Level::arrowsOnHolders,
      .work = &Level::placeHolder,
-     .tap = &Level::pickHolder},
+     .tap = &Level::pickHolder,
+     .held = &Level::selectedHolder,
+     .prepare = &Level::bringInHolders,
+     .hintAfter = 1},
     {.tool = &Level::holderTool,
      .hint = false,
      .arrows = &Level::slideRetractorOntoMuscle,
-     .work = &Level::pushMuscleAside},
+     .work = &Level::pushMuscleAside,
+     .prepare = &Level::openKnee},
     {.tool = &Level::kneeTweezers,
      .pressOn = &Level::kneeTweezers,
      .arrows = &Level::arrowForBonePiece,
@@ -102,30 +107,40 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryPlay::kSteps[kDoneStep + 1] = {
          },
      .pressOn = &Level::drillTool,
      .arrows = &Level::arrowsOnDrillPoints,
-     .work = &Level::drillBoneEnds},
+     .work = &Level::drillBoneEnds,
+     .prepare = &Level::bringInDrill,
+     .present = false,
+     .hintAfter = 1.5f},
     {.atHome = [](Level& l, eng::Sprite*) { l.selectedPart = 0; },
      .arrows = &Level::arrowOnImplantPlace,
      .idleArrows = &Level::arrowsOnImplants,
      .work = &Level::placeImplant,
-     .tap = &Level::pickImplant},
+     .tap = &Level::pickImplant,
+     .held = &Level::selectedImplant,
+     .prepare = &Level::bringInImplants,
+     .hintAfter = 1.5f},
     {.tool = &Level::injectionTool,
      .arrows = &Level::arrowsOnInjectionPoints,
      .idleArrows = &Level::pressOnToolSpot,
      .work = &Level::injectImplants},
-    {.pressOn = &Level::skinFront, .tap = &Level::tapSkin},
+    {.pressOn = &Level::skinFront,
+     .tap = &Level::tapSkin,
+     .prepare = &Level::takeAwayInjection,
+     .hintAfter = 1},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowOnNextStitch,
-     .drag = &Level::stapleStitches},
+     .drag = &Level::stapleStitches,
+     .prepare = &Level::showStitchedSkin},
     {.tool = &Level::bandAidTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .hint = false,
      .arrows = &Level::slideBandAidOntoPlaster,
      .work = &Level::putOnPlaster},
-    {},  // done
+    {.prepare = &Level::complete},  // done
 };
 
 eng::Scene* KneeSurgeryPlay::createScene() {
@@ -133,8 +148,10 @@ eng::Scene* KneeSurgeryPlay::createScene() {
 }
 
 KneeSurgeryPlay* KneeSurgeryPlay::create() {
-  KneeSurgeryPlay* level = made<KneeSurgeryPlay>(
-      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "kneesurgery"});
+  KneeSurgeryPlay* level = made<KneeSurgeryPlay>({.levelNumber = kLevelNumber,
+                                                  .adPoint = kAdPoint,
+                                                  .scene = "kneesurgery",
+                                                  .last = isLastLevel(kLevelNumber)});
   if (level) {
     level->selectedPart = 0;
   }
@@ -207,56 +224,40 @@ void KneeSurgeryPlay::buildPictures() {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void KneeSurgeryPlay::PlayFunc() {
-  float hintAfter = 1.0f;
-  switch (step) {
-    case 7:
-      presentTool(holders[1]);
-      presentTool(holders[2]);
-      break;
-    case 8:
-      openKnee();
-      presentTool(holderTool);
-      break;
-    case 10:
-      boneTray->runAction(moveBy(1.0f, {768, 0}));
-      kneeTweezers->runAction(moveBy(1.0f, {768, 0}));
-      drillTool->runAction(sequence({delay(0.5f), easeBackOut(scaleTo(1.0f, 1.0f))}));
-      hintAfter = 1.5f;
-      break;
-    case 11:
-      selectedPart = 0;
-      shrinkDrill();
-      for (int k = 1; k <= 2; ++k)
-        boneImplants[k]->runAction(sequence({delay(0.5f), easeBackOut(scaleTo(1.0f, 1.0f))}));
-      hintAfter = 1.5f;
-      break;
-    case 13:
-      injectionTool->runAction(moveBy(1.0f, {768, 0}));
-      break;
-    case 14:
-      for (eng::Sprite* s : {skinBack, boneUpper, boneLower, boneMiddle, muscle, skinFront,
-                             boneImplants[1], boneImplants[2]})
-        s->setVisible(false);
-      stitchedSkin->setVisible(true);
-      presentTool(stitchTool);
-      break;
-    case kDoneStep:
-      // The last scene of the last level: the sparkle, and no next button.
-      bandAidTool->setVisible(false);
-      plaster->setVisible(true);
-      celebrate(background, 1.0f, true);
-      hintAfter = 0;
-      break;
-    default:  // the steps that only bring in their tool
-      if (eng::Sprite* tool = toolOf(kSteps, step)) {
-        presentTool(tool);
-      } else {
-        hintAfter = 0;
-      }
-      break;
-  }
-  scheduleHint(hintAfter);
+void KneeSurgeryPlay::bringInHolders() {
+  presentTool(holders[1]);
+  presentTool(holders[2]);
+}
+
+void KneeSurgeryPlay::bringInDrill() {
+  boneTray->runAction(moveBy(1.0f, {768, 0}));
+  kneeTweezers->runAction(moveBy(1.0f, {768, 0}));
+  drillTool->runAction(sequence({delay(0.5f), easeBackOut(scaleTo(1.0f, 1.0f))}));
+}
+
+void KneeSurgeryPlay::bringInImplants() {
+  selectedPart = 0;
+  shrinkDrill();
+  for (int k = 1; k <= 2; ++k)
+    boneImplants[k]->runAction(sequence({delay(0.5f), easeBackOut(scaleTo(1.0f, 1.0f))}));
+}
+
+void KneeSurgeryPlay::takeAwayInjection() {
+  injectionTool->runAction(moveBy(1.0f, {768, 0}));
+}
+
+void KneeSurgeryPlay::showStitchedSkin() {
+  for (eng::Sprite* s : {skinBack, boneUpper, boneLower, boneMiddle, muscle, skinFront,
+                         boneImplants[1], boneImplants[2]})
+    s->setVisible(false);
+  stitchedSkin->setVisible(true);
+}
+
+void KneeSurgeryPlay::complete() {
+  bandAidTool->setVisible(false);
+  plaster->setVisible(true);
+  celebrate(background, 1.0f, true);
+  showNextButton();
 }
 
 void KneeSurgeryPlay::openKnee() {
@@ -274,10 +275,6 @@ void KneeSurgeryPlay::shrinkDrill() {
 
 eng::Vec2 KneeSurgeryPlay::topOfPenLine() const {
   return penMark->getPosition() + eng::Vec2{0, penMark->getContentSize().height / 2};
-}
-
-void KneeSurgeryPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
 }
 
 void KneeSurgeryPlay::slideXrayOntoKnee() {
@@ -355,41 +352,29 @@ void KneeSurgeryPlay::slideBandAidOntoPlaster() {
 // ---------------------------------------------------------------------------------------------
 // The terms of the steps
 
-void KneeSurgeryPlay::finish(int n, float d, eng::Node* at) {
+void KneeSurgeryPlay::finish(float d, eng::Node* at) {
   toolHeld = false;
   celebrate(at ? at : skinFront, d);
   hints->HideAllHints();
-  nextStep(n, d);
+  completeStep(d);
 }
 
-eng::Sprite* KneeSurgeryPlay::toolInHand() const {
-  if (step == 7 || step == 11) {
-    if (selectedPart != 1 && selectedPart != 2) return nullptr;
-    return step == 7 ? holders[selectedPart] : boneImplants[selectedPart];
-  }
-  return toolOf(kSteps, step);
+eng::Sprite* KneeSurgeryPlay::selectedHolder() const {
+  return selectedPart == 1 || selectedPart == 2 ? holders[selectedPart] : nullptr;
+}
+
+eng::Sprite* KneeSurgeryPlay::selectedImplant() const {
+  return selectedPart == 1 || selectedPart == 2 ? boneImplants[selectedPart] : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Touches
-
-void KneeSurgeryPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
 
 void KneeSurgeryPlay::tapSkin(eng::Vec2 p) {
   // The skin closes only once the step is set up: until PlayFunc has sent the syringe off
   // (0.5 s after the last shot) a tap would leave it on the knee for good.
   if (isScheduled("PlayFunc")) return;
   if (contains(skinFront, p) && idle(skinFront)) closeKnee();
-}
-
-void KneeSurgeryPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOf(kSteps, step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  hintAfterPick(row.hint);
 }
 
 void KneeSurgeryPlay::pickHolder(eng::Vec2 p) {
@@ -431,28 +416,18 @@ void KneeSurgeryPlay::closeKnee() {
   }
   gamePanel->ToolPickSound();
   hints->HideAllHints();
-  nextStep(14, 2.5f);
+  completeStep(2.5f);
 }
 
-void KneeSurgeryPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  if (eng::Sprite* tool = toolInHand()) tool->setPosition(p);
-  const StepRow<Level>& row = rowOf(kSteps, step);
-  dragStep(row, p);
-  workStep(row);
-}
-
-void KneeSurgeryPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  eng::Sprite* tool = toolInHand();
-  if (!tool) {
+void KneeSurgeryPlay::onTouchEnded(eng::Vec2 p) {
+  if (toolHeld && !heldTool()) {
     // Step 11 with nothing selected: only the sound and the hint.
     toolHeld = false;
     gamePanel->ToolDropSound();
     scheduleHint(0.5f);
     return;
   }
-  sendHome(tool, kSteps[step]);
+  StepLevel::onTouchEnded(p);
 }
 
 void KneeSurgeryPlay::lookThroughXray() {
@@ -464,7 +439,7 @@ void KneeSurgeryPlay::lookThroughXray() {
        call([this] { gamePanel->PlaySound("beep.mp3"); }), delay(1.0f), moveBy(1.0f, {768, 0})}));
   hints->HideAllHints();
   celebrate(skinFront, 4.0f);
-  nextStep(2, 4.5f);
+  completeStep(4.5f);
 }
 
 void KneeSurgeryPlay::pourAlcohol() {
@@ -479,7 +454,7 @@ void KneeSurgeryPlay::pourAlcohol() {
   alcoholPool->runAction(sequence({delay(0.5f), scaleTo(1.0f, 1.0f)}));
   hints->HideAllHints();
   celebrate(skinFront, 1.5f);
-  nextStep(4, 1.5f);  // there is no step 3
+  completeStep(1.5f);  // there is no step 3
 }
 
 void KneeSurgeryPlay::wipeAlcohol() {
@@ -487,40 +462,42 @@ void KneeSurgeryPlay::wipeAlcohol() {
   if (touches(cottonBud, alcoholPool) && o > 0) {
     alcoholPool->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
   } else if (o == 0) {
     toolHeld = false;
     hints->HideAllHints();
     cottonBud->setTexture("Alcohol_bud_1.png");
     cottonBud->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
     putBarAway();
-    finish(5, 1.0f);
+    finish(1.0f);
   }
 }
 
 void KneeSurgeryPlay::drawPenLine(eng::Vec2 p) {
+  penTool->setPosition(p);
   placeProbe(p, kPenTip);
   float done = penMark->getPercentage();
   if (touches(tipProbe, penMark) && done != 100) {
     penMark->setPercentage(done + 1);
-    gamePanel->PlaySound("penMark.mp3", 1.0);
+    gamePanel->PlaySound("penMark.mp3", 1.0f);
   } else if (done == 100) {
     toolHeld = false;
     penTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
-    finish(6, 1.0f, penMark);
+    finish(1.0f, penMark);
   }
 }
 
 void KneeSurgeryPlay::cutAlongLine(eng::Vec2 p) {
+  scalpelTool->setPosition(p);
   placeProbe(p, kBladeTip);
   float done = cutLine->getPercentage();
   if (touches(tipProbe, cutLine) && done != 100) {
     cutLine->setPercentage(done + 1);
-    gamePanel->PlaySound("wound_cut.mp3", 1.0);
+    gamePanel->PlaySound("wound_cut.mp3", 1.0f);
   } else if (done == 100) {
     toolHeld = false;
     scalpelTool->runAction(easeBackIn(moveBy(1.0f, {768, 0})));
-    finish(7, 1.0f, cutLine);
+    finish(1.0f, cutLine);
   }
 }
 
@@ -534,7 +511,7 @@ void KneeSurgeryPlay::placeHolder() {
     holders[k]->runAction(sequence({moveTo(0.5f, place), call([this] { selectedPart = 0; })}));
   }
   if (holders[1]->getTag() == kPlaced && holders[2]->getTag() == kPlaced) {
-    finish(8, 1.0f, cutLine);
+    finish(1.0f, cutLine);
   } else {
     scheduleHint(0.5f);
   }
@@ -546,7 +523,7 @@ void KneeSurgeryPlay::pushMuscleAside() {
   holderTool->runAction(sequence({moveTo(0.5f, at(kRetractorLift.x, kRetractorLift.y)),
                                   moveTo(1.0f, at(kRetractorAside.x, kRetractorAside.y))}));
   muscle->runAction(sequence({delay(0.5f), spawn({scaleTo(0.5f, 0, 1), moveBy(1.0f, {-100, 0})})}));
-  finish(9, 2.0f);
+  finish(2.0f);
 }
 
 void KneeSurgeryPlay::pullOutMiddleBone() {
@@ -565,7 +542,7 @@ void KneeSurgeryPlay::pullOutMiddleBone() {
   if (!contains(boneTray, tip) || !idle(boneTray)) return;
   gamePanel->PlaySound("put_sfx.mp3");
   kneeTweezers->runAction(moveTo(0.5f, at(kBoneDropPoint.x, kBoneDropPoint.y)));
-  finish(10, 0.5f);
+  finish(0.5f);
 }
 
 void KneeSurgeryPlay::drillBoneEnds() {
@@ -583,7 +560,7 @@ void KneeSurgeryPlay::drillBoneEnds() {
     return;
   }
   if (boneLower->getTag() == kDrilled && boneUpper->getTag() == kDrilled) {
-    finish(11, wait);
+    finish(wait);
   } else {
     scheduleHint(wait);
   }
@@ -626,8 +603,7 @@ void KneeSurgeryPlay::placeImplant() {
   selectedPart = 0;
   boneImplants[k]->runAction(moveTo(0.5f, place));
   gamePanel->PlaySound("Pluck.mp3");
-  if (boneImplants[1]->getTag() == kFitted && boneImplants[2]->getTag() == kFitted)
-    finish(12, 0.5f);
+  if (boneImplants[1]->getTag() == kFitted && boneImplants[2]->getTag() == kFitted) finish(0.5f);
 }
 
 void KneeSurgeryPlay::injectImplants() {
@@ -650,7 +626,7 @@ void KneeSurgeryPlay::injectImplants() {
       at(kInjectionPoints[k].x, kInjectionPoints[k].y) + eng::Vec2{size.width / 2, size.height / 2};
   auto afterShot = [this] {  // J
     if (boneImplants[1]->getTag() == kInjected && boneImplants[2]->getTag() == kInjected) {
-      finish(13, 0.5f);
+      finish(0.5f);
       return;
     }
     injectionTool->setTexture("Knee_injection_1.png");
@@ -663,6 +639,7 @@ void KneeSurgeryPlay::injectImplants() {
 }
 
 void KneeSurgeryPlay::stapleStitches(eng::Vec2 p) {
+  stitchTool->setPosition(p);
   placeProbe(p, kStaplePoint);
   int t = stitchedSkin->getTag();
   if (t >= 1 && t <= kLastStitch) {
@@ -676,7 +653,7 @@ void KneeSurgeryPlay::stapleStitches(eng::Vec2 p) {
   } else if (t == kLastStitch + 1) {
     toolHeld = false;
     stitchTool->runAction(sequence({delay(0), moveBy(1.0f, {768, 0})}));
-    finish(15, 1.0f);
+    finish(1.0f);
   }
 }
 
@@ -687,5 +664,5 @@ void KneeSurgeryPlay::putOnPlaster() {
   bandAidTool->runAction(
       sequence({moveTo(0.5f, spot), call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
   hints->HideAllHints();
-  nextStep(kDoneStep, 0.5f);  // no step burst: PlayFunc plays the level sparkle
+  completeStep(0.5f);  // no step burst: PlayFunc plays the level sparkle
 }

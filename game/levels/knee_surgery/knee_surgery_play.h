@@ -9,7 +9,7 @@
 
 /// The knee surgery. `step` runs 1, 2, 4, 5, ... 16 (there is no step 3). Numbered members
 /// count from 1, as their names do ("holders[2]"): element 0 of each array stays null.
-class KneeSurgeryPlay : public TreatmentLevel {
+class KneeSurgeryPlay : public StepLevel<KneeSurgeryPlay> {
  public:
   /// The step after the plaster: the operation is complete.
   static constexpr int kDoneStep = 16;
@@ -59,31 +59,36 @@ class KneeSurgeryPlay : public TreatmentLevel {
   /// bone is in the tweezers. 0 when none.
   int selectedPart = 0;
 
-  void PlayFunc() override;
-  void HintFunc() override;
   const char* className() const override { return "KneeSurgeryPlay"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<KneeSurgeryPlay>;
   KneeSurgeryPlay() = default;
   void buildPictures() override;
-  void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
   void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<KneeSurgeryPlay> kSteps[kDoneStep + 1];
 
-  /// The tool the current step drags (the selected holder or implant in steps 7 and 11).
-  eng::Sprite* toolInHand() const;
-  /// step = n, toolHeld cleared, a star burst at `at` and the hints hidden, PlayFunc after d s.
-  void finish(int n, float d, eng::Node* at = nullptr);
+  /// The holder or the implant picked (null when none).
+  eng::Sprite* selectedHolder() const;
+  eng::Sprite* selectedImplant() const;
+  /// The step is done: toolHeld cleared, a star burst at `at`, the hints hidden, the next step
+  /// after d s.
+  void finish(float d, eng::Node* at = nullptr);
   /// The x of the pen line, and its top end.
   eng::Vec2 topOfPenLine() const;
+  // What each step brings in or takes away before its tool comes in.
+  void bringInHolders();
   void openKnee();
+  void bringInDrill();
+  void bringInImplants();
+  void takeAwayInjection();
+  void showStitchedSkin();
+  void complete();
   void shrinkDrill();
 
-  void pickTool(eng::Vec2 p);
   void pickHolder(eng::Vec2 p);
   void pickImplant(eng::Vec2 p);
   void tapSkin(eng::Vec2 p);

@@ -6,6 +6,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -39,47 +40,29 @@ constexpr eng::Vec2 kStripParked{5000, 5000};
 constexpr eng::Vec2 kStripDropped{5000, 50000};
 constexpr eng::Vec2 kOffRight{768, 0};
 
-// The working tip of the probing tools, from the finger (layer units); the laser aims its beam.
-struct ProbeRow {
-  bool probes;
-  eng::Vec2 offset;
-};
-constexpr ProbeRow kProbes[Level::kDoneStep + 1] = {
-    {},
-    {true, {-110, 80}},  // 1 wax stick
-    {},
-    {},
-    {true, {45, 75}},  // 4 cotton bud
-    {},
-    {},
-    {true, {-76, -59}},  // 7 marker pen
-    {true, {-160, 30}},  // 8 scalpel
-    {},
-    {},                 // 10 laser: the beam is burnWithLaser's
-    {true, {-90, 45}},  // 11 drill bit
-    {},
-    {true, {-105, -166}},  // 13 screwdriver
-    {},
-    {true, {-86, -70}},  // 15 stapler
-    {},
-    {},
-};
-
 }  // namespace
 
-// The steps: tool, pictures, hint and effect of each (index: step).
+// The steps: tool, pictures, hint and effect of each (index: step). A probing tool works with its
+// tip, `probeOffset` from the finger (layer units); the laser aims its beam itself.
 const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
     {},
     {.tool = &Level::waxStick,
      .bar = true,
      .pressOn = &Level::waxStick,
      .arrowOn = &Level::waxLayer,
-     .work = &Level::spreadWax},
+     .work = &Level::spreadWax,
+     .probe = true,
+     .probeOffset = {-110, 80},
+     .prepare = &Level::bringInWaxPot},
     {.tool = &Level::waxTapeTool,  // the strips themselves are picked and pulled
      .pressOn = &Level::waxTapeTool,
      .arrows = &Level::arrowsOnStrips,
      .drag = &Level::layWaxStrip,
-     .tap = &Level::handleWaxStrip},
+     .tap = &Level::handleWaxStrip,
+     .drop = &Level::dropWaxStrip,
+     .prepare = &Level::swapForWaxTape,
+     .present = false,
+     .hintAfter = 2},
     {.tool = &Level::clothTool,
      .inUse = "FootSurgery_ClothTool.png",
      .atRest = "FootSurgery_ClothTool_panal.png",
@@ -87,12 +70,17 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .barY = 900,
      .pressOn = &Level::clothTool,
      .arrowOn = &Level::waxLayer,
-     .work = &Level::wipeWaxOff},
+     .work = &Level::wipeWaxOff,
+     .prepare = &Level::swapForCloth,
+     .present = false,
+     .hintAfter = 2},
     {.tool = &Level::budTool,
      .bar = true,
      .pressOn = &Level::budTool,
      .arrowOn = &Level::purpleLiquid,
-     .work = &Level::dabAntiseptic},
+     .work = &Level::dabAntiseptic,
+     .probe = true,
+     .probeOffset = {45, 75}},
     {.tool = &Level::injectionTool,
      .pressOn = &Level::injectionTool,
      .arrows = &Level::arrowOnInjectionPoint,
@@ -106,17 +94,22 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
          },
      .hint = false,
      .arrows = &Level::slideXrayIntoPlace,
-     .work = &Level::takeXray},
+     .work = &Level::takeXray,
+     .onPick = &Level::showXrayImage},
     {.tool = &Level::penTool,
      .hint = false,
      .arrows = &Level::slidePenOntoMark,
-     .work = &Level::drawPenMark},
+     .work = &Level::drawPenMark,
+     .probe = true,
+     .probeOffset = {-76, -59}},
     {.tool = &Level::cutTool,
      .inUse = "ArmDoctor_CutTool_use.png",
      .atRest = "ArmDoctor_CutTool_Panal.png",
      .hint = false,
      .arrows = &Level::slideCutterOntoMark,
-     .work = &Level::cutAlongMark},
+     .work = &Level::cutAlongMark,
+     .probe = true,
+     .probeOffset = {-160, 30}},
     {.tool = &Level::skinHolder,
      .inUse = "Leg_SkinHolder_1.png",
      .atRest = "ArmDoctor_ArmHolder_Panal.png",
@@ -129,39 +122,57 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
      .bar = true,
      .pressOn = &Level::laserTool,
      .arrows = &Level::arrowsOnPimples,
-     .drag = &Level::burnPimples},
+     .drag = &Level::burnPimples,
+     .onPick = &Level::laserOn,
+     .onRelease = &Level::laserOff,
+     .prepare = &Level::openTheWound},
     {.tool = &Level::drillTool,
      .inUse = "ArmDoctor_drill_1.png",
      .atRest = "ArmDoctor_drill_panel.png",
      .bar = true,
      .pressOn = &Level::drillTool,
      .arrows = &Level::arrowOnBone,
-     .work = &Level::drillBone},
+     .work = &Level::drillBone,
+     .onPick = &Level::drillOn,
+     .stopOnRelease = true,  // the spin
+     .probe = true,
+     .probeOffset = {-90, 45}},
     {.tool = &Level::steelPipe,
      .atHome = [](Level& l, eng::Sprite*) { l.steelPipe->setScale(0.5f); },
      .pressOn = &Level::steelPipe,
      .arrows = &Level::arrowOnBone,
-     .work = &Level::putInSteelRod},
+     .work = &Level::putInSteelRod,
+     .onPick = &Level::rodToFullSize,
+     .prepare = &Level::bringInRod,
+     .present = false,
+     .hintAfter = 1},
     {.tool = &Level::screwDriver,
      .inUse = "FootSurgery__screwDriver_Use.png",
      .atRest = "FootSurgery__screwDriver_panel.png",
      .pressOn = &Level::screwDriver,
      .arrows = &Level::arrowsOnScrews,
-     .work = &Level::driveScrews},
+     .work = &Level::driveScrews,
+     .probe = true,
+     .probeOffset = {-105, -166},
+     .prepare = &Level::showScrews},
     {.pressOn = &Level::openWound, .tap = &Level::closeWound},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowOnNextStaple,
-     .work = &Level::stapleIncision},
+     .work = &Level::stapleIncision,
+     .stopOnRelease = true,  // a stapling
+     .probe = true,
+     .probeOffset = {-86, -70},
+     .prepare = &Level::closeTheIncision},
     {.tool = &Level::bandAidTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .hint = false,
      .arrows = &Level::slideBandAidOntoPlaster,
      .work = &Level::putOnPlaster},
-    {},  // done
+    {.prepare = &Level::finishLevel},  // done
 };
 
 eng::Scene* LegDoctorPlay::createScene() {
@@ -169,7 +180,8 @@ eng::Scene* LegDoctorPlay::createScene() {
 }
 
 LegDoctorPlay* LegDoctorPlay::create() {
-  return made<LegDoctorPlay>({kLevelNumber, kAdPoint});
+  return made<LegDoctorPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,10 +269,6 @@ eng::Vec2 LegDoctorPlay::middleOf(const eng::Node* n) {
   return {s.width / 2, s.height / 2};
 }
 
-eng::Sprite* LegDoctorPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
@@ -277,58 +285,27 @@ void LegDoctorPlay::shrink(eng::Sprite* tool) {
   tool->runAction(sequence({delay(0), easeBackOut(scaleTo(1.0f, 0))}));
 }
 
-void LegDoctorPlay::PlayFunc() {
-  float hintAfter = 1.0f;
-  switch (step) {
-    case 1:
-      grow(waxPot);
-      grow(waxStick);
-      break;
-    case 2:
-      shrink(waxStick);
-      shrink(waxPot);
-      grow(waxTapeTool, 1.0f);
-      hintAfter = 2.0f;
-      break;
-    case 3:
-      shrink(waxTapeTool);
-      grow(clothTool, 1.0f);
-      hintAfter = 2.0f;
-      break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 11:
-    case 16:
-      grow(toolOfStep(step));
-      break;
-    case 10:
-      openTheWound();
-      grow(laserTool);
-      break;
-    case 12:
-      grow(steelPipe, 0, 0.5f);  // the rod rests at half size
-      break;
-    case 13:
-      for (eng::Sprite* screw : {screws[1], screws[2]}) screw->runAction(fadeTo(0.5f, 255));
-      grow(screwDriver);
-      break;
-    case 15:
-      closeTheIncision();
-      grow(stitchTool);
-      break;
-    case kDoneStep:
-      finishLevel();
-      hintAfter = 0;
-      break;
-    default:
-      hintAfter = 0;
-      break;
-  }
-  scheduleHint(hintAfter);
+void LegDoctorPlay::bringInWaxPot() {
+  grow(waxPot);
+}
+
+void LegDoctorPlay::swapForWaxTape() {
+  shrink(waxStick);
+  shrink(waxPot);
+  grow(waxTapeTool, 1.0f);
+}
+
+void LegDoctorPlay::swapForCloth() {
+  shrink(waxTapeTool);
+  grow(clothTool, 1.0f);
+}
+
+void LegDoctorPlay::bringInRod() {
+  grow(steelPipe, 0, 0.5f);  // the rod rests at half size
+}
+
+void LegDoctorPlay::showScrews() {
+  for (eng::Sprite* screw : {screws[1], screws[2]}) screw->runAction(fadeTo(0.5f, 255));
 }
 
 void LegDoctorPlay::openTheWound() {
@@ -351,11 +328,7 @@ void LegDoctorPlay::finishLevel() {
   bandAidTool->setScale(0);
   plaster->setVisible(true);
   celebrate(background, 0.5f, true);
-  gamePanel->ShowNextButton();
-}
-
-void LegDoctorPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
+  showNextButton();
 }
 
 void LegDoctorPlay::arrowsOnStrips() {
@@ -413,7 +386,7 @@ void LegDoctorPlay::slideBandAidOntoPlaster() {
 void LegDoctorPlay::onTouchBegan(eng::Vec2 p) {
   // A further finger landing on the held tool must not pick it again (and lose its home).
   if (toolHeld) return;
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
+  StepLevel::onTouchBegan(p);
 }
 
 void LegDoctorPlay::handleWaxStrip(eng::Vec2 p) {
@@ -424,74 +397,36 @@ void LegDoctorPlay::handleWaxStrip(eng::Vec2 p) {
   }
 }
 
-void LegDoctorPlay::onTouchMoved(eng::Vec2 p) {
-  if (!toolHeld) return;
-  const StepRow<Level>& row = rowOf(kSteps, step);
-  if (row.drag) {
-    dragStep(row, p);
-    return;
-  }
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) return;
-  tool->setPosition(p);
-  if (kProbes[step].probes) placeProbe(p, kProbes[step].offset);
-  workStep(row);
-}
-
 void LegDoctorPlay::drawPenMark() {
-  drawMark(penMark, "penMark.mp3", 8);
+  drawMark(penMark, "penMark.mp3");
 }
 
 void LegDoctorPlay::cutAlongMark() {
-  drawMark(cutMark, "wound_cut.mp3", 9);
+  drawMark(cutMark, "wound_cut.mp3");
 }
 
-void LegDoctorPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  if (step == 2) {
-    dropWaxStrip();
-  } else {
-    dropTool();
-  }
+void LegDoctorPlay::showXrayImage(eng::Vec2) {
+  xrayImage->setPosition(middleOf(xrayTool));
+  xrayImage->setVisible(true);
 }
 
-void LegDoctorPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  switch (step) {
-    case 6:
-      xrayImage->setPosition(middleOf(xrayTool));
-      xrayImage->setVisible(true);
-      break;
-    case 10:
-      aimLaser(p, laserTool, laserParticle);
-      placeProbe(p, kLaserBeam);
-      laserParticle->resetSystem();
-      break;
-    case 11:
-      HintFunc();
-      spinDrill(drillTool);
-      break;
-    case 12:
-      steelPipe->setScale(1.0f);
-      break;
-    default:
-      break;
-  }
-  hintAfterPick(row.hint);
+void LegDoctorPlay::laserOn(eng::Vec2 p) {
+  aimLaser(p, laserTool, laserParticle);
+  placeProbe(p, kLaserBeam);
+  laserParticle->resetSystem();
 }
 
-void LegDoctorPlay::dropTool() {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) {
-    toolHeld = false;
-    return;
-  }
-  if (step == 10) laserParticle->stopSystem();
-  if (step == 11 || step == 15) tool->stopAllActions();  // the drill's spin, a stapling
-  sendHome(tool, kSteps[step]);
+void LegDoctorPlay::laserOff() {
+  laserParticle->stopSystem();
+}
+
+void LegDoctorPlay::drillOn(eng::Vec2) {
+  HintFunc();
+  spinDrill(drillTool);
+}
+
+void LegDoctorPlay::rodToFullSize(eng::Vec2) {
+  steelPipe->setScale(1.0f);
 }
 
 void LegDoctorPlay::leaveRight(eng::Sprite* tool) {
@@ -557,7 +492,7 @@ void LegDoctorPlay::endOfPull() {
   legHair->stopAllActions();
   legHair->runAction(fadeTo(0.5f, 0));
   celebrate(waxLayer, 0.8f);
-  nextStep(3, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegDoctorPlay::dropWaxStrip() {
@@ -576,14 +511,14 @@ void LegDoctorPlay::spreadWax() {
   if (touches(tipProbe, waxLayer) && o != kFullOpacity) {
     waxLayer->setOpacity(o + 1);
     gamePanel->setprogressbar(percentDone(kFullOpacity - (o + 1), kFullOpacity));
-    gamePanel->PlaySound("glue.mp3", 1.0);
+    gamePanel->PlaySound("glue.mp3", 1.0f);
   } else if (o == kFullOpacity) {
     toolHeld = false;
     hints->HideAllHints();
     waxStick->runAction(sequence({delay(0.2f), moveTo(0.5f, toolHome)}));
     putBarAway();
     celebrate(waxLayer, 0.8f);
-    nextStep(2, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -592,14 +527,14 @@ void LegDoctorPlay::wipeWaxOff() {
   if (touches(clothTool, waxLayer) && o > 0) {
     waxLayer->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, kFullOpacity));
-    gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+    gamePanel->PlaySound("towel_face_clean.mp3", 1.0f);
   } else if (o == 0) {
     hints->HideAllHints();
     toolHeld = false;
     putBarAway();
     leaveRight(clothTool);
     celebrate(waxLayer, 0.8f);
-    nextStep(4, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -608,7 +543,7 @@ void LegDoctorPlay::dabAntiseptic() {
   if (touches(tipProbe, purpleLiquid) && o != kFullOpacity) {
     purpleLiquid->setOpacity(o + 1);
     gamePanel->setprogressbar(percentDone(kFullOpacity - (o + 1), kFullOpacity));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
   } else if (o == kFullOpacity) {
     toolHeld = false;
     hints->HideAllHints();
@@ -616,7 +551,7 @@ void LegDoctorPlay::dabAntiseptic() {
     leaveRight(budTool);
     putBarAway();
     celebrate(purpleLiquid, 0.8f);
-    nextStep(5, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -633,7 +568,7 @@ void LegDoctorPlay::giveInjection() {
        moveBy(1.0f, kOffRight)}));
   purpleLiquid->runAction(sequence({delay(0.5f), fadeTo(1.5f, 0)}));
   celebrateAt(kInjectionPoint, 3.0f);
-  nextStep(6, 3.0f);
+  completeStep(3.0f);
 }
 
 void LegDoctorPlay::takeXray() {
@@ -645,19 +580,19 @@ void LegDoctorPlay::takeXray() {
       sequence({delay(0.5f), animate({"Leg_XrayImage_1.png", "Leg_XrayImage_2.png"}, 0.5f, 2),
                 call([this] { gamePanel->PlaySound("beep.mp3"); })}));
   celebrateAt(kXrayPoint, 4.0f);
-  nextStep(7, 4.5f);
+  completeStep(4.5f);
 }
 
-void LegDoctorPlay::drawMark(eng::ProgressTimer* mark, const char* sound, int next) {
+void LegDoctorPlay::drawMark(eng::ProgressTimer* mark, const char* sound) {
   float percent = mark->getPercentage();
   if (touches(tipProbe, mark) && percent != 100) {
     mark->setPercentage(percent + 1);
-    gamePanel->PlaySound(sound, 1.0);
+    gamePanel->PlaySound(sound, 1.0f);
   } else if (percent == 100) {
     toolHeld = false;
     leaveRight(toolOfStep(step));
     celebrate(mark, 0.5f);
-    nextStep(next, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -670,20 +605,20 @@ void LegDoctorPlay::openSkin() {
                                               "Leg_SkinHolder_4.png", "Leg_SkinHolder_5.png"},
                                              0.25f, 1)}));
   celebrate(skinHolder, 1.0f);  // where the holder is now, before it settles
-  nextStep(10, 1.5f);
+  completeStep(1.5f);
 }
 
 void LegDoctorPlay::burnPimples(eng::Vec2 p) {
   if (!burnWithLaser(p, laserTool, laserParticle, pimples, kPimpleCount, kLaserBurn, 1.0f)) return;
   celebrate(background, 1.0f);
-  nextStep(11, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegDoctorPlay::drillBone() {
   int drilled = openWound->getTag();
   if (tipProbe->getBoundingBox().intersectsRect(kDrillBox) && drilled != kDrilled) {
     openWound->setTag(drilled + 1);
-    gamePanel->PlaySound("drill_sound.mp3", 1.0);
+    gamePanel->PlaySound("drill_sound.mp3", 1.0f);
     gamePanel->setprogressbar(static_cast<float>(drilled + 1));
   } else if (drilled == kDrilled) {
     toolHeld = false;
@@ -693,7 +628,7 @@ void LegDoctorPlay::drillBone() {
     drillTool->runAction(sequence({delay(0.2f), moveBy(1.0f, kOffRight)}));
     putBarAway();
     celebrate(openWound, 1.0f);
-    nextStep(12, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -706,7 +641,7 @@ void LegDoctorPlay::putInSteelRod() {
                                    openWound->setTexture("Leg_OpenWound_3.png");
                                  })}));
   celebrate(openWound, 1.0f);
-  nextStep(13, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegDoctorPlay::driveScrews() {
@@ -724,7 +659,7 @@ void LegDoctorPlay::driveScrews() {
   screwDriver->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   celebrate(openWound, 1.0f);
   // The wound is closed by a tap: no tool to present, only its hint.
-  step = 14;
+  advanceStep();
   scheduleHint(1.0f);
 }
 
@@ -732,7 +667,7 @@ void LegDoctorPlay::closeWound(eng::Vec2 p) {
   if (!canPick(openWound, p)) return;
   hints->HideAllHints();
   celebrate(openWound, 0.5f);
-  nextStep(15, 0);
+  completeStep(0);
 }
 
 void LegDoctorPlay::stapleIncision() {
@@ -751,7 +686,7 @@ void LegDoctorPlay::stapleIncision() {
   toolHeld = false;
   stitchTool->runAction(sequence({delay(0), moveBy(1.0f, kOffRight)}));
   celebrate(cutStitch, 1.0f);
-  nextStep(16, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegDoctorPlay::putOnPlaster() {
@@ -759,5 +694,5 @@ void LegDoctorPlay::putOnPlaster() {
   toolHeld = false;
   bandAidTool->runAction(sequence({moveTo(0.5f, plaster->getPosition()),
                                    call([this] { gamePanel->PlaySound("bandAidsound.mp3"); })}));
-  nextStep(kDoneStep, 0.5f);
+  completeStep(0.5f);
 }

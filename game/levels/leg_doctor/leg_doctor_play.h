@@ -11,7 +11,7 @@
 
 /// The leg doctor level. Numbered members count from 1, as their names do ("waxStrips[2]"):
 /// element 0 of each array stays unused.
-class LegDoctorPlay : public TreatmentLevel {
+class LegDoctorPlay : public StepLevel<LegDoctorPlay> {
  public:
   /// The step after the last treatment step: the level is complete.
   static constexpr int kDoneStep = 17;
@@ -72,22 +72,18 @@ class LegDoctorPlay : public TreatmentLevel {
   /// Strips pulled so far, 0..4.
   int stripsPulled = 0;
 
-  void PlayFunc() override;
-  void HintFunc() override;
   const char* className() const override { return "LegDoctorPlay"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<LegDoctorPlay>;
   LegDoctorPlay() = default;
   void buildPictures() override;
   void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
-  void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<LegDoctorPlay> kSteps[kDoneStep + 1];
 
-  eng::Sprite* toolOfStep(int s) const;
   /// Half the node's content size: the middle of its picture, in its own space.
   static eng::Vec2 middleOf(const eng::Node* n);
   /// The tool moves off the right edge in 1 s, eased back-in, and stays there.
@@ -96,13 +92,16 @@ class LegDoctorPlay : public TreatmentLevel {
   void celebrateAt(eng::Vec2 design, float delay);
 
   // Picking and the taps, by step.
-  void pickTool(eng::Vec2 p);
+  void showXrayImage(eng::Vec2 p);
+  void laserOn(eng::Vec2 p);
+  void laserOff();
+  void drillOn(eng::Vec2 p);
+  void rodToFullSize(eng::Vec2 p);
   void pickWaxStrip(eng::Vec2 p);
   void pullWaxStrip(eng::Vec2 p);
   void endOfPull();
   void closeWound(eng::Vec2 p);
   // Releasing.
-  void dropTool();
   void dropWaxStrip();
   // Working the held tool, one function per step; the tool and the probe already follow the
   // finger.
@@ -112,7 +111,7 @@ class LegDoctorPlay : public TreatmentLevel {
   void dabAntiseptic();
   void giveInjection();
   void takeXray();
-  void drawMark(eng::ProgressTimer* mark, const char* sound, int next);
+  void drawMark(eng::ProgressTimer* mark, const char* sound);
   void openSkin();
   void burnPimples(eng::Vec2 p);
   void drillBone();
@@ -140,7 +139,13 @@ class LegDoctorPlay : public TreatmentLevel {
   // Presenting.
   void grow(eng::Sprite* tool, float after = 0, float scale = 1.0f);
   void shrink(eng::Sprite* tool);
+  // What each step brings in or changes before its tool comes in.
+  void bringInWaxPot();
+  void swapForWaxTape();
+  void swapForCloth();
   void openTheWound();
+  void bringInRod();
+  void showScrews();
   void closeTheIncision();
   void finishLevel();
 };

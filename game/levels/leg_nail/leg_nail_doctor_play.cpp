@@ -6,13 +6,13 @@
 #include "engine/core/format.h"
 #include "engine/core/random.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
 namespace {
 
 using Level = LegNailDoctorPlay;
-using SpriteMember = eng::Sprite* Level::*;
 
 constexpr int kLevelNumber = 2;
 constexpr eng::Vec2 kAdPoint{83, 345};
@@ -36,14 +36,6 @@ constexpr float kNailLandingY = 500;
 // Opacity lost per rubbing move.
 constexpr int kRub = 3;
 
-// What PlayFunc presents on each step, and when the hint follows.
-struct PlayRow {
-  SpriteMember grow[3];
-  SpriteMember shrink[3];
-  void (Level::*prepare)();
-  float hintDelay;
-};
-
 }  // namespace
 
 // The steps: tool, pictures, hint and effect of each (index: step).
@@ -60,14 +52,18 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .bar = true,
      .pressOn = &Level::clothTool,
      .arrows = &Level::arrowsOnDirt,
-     .drag = &Level::wipeDirt},
+     .drag = &Level::wipeDirt,
+     .prepare = &Level::bringInTray,  // the cloth, the ice and the cotton
+     .present = false,
+     .hintAfter = 1},
     {.tool = &Level::iceTool,
      .atHome = [](Level& l, eng::Sprite*) { l.iceTool->setLocalZOrder(0); },
      .raise = true,
      .bar = true,
      .pressOn = &Level::iceTool,
      .arrowOn = &Level::swollenToe,
-     .drag = &Level::coolSwelling},
+     .drag = &Level::coolSwelling,
+     .present = false},
     {.tool = &Level::cottonTool,
      .inUse = "Cotton_Use.png",
      .atHome =
@@ -79,8 +75,13 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .bar = true,
      .pressOn = &Level::cottonTool,
      .arrows = &Level::arrowsOnBlood,
-     .drag = &Level::wipeBlood},
-    {.arrows = &Level::arrowsOnGerms, .tap = &Level::tapGerms},
+     .drag = &Level::wipeBlood,
+     .prepare = &Level::bleed,
+     .present = false},
+    {.arrows = &Level::arrowsOnGerms,
+     .tap = &Level::tapGerms,
+     .prepare = &Level::takeAwayTray,
+     .hintAfter = 1},
     {.tool = &Level::nailTool,
      .inUse = "NailTool_1.png",
      .atHome =
@@ -98,19 +99,25 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .hint = false,
      .arrows = &Level::slideToViewingPoint,
      .drag = &Level::scanToe},
-    {.tool = &Level::xrayTool, .pressOn = &Level::xrayTool, .tap = &Level::tapViewer},
+    {.tool = &Level::xrayTool,
+     .pressOn = &Level::xrayTool,
+     .tap = &Level::tapViewer,
+     .present = false,
+     .hintAfter = 0.5f},
     {.pressOn = &Level::brokenBone, .tap = &Level::tapBrokenBone},
     {.atHome = [](Level& l, eng::Sprite*) { l.selectedBone = 0; },
      .arrows = &Level::arrowOnBoneTarget,
      .idleArrows = &Level::arrowsOnBoneParts,
      .drag = &Level::setBone,
-     .tap = &Level::pickBone},
+     .tap = &Level::pickBone,
+     .held = &Level::boneInHand},
     {.tool = &Level::screwDriver,
      .inUse = "FootSurgery__screwDriver_Use.png",
      .atRest = "FootSurgery__screwDriver_panel.png",
      .pressOn = &Level::screwDriver,
      .arrows = &Level::arrowsOnScrews,
-     .drag = &Level::driveScrews},
+     .drag = &Level::driveScrews,
+     .prepare = &Level::raiseScrews},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
@@ -123,7 +130,7 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
      .pressOn = &Level::bandAidTool,
      .arrows = &Level::arrowsOnBandAids,
      .drag = &Level::putOnBandAids},
-    {},  // done
+    {.prepare = &Level::showNextButton},  // done
 };
 
 eng::Scene* LegNailDoctorPlay::createScene() {
@@ -131,7 +138,8 @@ eng::Scene* LegNailDoctorPlay::createScene() {
 }
 
 LegNailDoctorPlay* LegNailDoctorPlay::create() {
-  return made<LegNailDoctorPlay>({kLevelNumber, kAdPoint});
+  return made<LegNailDoctorPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,10 +254,6 @@ void LegNailDoctorPlay::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* LegNailDoctorPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 eng::Vec2 LegNailDoctorPlay::inParentOf(const eng::Node* n, eng::Vec2 p) const {
   const eng::Node* parent = n->getParent();
   if (parent == this || !parent) return p;
@@ -266,32 +270,13 @@ eng::Rect LegNailDoctorPlay::outline(const eng::Node* n) const {
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
 
-void LegNailDoctorPlay::PlayFunc() {
-  static constexpr PlayRow kPlays[Level::kDoneStep + 1] = {
-      {},
-      {{&Level::clothTool, &Level::iceTool, &Level::cottonTool}, {}, nullptr, 1.0f},
-      {{}, {}, nullptr, 0},
-      {{}, {}, &Level::bleed, 0},
-      {{}, {&Level::clothTool, &Level::iceTool, &Level::cottonTool}, nullptr, 1.0f},
-      {{&Level::nailTool}, {}, nullptr, 1.0f},
-      {{&Level::xrayTool}, {}, nullptr, 1.0f},
-      {{}, {}, nullptr, 0.5f},
-      {{}, {}, nullptr, 0},
-      {{}, {}, nullptr, 0},
-      {{&Level::screwDriver}, {}, &Level::raiseScrews, 1.0f},
-      {{&Level::stitchTool}, {}, nullptr, 1.0f},
-      {{&Level::bandAidTool}, {}, nullptr, 1.0f},
-      {{}, {}, nullptr, 0},  // the next button, below
-  };
-  if (step < 1 || step > kDoneStep) return;
-  const PlayRow& row = kPlays[step];
-  if (row.prepare) (this->*row.prepare)();
-  for (SpriteMember m : row.grow)
-    if (m) presentTool(this->*m);
-  for (SpriteMember m : row.shrink)
-    if (m) (this->*m)->runAction(sequence({delay(0), easeBackOut(scaleTo(1.0f, 0))}));
-  if (step == kDoneStep) gamePanel->ShowNextButton();
-  scheduleHint(row.hintDelay);
+void LegNailDoctorPlay::bringInTray() {
+  for (eng::Sprite* tool : {clothTool, iceTool, cottonTool}) presentTool(tool);
+}
+
+void LegNailDoctorPlay::takeAwayTray() {
+  for (eng::Sprite* tool : {clothTool, iceTool, cottonTool})
+    tool->runAction(sequence({delay(0), easeBackOut(scaleTo(1.0f, 0))}));
 }
 
 void LegNailDoctorPlay::bleed() {
@@ -300,10 +285,6 @@ void LegNailDoctorPlay::bleed() {
 
 void LegNailDoctorPlay::raiseScrews() {
   for (int k = 1; k <= 2; ++k) screws[k]->runAction(fadeTo(0.5f, 255));
-}
-
-void LegNailDoctorPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
 }
 
 void LegNailDoctorPlay::arrowsOnDirt() {
@@ -360,22 +341,8 @@ void LegNailDoctorPlay::arrowsOnBandAids() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void LegNailDoctorPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
-}
-
-void LegNailDoctorPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
-
-void LegNailDoctorPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  eng::Sprite* held = step == 9 ? boneParts[selectedBone] : toolOfStep(step);
-  if (!held) {
-    toolHeld = false;
-    return;
-  }
-  sendHome(held, kSteps[step]);
+eng::Sprite* LegNailDoctorPlay::boneInHand() const {
+  return boneParts[selectedBone];
 }
 
 void LegNailDoctorPlay::pickTool(eng::Vec2 p) {
@@ -397,7 +364,7 @@ void LegNailDoctorPlay::tapGerms(eng::Vec2 p) {
   }
   if (allTagged(germs, 2, kRemoved)) {
     celebrate(leg, 0.5f);
-    nextStep(5, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -407,7 +374,7 @@ void LegNailDoctorPlay::tapViewer(eng::Vec2 p) {
   hints->HideAllHints();
   xrayTool->runAction(sequence({delay(0.7f), scaleTo(0, 0)}));
   gamePanel->popupOpenClose(true);
-  nextStep(8, 0.5f);
+  completeStep(0.5f);
 }
 
 void LegNailDoctorPlay::tapBrokenBone(eng::Vec2 p) {
@@ -417,7 +384,7 @@ void LegNailDoctorPlay::tapBrokenBone(eng::Vec2 p) {
   brokenBone->runAction(moveBy(1.0f, {768, 0}));
   hints->HideAllHints();
   celebrate(background, 0.5f);
-  nextStep(9, 0.5f);
+  completeStep(0.5f);
 }
 
 void LegNailDoctorPlay::pickBone(eng::Vec2 p) {
@@ -446,7 +413,7 @@ void LegNailDoctorPlay::wipeDirt(eng::Vec2 p) {
     if (clothTool->getBoundingBox().containsPoint(dirt->getPosition()) && o > 0) {
       dirt->setOpacity(o - kRub);
       gamePanel->setprogressbar(percentDone(opacitySum(), 5 * 255));
-      gamePanel->PlaySound("towel_face_clean.mp3", 1.0);
+      gamePanel->PlaySound("towel_face_clean.mp3", 1.0f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }
@@ -458,7 +425,7 @@ void LegNailDoctorPlay::wipeDirt(eng::Vec2 p) {
       {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[1].atHome(*this, clothTool); })}));
   putBarAway();
   celebrate(leg, 0.5f);
-  nextStep(2, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::coolSwelling(eng::Vec2 p) {
@@ -468,7 +435,7 @@ void LegNailDoctorPlay::coolSwelling(eng::Vec2 p) {
     swollenToe->setOpacity(o - kRub);
     gamePanel->setprogressbar(percentDone(o - kRub, 255));
     toeBlood->setOpacity(toeBlood->getOpacity() + kRub);
-    gamePanel->PlaySound("pumpSound.mp3", 1.0);
+    gamePanel->PlaySound("pumpSound.mp3", 1.0f);
   } else if (o == 0) {
     hints->HideAllHints();
     toolHeld = false;
@@ -476,7 +443,7 @@ void LegNailDoctorPlay::coolSwelling(eng::Vec2 p) {
     iceTool->runAction(sequence(
         {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[2].atHome(*this, iceTool); })}));
     celebrate(leg, 0.5f);
-    nextStep(3, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -489,7 +456,7 @@ void LegNailDoctorPlay::wipeBlood(eng::Vec2 p) {
       stains[k]->setOpacity(o - kRub);
       gamePanel->setprogressbar(
           percentDone(toeBlood->getOpacity() + toeCut->getOpacity(), 2 * 255));
-      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
     }
@@ -501,7 +468,7 @@ void LegNailDoctorPlay::wipeBlood(eng::Vec2 p) {
       {delay(0), moveTo(0.5f, toolHome), call([this] { kSteps[3].atHome(*this, cottonTool); })}));
   putBarAway();
   celebrate(leg, 0.5f);
-  nextStep(4, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::pullNails(eng::Vec2 p) {
@@ -526,7 +493,7 @@ void LegNailDoctorPlay::pullNails(eng::Vec2 p) {
   nailTool->runAction(sequence({delay(0.75f), moveBy(0.5f, {768, 0})}));
   putBarAway();
   celebrate(leg, 0.5f);
-  nextStep(6, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::scanToe(eng::Vec2 p) {
@@ -538,7 +505,7 @@ void LegNailDoctorPlay::scanToe(eng::Vec2 p) {
                                 animate({"HandFront_Xray_1.png", "NailTool_Xray_2.png"}, 0.5f, 2),
                                 call([this] { gamePanel->PlaySound("beep.mp3"); }), delay(1.0f)}));
   celebrate(background, 4.0f);
-  nextStep(7, 4.5f);
+  completeStep(4.5f);
 }
 
 void LegNailDoctorPlay::setBone(eng::Vec2 p) {
@@ -557,7 +524,7 @@ void LegNailDoctorPlay::setBone(eng::Vec2 p) {
   toolHeld = false;
   hints->HideAllHints();
   celebrate(background, 1.0f);
-  nextStep(10, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::driveScrews(eng::Vec2 p) {
@@ -577,7 +544,7 @@ void LegNailDoctorPlay::driveScrews(eng::Vec2 p) {
   screwDriver->runAction(sequence({delay(0.5f), moveTo(0.5f, toolHome)}));
   xrayLayer->runAction(sequence({delay(1.0f), scaleTo(0.5f, 0)}));
   celebrate(background, 0.5f);
-  nextStep(11, 2.0f);
+  completeStep(2.0f);
 }
 
 void LegNailDoctorPlay::stapleCuts(eng::Vec2 p) {
@@ -601,7 +568,7 @@ void LegNailDoctorPlay::stapleCuts(eng::Vec2 p) {
   toolHeld = false;
   stitchTool->runAction(sequence({delay(0), moveBy(1.0f, {768, 0})}));
   celebrate(background, 1.0f);
-  nextStep(12, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegNailDoctorPlay::putOnBandAids(eng::Vec2 p) {
@@ -620,7 +587,7 @@ void LegNailDoctorPlay::putOnBandAids(eng::Vec2 p) {
                              show()}));
     if (allTagged(bandAids, 2, kPutOn)) {
       celebrate(background, 1.0f, true);
-      nextStep(kDoneStep, 0.5f);
+      completeStep(0.5f);
     } else {
       bandAidTool->runAction(sequence({delay(0.5f), place(toolHome), call([this] {
                                          bandAidTool->setTexture("ArmDoctor_Bandage_Panal.png");

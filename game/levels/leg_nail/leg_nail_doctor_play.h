@@ -9,7 +9,7 @@
 
 /// The leg nail level. Numbered members count from 1, as their names do ("nailDirt[1]"):
 /// element 0 of each array stays null.
-class LegNailDoctorPlay : public TreatmentLevel {
+class LegNailDoctorPlay : public StepLevel<LegNailDoctorPlay> {
  public:
   /// The step after the last treatment step: the level is complete.
   static constexpr int kDoneStep = 13;
@@ -73,26 +73,21 @@ class LegNailDoctorPlay : public TreatmentLevel {
   int selectedBone = 0;
 
   /// Presents the current step (the next button on the last) and schedules its hint.
-  void PlayFunc() override;
   /// Hides every hint, then shows the current step's.
-  void HintFunc() override;
   /// The class name the dumps show.
   const char* className() const override { return "LegNailDoctorPlay"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<LegNailDoctorPlay>;
   LegNailDoctorPlay() = default;
   void buildPictures() override;
-  void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
-  void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<LegNailDoctorPlay> kSteps[kDoneStep + 1];
 
   void chooseCharacter();
   void startBlink();
-  eng::Sprite* toolOfStep(int s) const;
   /// A point of the level layer in the coordinates of `n`'s parent.
   eng::Vec2 inParentOf(const eng::Node* n, eng::Vec2 p) const;
   /// `n`'s bounding box in the level layer's coordinates.
@@ -100,11 +95,16 @@ class LegNailDoctorPlay : public TreatmentLevel {
   /// `n`'s position in the level layer's coordinates.
 
   // The presentations of PlayFunc that are more than growing or shrinking tools.
+  void bringInTray();
+  void takeAwayTray();
   void bleed();
   void raiseScrews();
 
-  // Touch began, by step.
+  /// The pick, with the touch in the tool's own parent (the x-ray's tools are in its layer).
   void pickTool(eng::Vec2 p);
+  /// The bone picked (null when none).
+  eng::Sprite* boneInHand() const;
+  // Touch began, by step.
   void tapGerms(eng::Vec2 p);
   void tapViewer(eng::Vec2 p);
   void tapBrokenBone(eng::Vec2 p);

@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 
 using namespace eng::act;
 
@@ -81,7 +82,7 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
      .pressOn = &Level::bandAidTool,
      .arrows = &Level::arrowsOnBloodSpots,
      .drag = &Level::coverBloodSpots},
-    {.arrows = &Level::arrowsOnBloodBandAids, .tap = &Level::tearOffBandAids},
+    {.arrows = &Level::arrowsOnBloodBandAids, .tap = &Level::tearOffBandAids, .hintAfter = 1},
     {.tool = &Level::laserTool,
      .inUse = "Hand_LaserTool.png",
      .atHome =
@@ -92,27 +93,29 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
      .bar = true,
      .pressOn = &Level::laserTool,
      .arrows = &Level::arrowsOnPimples,
-     .drag = &Level::burnPimples},
+     .drag = &Level::burnPimples,
+     .onPick = &Level::laserOn},
     {.tool = &Level::iceTool,
      .bar = true,
      .pressOn = &Level::iceTool,
      .arrows = &Level::arrowsOnSwollenToes,
      .drag = &Level::coolSwollenToes},
     {.tool = &Level::magnifierTool, .drag = &Level::searchForGerms},  // no hint
-    {.arrows = &Level::arrowsOnGerms, .tap = &Level::squashGerms},
+    {.arrows = &Level::arrowsOnGerms, .tap = &Level::squashGerms, .hintAfter = 1},
     {.tool = &Level::stitchTool,
      .inUse = "ArmDoctor_StitichTool_1.png",
      .atRest = "ArmDoctor_StitichTool_panel.png",
      .pressOn = &Level::stitchTool,
      .arrows = &Level::arrowsOnStitches,
-     .drag = &Level::stapleCuts},
+     .drag = &Level::stapleCuts,
+     .stopOnRelease = true},  // cut a stapling short
     {.tool = &Level::bandageTool,
      .inUse = "FootSurgery_bandAid_use.png",
      .atRest = "FootSurgery_bandAid_Panal.png",
      .pressOn = &Level::bandageTool,
      .arrows = &Level::arrowsOnBandAids,
      .drag = &Level::putOnBandAids},
-    {},  // done
+    {.prepare = &Level::showNextButton},  // done
 };
 
 eng::Scene* LegPalmDoctorPlay::createScene() {
@@ -120,7 +123,8 @@ eng::Scene* LegPalmDoctorPlay::createScene() {
 }
 
 LegPalmDoctorPlay* LegPalmDoctorPlay::create() {
-  return made<LegPalmDoctorPlay>({kLevelNumber, kAdPoint});
+  return made<LegPalmDoctorPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,26 +274,8 @@ void LegPalmDoctorPlay::startBlink() {
   eyesClosed->runAction(repeatForever(sequence({hide(), delay(5.0f), show(), delay(0.5f)})));
 }
 
-eng::Sprite* LegPalmDoctorPlay::toolOfStep(int s) const {
-  return toolOf(kSteps, s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Presenting and hinting
-
-void LegPalmDoctorPlay::PlayFunc() {
-  if (step >= 1 && step < kDoneStep) {
-    if (eng::Sprite* tool = toolOfStep(step)) presentTool(tool);
-    scheduleHint(1.0f);
-    return;
-  }
-  if (step == kDoneStep) gamePanel->ShowNextButton();
-  scheduleHint(0);
-}
-
-void LegPalmDoctorPlay::HintFunc() {
-  showHint(rowOf(kSteps, step));
-}
 
 void LegPalmDoctorPlay::arrowsOnSplinters() {
   for (int k = 1; k <= 4; ++k)
@@ -340,34 +326,13 @@ void LegPalmDoctorPlay::arrowsOnBandAids() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-void LegPalmDoctorPlay::onTouchBegan(eng::Vec2 p) {
-  if (!tapStep(rowOf(kSteps, step), p)) pickTool(p);
+bool LegPalmDoctorPlay::mayPick(const eng::Sprite* tool) const {
+  return tool != tweezersTool || pieceInTransit == 0;
 }
 
-void LegPalmDoctorPlay::onTouchMoved(eng::Vec2 p) {
-  dragStep(rowOf(kSteps, step), p);
-}
-
-void LegPalmDoctorPlay::onTouchEnded(eng::Vec2) {
-  if (!toolHeld) return;
-  toolHeld = false;
-  eng::Sprite* tool = toolOfStep(step);
-  if (!tool) return;
-  if (tool == stitchTool) stitchTool->stopAllActions();  // cut a stapling short
-  sendHome(tool, kSteps[step]);
-}
-
-void LegPalmDoctorPlay::pickTool(eng::Vec2 p) {
-  eng::Sprite* tool = toolOfStep(step);
-  if (!canPick(tool, p)) return;
-  if (tool == tweezersTool && pieceInTransit != 0) return;
-  const StepRow<Level>& row = kSteps[step];
-  takeUp(tool, row);
-  if (tool == laserTool) {
-    aimLaser(p, laserTool, laserParticle);
-    laserParticle->resetSystem();
-  }
-  hintAfterPick(row.hint);
+void LegPalmDoctorPlay::laserOn(eng::Vec2 p) {
+  aimLaser(p, laserTool, laserParticle);
+  laserParticle->resetSystem();
 }
 
 void LegPalmDoctorPlay::tearOffBandAids(eng::Vec2 p) {
@@ -382,7 +347,7 @@ void LegPalmDoctorPlay::tearOffBandAids(eng::Vec2 p) {
   if (allTagged(bloodBandAids, 2, kTornOff)) {
     hints->HideAllHints();
     celebrate(leg, 0.5f);
-    nextStep(7, 0.5f);
+    completeStep(0.5f);
   }
 }
 
@@ -400,7 +365,7 @@ void LegPalmDoctorPlay::squashGerms(eng::Vec2 p) {
     hints->HideAllHints();
     germLayer->runAction(sequence({delay(0.5f), scaleTo(1.0f, 0)}));
     celebrate(background, 0);
-    nextStep(11, 1.5f);
+    completeStep(1.5f);
   }
 }
 
@@ -430,7 +395,7 @@ void LegPalmDoctorPlay::pullSplinters(eng::Vec2 p) {
       tweezersTool->runAction(sequence({delay(0.3f), moveBy(1.0f, {-700, 0})}));
       hints->HideAllHints();
       celebrate(leg, 0.5f);
-      nextStep(2, 1.0f);
+      completeStep(1.0f);
     }
   }
 }
@@ -446,7 +411,7 @@ void LegPalmDoctorPlay::applyCream(eng::Vec2 p) {
        call([this] { creamPatch->setTexture("LegPalm_CreamSpered.png"); })}));
   hints->HideAllHints();
   celebrate(rashes, 2.5f);
-  nextStep(3, 2.5f);
+  completeStep(2.5f);
 }
 
 void LegPalmDoctorPlay::wipeRash(eng::Vec2 p) {
@@ -456,7 +421,7 @@ void LegPalmDoctorPlay::wipeRash(eng::Vec2 p) {
     rashes->setOpacity(o - 1);
     creamPatch->setOpacity(o - 1);
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+    gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
   } else if (o == 0) {
     hints->HideAllHints();
     creamPatch->setOpacity(0);
@@ -464,7 +429,7 @@ void LegPalmDoctorPlay::wipeRash(eng::Vec2 p) {
     cottonTool->setTexture("Cotton_UseBlood.png");
     cottonTool->runAction(easeBackIn(moveBy(1.0f, {-768, 0})));
     putBarAway();
-    nextStep(4, 1.0f);
+    completeStep(1.0f);
     celebrate(rashes, 1.0f);
   }
 }
@@ -481,14 +446,14 @@ void LegPalmDoctorPlay::sprayDots(eng::Vec2 p) {
       sprayParticle->resetSystem();
     }
     gamePanel->setprogressbar(percentDone(o - 1, 255));
-    gamePanel->PlaySound("spraySound.mp3", 1.0);
+    gamePanel->PlaySound("spraySound.mp3", 1.0f);
   } else if (o == 0) {
     hints->HideAllHints();
     toolHeld = false;
     sprayTool->runAction(sequence({delay(0.2f), moveBy(0.8f, {-768, 0})}));
     putBarAway();
     celebrate(dots, 1.0f);
-    nextStep(5, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -506,7 +471,7 @@ void LegPalmDoctorPlay::coverBloodSpots(eng::Vec2 p) {
     bloodSpots[k]->runAction(sequence({delay(0.5f), hide()}));
     if (allTagged(bloodBandAids, 2, kCovered)) {
       celebrate(leg, 1.0f);
-      nextStep(6, 1.0f);
+      completeStep(1.0f);
     } else {
       bandAidTool->runAction(sequence({delay(0.5f), moveTo(0, toolHome), call([this] {
                                          bandAidTool->setTexture("BackHand_BandAidPanal.png");
@@ -518,7 +483,7 @@ void LegPalmDoctorPlay::coverBloodSpots(eng::Vec2 p) {
 
 void LegPalmDoctorPlay::burnPimples(eng::Vec2 p) {
   if (!burnWithLaser(p, laserTool, laserParticle, pimples, 2)) return;
-  nextStep(8, 1.0f);
+  completeStep(1.0f);
   celebrate(leg, 1.0f);
 }
 
@@ -533,7 +498,7 @@ void LegPalmDoctorPlay::coolSwollenToes(eng::Vec2 p) {
     int o = toe->getOpacity();
     if (contains(iceTool, toe->getPosition()) && o > 0) {
       toe->setOpacity(o - 3);
-      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0);
+      gamePanel->PlaySound("DT_cotton_rub.mp3", 1.0f);
       gamePanel->setprogressbar(percentDone(opacitySum(), 765));
     } else if (o == 0) {
       hints->HideMultiArrowHint(k);
@@ -544,7 +509,7 @@ void LegPalmDoctorPlay::coolSwollenToes(eng::Vec2 p) {
     hints->HideAllHints();
     iceTool->runAction(sequence({delay(0.2f), moveBy(1.0f, {-768, 0})}));
     putBarAway();
-    nextStep(9, 1.0f);
+    completeStep(1.0f);
     celebrate(leg, 1.0f);
   }
 }
@@ -557,7 +522,7 @@ void LegPalmDoctorPlay::searchForGerms(eng::Vec2 p) {
   magnifierTool->runAction(sequence({moveTo(0.5f, view), delay(0.5f), hide()}));
   germLayer->runAction(sequence({delay(0.5f), scaleTo(0.5f, 1.0f)}));
   gamePanel->PlaySound("toolOnPlace.mp3");
-  nextStep(10, 1.0f);
+  completeStep(1.0f);
 }
 
 void LegPalmDoctorPlay::stapleCuts(eng::Vec2 p) {
@@ -579,7 +544,7 @@ void LegPalmDoctorPlay::stapleCuts(eng::Vec2 p) {
     toolHeld = false;
     stitchTool->runAction(sequence({delay(0), moveBy(1.0f, {-768, 0})}));
     celebrate(leg, 1.0f);
-    nextStep(12, 1.0f);
+    completeStep(1.0f);
   }
 }
 
@@ -598,7 +563,7 @@ void LegPalmDoctorPlay::putOnBandAids(eng::Vec2 p) {
                              show()}));
     if (allTagged(bandAids, 2, kPutOn)) {
       celebrate(background, 1.0f, true);
-      nextStep(kDoneStep, 0.5f);
+      completeStep(0.5f);
     } else {
       bandageTool->runAction(sequence({delay(0.5f), jumpTo(0, toolHome, 0, 1), call([this] {
                                          bandageTool->setTexture("ArmDoctor_Bandage_Panal.png");

@@ -10,7 +10,7 @@
 
 /// The leg palm level. Numbered members count from 1, as their names do ("splinters[1]"):
 /// element 0 of each array stays null.
-class LegPalmDoctorPlay : public TreatmentLevel {
+class LegPalmDoctorPlay : public StepLevel<LegPalmDoctorPlay> {
  public:
   /// The step after the last treatment step: the level is complete.
   static constexpr int kDoneStep = 13;
@@ -66,27 +66,23 @@ class LegPalmDoctorPlay : public TreatmentLevel {
   /// The splinter (1..4) the tweezers are carrying away; 0 when none.
   int pieceInTransit = 0;
 
-  void PlayFunc() override;
-  void HintFunc() override;
   const char* className() const override { return "LegPalmDoctorPlay"; }
 
  protected:
   friend class TreatmentLevel;
+  friend class StepLevel<LegPalmDoctorPlay>;
   LegPalmDoctorPlay() = default;
   void buildPictures() override;
-  void onTouchBegan(eng::Vec2 p) override;
-  void onTouchMoved(eng::Vec2 p) override;
-  void onTouchEnded(eng::Vec2 p) override;
 
  private:
   static const StepRow<LegPalmDoctorPlay> kSteps[kDoneStep + 1];
 
   void chooseCharacter();
   void startBlink();
-  eng::Sprite* toolOfStep(int s) const;
 
-  // Picking, by step.
-  void pickTool(eng::Vec2 p);
+  // Picking.
+  bool mayPick(const eng::Sprite* tool) const;
+  void laserOn(eng::Vec2 p);
   // The tap steps.
   void tearOffBandAids(eng::Vec2 p);
   void squashGerms(eng::Vec2 p);

@@ -38,7 +38,27 @@ function tinyclinicParseBundle(buffer) {
   }
   return files;
 }
-if (typeof module === 'object' && module.exports) module.exports = { parseBundle: tinyclinicParseBundle };
+/// What is wrong with a download of `name`, or null when it is the file the build's list names:
+/// `size` bytes, the hash a content-named file ("stem.HASH.ext") carries in its name (`sha256` is
+/// the download's, in hex, where the browser can compute it), and for a bundle (`bundle`: its
+/// entry in the list) a readable bundle of `bundle.count` files.
+function tinyclinicCheckDownload(name, size, bundle, buffer, sha256) {
+  if (buffer.byteLength !== size) return name + ' has ' + buffer.byteLength + ' bytes, not ' + size;
+  var named = /\.([0-9a-f]{10})\.[a-z0-9]+$/.exec(name);
+  if (named && sha256 && sha256.slice(0, 10) !== named[1]) return name + ' holds other bytes than its name says';
+  if (!bundle) return null;
+  var files;
+  try {
+    files = tinyclinicParseBundle(buffer);
+  } catch (e) {
+    return name + ': ' + e.message;
+  }
+  if (files.length !== bundle.count) return name + ' holds ' + files.length + ' files, not ' + bundle.count;
+  return null;
+}
+if (typeof module === 'object' && module.exports) {
+  module.exports = { parseBundle: tinyclinicParseBundle, checkDownload: tinyclinicCheckDownload };
+}
 
 (typeof document === 'undefined' ? function () {} : function () {
   'use strict';
@@ -47,6 +67,7 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
   var fill = document.getElementById('bar-fill');
   var bar = loading.querySelector('.bar');
   var text = document.getElementById('loading-text');
+  var back = document.getElementById('loading-back');
   var message = document.getElementById('message');
   var turn = document.getElementById('turn');
   var ASPECT = 3 / 4;  // width / height
@@ -226,15 +247,21 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
   document.addEventListener('touchend', unlockAudio);
   window.addEventListener('blur', function () { if (running) Module._tc_web_cancel_touches(); });
 
+  // The back key leaves a loading screen the child is waiting on (the scene change it waits
+  // for is dropped); everywhere else it goes to the game.
+  var backLeftHold = false;
   window.addEventListener('keydown', function (e) {
     unlockAudio();
     if (e.key !== 'Escape' && e.key !== 'GoBack' && e.key !== 'BrowserBack') return;
     e.preventDefault();
-    if (running && !e.repeat) Module._tc_web_key(0, 1);
+    if (e.repeat) return;
+    backLeftHold = leaveHold();
+    if (running && !backLeftHold) Module._tc_web_key(0, 1);
   });
   window.addEventListener('keyup', function (e) {
     if (e.key !== 'Escape' && e.key !== 'GoBack' && e.key !== 'BrowserBack') return;
-    if (running) Module._tc_web_key(0, 0);
+    if (running && !backLeftHold) Module._tc_web_key(0, 0);
+    backLeftHold = false;
   });
   // The back gesture: one history entry of our own; going back from it is the back key, and
   // the entry is put back for the next time.
@@ -243,8 +270,10 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
   }
   window.addEventListener('popstate', function () {
     if (!running) return;
-    Module._tc_web_key(0, 1);
-    Module._tc_web_key(0, 0);
+    if (!leaveHold()) {
+      Module._tc_web_key(0, 1);
+      Module._tc_web_key(0, 0);
+    }
     armBack();
   });
   document.addEventListener('visibilitychange', function () {
@@ -254,23 +283,54 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
   // Loading ----------------------------------------------------------------------------------
   // The build's list (in the page, or build.json) names the program and the asset bundles in
   // load order, the splash's first. The game starts once the program and the splash's bundle are
-  // in; the other bundles follow one after another in the background, each written into /pack
-  // and announced to the game when it arrives. A scene change that needs a bundle still on its
-  // way waits (Module.onHold): the loading screen shows that bundle's progress meanwhile.
-  var info = null, got = {}, focus = [], held = [], fsReady = false, stalled = false;
+  // in; the other bundles follow one at a time in the background, each written into /pack and
+  // announced to the game when it arrives. A scene change that needs a bundle still on its way
+  // waits (Module.onHold): the loading screen shows that bundle's progress meanwhile, and its back
+  // button (or the back key) drops the change, back to the scene the child came from.
+  //
+  // Every download is checked (tinyclinicCheckDownload) before it is used or kept. One the
+  // connection cut is resumed where it stopped (Range); a wrong answer (an error status, a page
+  // instead of the file, other bytes) is fetched whole again past the HTTP cache. Both are tried
+  // again after a pause that doubles each time; a bundle that failed waits its turn while the
+  // others go on, and the ones a scene change waits for go first. When the server has moved on to
+  // another build (its build.json), the page moves to it at the first scene change that waits for
+  // a bundle this build can no longer get.
+  var RETRY = { firstMs: 1000, maxMs: 30000, stallMs: 20000 };
+  if (window.tinyclinicRetry) Object.keys(RETRY).forEach(function (k) {
+    if (typeof tinyclinicRetry[k] === 'number') RETRY[k] = tinyclinicRetry[k];
+  });
+  var info = null, focus = [], held = [], fsReady = false, jobs = {}, queue = [], critical = [];
   var arrivedBundles = {}, unwritten = [];
   T.groupMs = {};  // group -> milliseconds since navigation when it was in /pack
+  T.newBuild = null;  // the build the server has moved on to, once a wrong answer showed it
   T.held = function () { return held.slice(); };
+  T.downloads = function () {
+    return Object.keys(jobs).map(function (f) {
+      var j = jobs[f];
+      return { file: f, got: j.got, tries: j.tries, problem: j.problem, done: j.done };
+    });
+  };
+  var TROUBLE = {
+    offline: 'Waiting for the connection\u2026',
+    connection: 'The connection dropped. Trying again\u2026',
+    wrong: 'Part of the game did not come through right. Trying again\u2026'
+  };
   function progress() {
-    var sum = 0, total = 0;
-    focus.forEach(function (f) { sum += Math.min(got[f.file] || 0, f.size); total += f.size; });
+    var sum = 0, total = 0, trouble = null;
+    focus.forEach(function (f) {
+      var j = jobs[f.file];
+      sum += j ? Math.min(j.done ? f.size : j.got, f.size) : 0;
+      total += f.size;
+      if (j && j.problem && !trouble) trouble = navigator.onLine === false ? 'offline' : j.problem;
+    });
     var f = total > 0 ? Math.min(1, sum / total) : 0;
     fill.style.width = (f * 100).toFixed(1) + '%';
     bar.setAttribute('aria-valuenow', Math.round(f * 100));
-    text.textContent = stalled ? 'Waiting for the connection\u2026'
+    text.textContent = trouble ? TROUBLE[trouble]
       : 'Loading\u2026 ' + (sum / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB';
+    back.hidden = !(held.length && T.firstFrameMs);
   }
-  /// Each finished download also goes into this build's cache (for offline play), unless the
+  /// Each checked download also goes into this build's cache (for offline play), unless the
   /// service worker has it there already.
   function keep(name, bytes) {
     if (!window.caches || !window.isSecureContext) return;
@@ -283,35 +343,242 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
       });
     }).catch(function (e) { console.warn('tinyclinic: not kept for offline play: ' + e.message); });
   }
-  function download(name, size) {
-    got[name] = 0;
-    return fetch(name).then(function (r) {
-      if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
-      if (!r.body || !r.body.getReader) {
-        return r.arrayBuffer().then(function (b) { got[name] = b.byteLength; progress(); return b; });
+
+  /// A file to download; `bundle` is its entry in the build's list when it is a bundle.
+  function job(file, size, bundle) {
+    return jobs[file] = { file: file, size: size, bundle: bundle || null, chunks: [], got: 0,
+      tries: 0, retryAt: 0, problem: null, done: false, moved: false };
+  }
+  function trouble(kind, why) {
+    var e = new Error(why);
+    e.kind = kind;  // 'connection' or 'wrong'
+    return e;
+  }
+  function forget(j) { j.chunks = []; j.got = 0; }
+  function joined(j) {
+    var out = new Uint8Array(j.got), at = 0;
+    j.chunks.forEach(function (c) { out.set(c, at); at += c.length; });
+    return out.buffer;
+  }
+  function hex(digest) {
+    return Array.prototype.map.call(new Uint8Array(digest), function (b) {
+      return (b < 16 ? '0' : '') + b.toString(16);
+    }).join('');
+  }
+  /// The body of an answer into j.chunks; `alive` is called as bytes come.
+  function readBody(r, j, alive) {
+    var add = function (bytes) {
+      if (bytes.length) {
+        j.chunks.push(bytes);
+        j.got += bytes.length;
+        // Bytes flowing again end a connection problem; a wrong answer's message stays until
+        // the file is in.
+        if (j.problem === 'connection') j.problem = null;
+        j.moved = true;
+        alive();
+        progress();
       }
-      var reader = r.body.getReader(), chunks = [], n = 0;
-      var pump = function () {
-        return reader.read().then(function (step) {
-          if (step.done) return;
-          chunks.push(step.value);
-          n += step.value.length;
-          got[name] = Math.min(n, size);
-          progress();
-          return pump();
-        });
-      };
-      return pump().then(function () {
-        var out = new Uint8Array(n), at = 0;
-        for (var i = 0; i < chunks.length; i++) { out.set(chunks[i], at); at += chunks[i].length; }
-        return out.buffer;
+      if (j.got > j.size) throw trouble('wrong', j.file + ' is longer than it should be');
+    };
+    if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) { add(new Uint8Array(b)); });
+    var reader = r.body.getReader();
+    var pump = function () {
+      return reader.read().then(function (step) {
+        if (step.done) return;
+        add(step.value);
+        return pump();
       });
-    }).then(function (buffer) {
-      if (buffer.byteLength !== size) throw new Error(name + ' is cut short');
-      keep(name, buffer);
-      return buffer;
+    };
+    return pump();
+  }
+  /// One try at a file: the checked bytes, or an Error whose kind says what went wrong.
+  function fetchOnce(j) {
+    var from = j.got, ctl = window.AbortController ? new AbortController() : null, timer = 0;
+    var alive = function () {
+      clearTimeout(timer);
+      if (ctl) timer = setTimeout(function () { ctl.abort(); }, RETRY.stallMs);
+    };
+    var init = { cache: j.tries ? 'reload' : 'default' };
+    j.moved = false;
+    if (ctl) init.signal = ctl.signal;
+    if (from > 0) init.headers = { Range: 'bytes=' + from + '-' };
+    alive();
+    return fetch(j.file, init).then(function (r) {
+      if (r.status === 206 && from > 0) {
+        var m = /^bytes (\d+)-\d+\/(\d+)$/.exec(r.headers.get('Content-Range') || '');
+        if (!m || Number(m[1]) !== from || Number(m[2]) !== j.size) {
+          forget(j);
+          throw trouble('wrong', j.file + ': the server resumed another file');
+        }
+      } else {
+        forget(j);  // the whole file, from its start
+        if (!r.ok) throw trouble('wrong', j.file + ': HTTP ' + r.status);
+      }
+      if (/^text\/html/i.test(r.headers.get('Content-Type') || '')) {
+        throw trouble('wrong', j.file + ': the server sent a page instead');
+      }
+      var coding = r.headers.get('Content-Encoding'), length = r.headers.get('Content-Length');
+      var start = j.got;
+      return readBody(r, j, alive).catch(function (e) {
+        throw e.kind ? e : trouble('connection', j.file + ': ' + e.message);
+      }).then(function () {
+        if (j.got >= j.size) return;
+        // An answer that ends early: a short file when the server said this length itself,
+        // else the connection cut it.
+        if ((!coding || coding === 'identity') && length !== null && Number(length) === j.got - start) {
+          forget(j);
+          throw trouble('wrong', j.file + ' is cut short on the server');
+        }
+        throw trouble('connection', j.file + ' was cut short');
+      });
+    }, function (e) {
+      throw e.kind ? e : trouble('connection', j.file + ': ' + e.message);
+    }).then(function () {
+      clearTimeout(timer);
+      var buffer = joined(j);
+      forget(j);
+      var digest = window.crypto && crypto.subtle
+        ? crypto.subtle.digest('SHA-256', buffer).then(hex) : Promise.resolve(null);
+      return digest.then(function (sha256) {
+        var why = tinyclinicCheckDownload(j.file, j.size, j.bundle, buffer, sha256);
+        if (why) throw trouble('wrong', why);
+        j.got = j.size;
+        return buffer;
+      });
+    }, function (e) {
+      clearTimeout(timer);
+      throw e;
     });
   }
+  /// fetchOnce with the bookkeeping of a failure: the pause before the next try, the message.
+  function attempt(j) {
+    return fetchOnce(j).then(function (buffer) {
+      j.done = true;
+      j.problem = null;
+      keep(j.file, buffer);
+      return buffer;
+    }, function (e) {
+      if (e.kind === 'wrong') forget(j);  // nothing of a wrong answer is kept
+      else if (j.moved) j.tries = 0;  // a cut after progress starts the pauses over
+      j.tries++;
+      j.problem = e.kind;
+      j.retryAt = Date.now() + Math.min(RETRY.maxMs, RETRY.firstMs * Math.pow(2, j.tries - 1));
+      console.warn('tinyclinic: ' + e.message + '; trying again');
+      if (e.kind === 'wrong') checkBuild();
+      progress();
+      throw e;
+    });
+  }
+  // Pauses end early when the browser is back online.
+  var wakers = [];
+  function pause(ms) {
+    return new Promise(function (resolve) {
+      var done = function () {
+        clearTimeout(t);
+        wakers = wakers.filter(function (w) { return w !== done; });
+        resolve();
+      };
+      var t = setTimeout(done, Math.max(0, ms));
+      wakers.push(done);
+    });
+  }
+  window.addEventListener('online', function () {
+    Object.keys(jobs).forEach(function (f) { jobs[f].retryAt = 0; });
+    wakers.slice().forEach(function (w) { w(); });
+  });
+  /// Tries a file until it is in: the program and the splash's bundle, which the game needs.
+  function untilIn(j) {
+    return attempt(j).catch(function () {
+      return pause(j.retryAt - Date.now()).then(function () { return untilIn(j); });
+    });
+  }
+  /// The bundles after the first, one download at a time: the first due in load order, those a
+  /// held scene change waits for before the rest.
+  var busy = false, resting = false;
+  function next() {
+    if (busy || resting) return;
+    if (!queue.length) {
+      T.allLoadedMs = performance.now();
+      registerWorker(true);
+      return;
+    }
+    var now = Date.now();
+    var due = queue.filter(function (j) { return j.retryAt <= now; });
+    var pick = due.filter(function (j) { return held.indexOf(j.bundle.group) >= 0; })[0] || due[0];
+    if (!pick) {
+      resting = true;
+      pause(Math.min.apply(null, queue.map(function (j) { return j.retryAt; })) - now).then(function () {
+        resting = false;
+        next();
+      });
+      return;
+    }
+    busy = true;
+    attempt(pick).then(function (buffer) {
+      queue.splice(queue.indexOf(pick), 1);
+      arrived(pick.bundle, buffer);
+    }, function () { /* its turn comes again */ }).then(function () {
+      busy = false;
+      if (queue.every(function (j) { return j.tries > 0; })) registerWorker(false);
+      next();
+    });
+  }
+
+  /// Asks the server which build it has, after a wrong answer (at most every few seconds).
+  var buildAsked = 0;
+  function checkBuild() {
+    if (T.newBuild || Date.now() - buildAsked < 5000) return;
+    buildAsked = Date.now();
+    fetch('build.json', { cache: 'no-store' }).then(function (r) {
+      return r.ok ? r.json() : null;
+    }).then(function (i) {
+      if (i && typeof i.hash === 'string' && i.hash !== T.build) {
+        T.newBuild = i.hash;
+        moveIfStuck();
+      }
+    }).catch(function () { /* asked again after the next wrong answer */ });
+  }
+  /// On to the new build when this one cannot go on: before the game runs, or when a scene
+  /// change waits for a bundle that never came; the new page opens where the change was going.
+  function moveIfStuck() {
+    if (!T.newBuild || T.moving) return;
+    var q = new URLSearchParams(location.search);
+    if (critical.every(function (j) { return j.done; })) {
+      var missing = held.filter(function (g) { return !(g in T.groupMs); });
+      if (!missing.length) return;
+      var level = held.map(function (g) { return /^level(\d+)$/.exec(g); }).filter(Boolean)[0];
+      q.delete('level');
+      if (level) {
+        q.set('start', 'level');
+        q.set('level', level[1]);
+      } else {
+        q.set('start', q.get('start') === 'levels' ? 'levels' : 'title');
+      }
+    }
+    // Never twice from the same build: a server that keeps sending this page is not moved on.
+    try {
+      if (sessionStorage.getItem('tinyclinic-moved-from') === T.build) return;
+      sessionStorage.setItem('tinyclinic-moved-from', T.build);
+    } catch (e) { /* no storage: move anyway */ }
+    T.moving = true;
+    location.replace(location.pathname + (String(q) ? '?' + q : ''));
+  }
+
+  /// The loading screen's way out: drops the scene change it waits for. False when none waits.
+  function leaveHold() {
+    if (!running || !held.length || !T.firstFrameMs) return false;
+    Module._tc_web_cancel_hold();
+    held = [];
+    focus = [];
+    loading.hidden = true;
+    progress();
+    return true;
+  }
+  back.addEventListener('click', function (e) {
+    e.preventDefault();
+    leaveHold();
+  });
+
   /// Writes a bundle's files into /pack; true if it brought the atlas table.
   function writePack(buffer) {
     var files = tinyclinicParseBundle(buffer), atlas = false;
@@ -348,25 +615,6 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
     unwritten.push(b);
     settle();
   }
-  /// The bundles after the first, one at a time in load order; a failed download is tried again.
-  function fetchRest(rest) {
-    if (!rest.length) {
-      T.allLoadedMs = performance.now();
-      registerWorker();
-      return;
-    }
-    var b = rest[0];
-    download(b.file, b.size).then(function (buffer) {
-      stalled = false;
-      arrived(b, buffer);
-      fetchRest(rest.slice(1));
-    }).catch(function (e) {
-      console.warn('tinyclinic: ' + e.message + '; trying again');
-      stalled = true;
-      if (held.length) progress();
-      setTimeout(function () { fetchRest(rest); }, 3000);
-    });
-  }
   function bundlesOf(groups) {
     return info.bundles.filter(function (b) { return groups.indexOf(b.group) >= 0; });
   }
@@ -391,26 +639,21 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
       info = i;
       T.build = info.hash;
       var first = info.bundles[0];
+      critical = [job(info.program.wasm, info.program.wasmSize), job(first.file, first.size, first)];
+      queue = info.bundles.slice(1).map(function (b) { return job(b.file, b.size, b); });
       focus = [{ file: info.program.wasm, size: info.program.wasmSize }, first];
       progress();
-      var ready = Promise.all([download(info.program.wasm, info.program.wasmSize),
-                               download(first.file, first.size)]);
+      var ready = Promise.all(critical.map(untilIn));
       // The loader's icon waits for them: on a slow link it would take their bandwidth.
       var icon = document.getElementById('loading-icon');
-      var showIcon = function () { if (icon && icon.dataset.src) icon.src = icon.dataset.src; };
-      ready.then(showIcon, showIcon);
+      ready.then(function () { if (icon && icon.dataset.src) icon.src = icon.dataset.src; });
       var wasm = ready.then(function (parts) {
         arrived(first, parts[1]);
         text.textContent = 'Starting\u2026';
-        fetchRest(info.bundles.slice(1));
+        next();
         return parts[0];
       });
-      wasm.catch(function () { /* told below */ });
       start(wasm);
-      ready.catch(function (e) {
-        console.warn('tinyclinic: ' + e.message);
-        fail('download', e.message);
-      });
     }).catch(function (e) {
       console.warn('tinyclinic: ' + e.message);
       fail('download', e.message);
@@ -446,6 +689,9 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
       },
       onFirstFrame: function () {
         T.firstFrameMs = performance.now();
+        // The licences link is for the first load, not for a child waiting for a level.
+        var legal = loading.querySelector('.legal');
+        if (legal) legal.remove();
         if (!held.length) loading.hidden = true;
         setTimeout(settle, 0);
       },
@@ -455,8 +701,9 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
           // The bar shows what is still to come of what the change waits for.
           var coming = bundlesOf(held).filter(function (b) { return !(b.group in T.groupMs); });
           focus = coming.length ? coming : bundlesOf(held);
-          progress();
+          moveIfStuck();
         }
+        progress();
         if (T.firstFrameMs) loading.hidden = !held.length;
       },
       onFatal: function (kind) { fail(kind); },
@@ -467,21 +714,40 @@ if (typeof module === 'object' && module.exports) module.exports = { parseBundle
       },
       onAbort: function (what) { running = false; fail('crash', String(what)); }
     };
+    loadProgram(0);
+  }
+  /// The program's script, checked by the browser against its hash in the build's list; tried
+  /// again after a pause when it does not load (under another address, past any cached answer).
+  function loadProgram(tries) {
     var s = document.createElement('script');
-    s.src = info.program.js;
-    s.onerror = function () { fail('download', info.program.js); };
+    s.src = info.program.js + (tries ? '?try=' + tries : '');
+    if (info.program.jsIntegrity) s.integrity = info.program.jsIntegrity;
+    s.onerror = function () {
+      s.remove();
+      console.warn('tinyclinic: ' + info.program.js + ' did not load; trying again');
+      checkBuild();
+      pause(Math.min(RETRY.maxMs, RETRY.firstMs * Math.pow(2, tries))).then(function () { loadProgram(tries + 1); });
+    };
     document.body.appendChild(s);
   }
 
-  // The service worker comes once every bundle is in, so that it does not download them a
-  // second time beside the page.
+  // The service worker comes once every bundle has been tried (in, or failed once), so that it
+  // does not download them a second time beside the page. Once all are in, a worker that could
+  // not install before (a bundle was missing then) is asked again.
   var workerWanted;
-  T.serviceWorker = new Promise(function (resolve) { workerWanted = resolve; }).then(function () {
+  T.serviceWorker = new Promise(function (resolve) { workerWanted = resolve; }).then(register);
+  function register() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return null;
-    return navigator.serviceWorker.register('sw.js').then(function () {
-      return navigator.serviceWorker.ready;
-    }).catch(function (e) { console.warn('tinyclinic: no offline play: ' + e.message); });
-  });
-  function registerWorker() { workerWanted(); }
+    return navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('tinyclinic: no offline play: ' + e.message);
+      return null;
+    });
+  }
+  function registerWorker(all) {
+    workerWanted();
+    if (all) T.serviceWorker.then(function (r) {
+      if (r && !r.installing && !r.waiting && !r.active) register();
+    });
+  }
   boot();
 })();

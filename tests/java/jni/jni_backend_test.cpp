@@ -2,11 +2,15 @@
 // one warning each, threads attached and detached, no JNI misuse for -Xcheck:jni to report.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/bridge/backend.h"
+#include "engine/bridge/jni_backend.h"
 #include "engine/core/log.h"
 #include "tests/java/jni/jvm.h"
 
@@ -94,6 +98,44 @@ TEST_F(JniBackendTest, ManyCallsKeepNoLocalReferences) {
   }
   EXPECT_EQ(call("kept", kText), "199,199,199");
   // TearDown: -Xcheck:jni reports a frame holding more local references than it asked for.
+}
+
+// The pending Java exception, cleared, as "class: message".
+std::string takePending(JNIEnv* env) {
+  jthrowable thrown = env->ExceptionOccurred();
+  if (!thrown) return "nothing thrown";
+  env->ExceptionClear();
+  jclass type = env->GetObjectClass(thrown);
+  jmethodID toString = env->GetMethodID(type, "toString", "()Ljava/lang/String;");
+  auto text = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
+  std::string out = env->ExceptionCheck() ? "toString threw" : eng::bridge::utf8(env, text);
+  env->ExceptionClear();
+  env->DeleteLocalRef(text);
+  env->DeleteLocalRef(type);
+  env->DeleteLocalRef(thrown);
+  return out;
+}
+
+TEST_F(JniBackendTest, CppExceptionsOfANativeMethodAreThrownInJava) {
+  JNIEnv* env = jvmtest::env();
+  struct Case {
+    std::function<jint()> body;
+    const char* thrown;
+  };
+  const Case cases[] = {
+      {[]() -> jint { throw std::bad_alloc(); },
+       "java.lang.OutOfMemoryError: the game ran out of memory"},
+      // Text beyond the basic plane arrives whole: a surrogate pair, not modified UTF-8 mojibake.
+      {[]() -> jint { throw std::runtime_error("no \xf0\x9f\x8e\x88 for \xc3\xbc"); },
+       "java.lang.IllegalStateException: the game failed: no \xf0\x9f\x8e\x88 for \xc3\xbc"},
+      {[]() -> jint { throw 42; }, "java.lang.IllegalStateException: the game failed"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(eng::bridge::guardedCall(env, c.body), 0);
+    EXPECT_EQ(takePending(env), c.thrown);
+  }
+  EXPECT_EQ(eng::bridge::guardedCall(env, [] { return jint{7}; }), 7);
+  EXPECT_FALSE(env->ExceptionCheck());
 }
 
 }  // namespace

@@ -44,6 +44,19 @@ final class Check {
   private static final Pattern SCENE = Pattern.compile("\"type\":\"scene\",\"name\":\"(\\w+)\"");
   private static final Pattern WARNING = Pattern.compile("\"type\":\"warning\",\"message\":\"(.*)\"}");
 
+  private static final Pattern LINE =
+      Pattern.compile("\\{\"t\":-?\\d+(\\.\\d+)?(e[-+]\\d+)?,\"type\":\"\\w+\"[,}].*");
+
+  /** Every line of the log starts with its time as a JSON number (a point, never a comma). */
+  static void timesAreJsonNumbers(String log, String what) {
+    for (String line : log.split("\n")) {
+      if (LINE.matcher(line).matches()) continue;
+      failures++;
+      System.out.println("FAILED: " + what + ": " + line);
+      return;
+    }
+  }
+
   /** The log's ad calls that `found` says, written like VelmoraLumex.calls(). */
   static List<String> adCalls(String log, boolean found) {
     List<String> out = new ArrayList<>();

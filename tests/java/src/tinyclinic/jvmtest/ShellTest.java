@@ -71,6 +71,7 @@ public final class ShellTest {
                     "LevelScreen"),
         Check.scenes(log), "the scenes" + where);
     Check.equal(List.of(), Check.warnings(log), "no warnings" + where);
+    Check.timesAreJsonNumbers(log, "the times" + where);
     Check.equal(List.of(), Check.adCalls(log, false), "no failed ad calls" + where);
     List<String> calls = VelmoraLumex.calls();
     Check.equal(Check.adCalls(log, true), calls, "every ad call arrived in Java, in order" + where);
