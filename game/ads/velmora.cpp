@@ -44,12 +44,13 @@ int saneBannerHeight(int height) {
   static int last = 0;
   const bool changed = height != last;
   last = height;
-  const int most = static_cast<int>(Device_Resosultion_Height * kMaxShare);
-  if (Device_Resosultion_Height <= 0 || height <= most) return height;
+  const eng::View* view = eng::SceneManager::instance().getView();
+  const float screen = view ? view->getFrameSize().height : 0;
+  const int most = static_cast<int>(screen * kMaxShare);
+  if (screen <= 0 || height <= most) return height;
   if (changed) {
     eng::logWarning("the ad SDK reports a banner " + std::to_string(height) +
-                    " px high on a screen of " +
-                    std::to_string(static_cast<int>(Device_Resosultion_Height)) +
+                    " px high on a screen of " + std::to_string(static_cast<int>(screen)) +
                     " px: it is taken as " + std::to_string(most));
   }
   return most;

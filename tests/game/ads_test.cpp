@@ -86,8 +86,12 @@ TEST_F(AdsTest, BannerHeightIsReadLikeAStreamReadsAnInt) {
   }
 }
 
-TEST_F(AdsTest, ABannerTallerThanAQuarterOfTheScreenIsTakenAsAQuarterWithAWarning) {
-  Device_Resosultion_Height = 1920;
+class AdsOnTallPhone : public shell::ShellTest {
+ protected:
+  AdsOnTallPhone() : ShellTest({1080, 1920}) {}
+};
+
+TEST_F(AdsOnTallPhone, ABannerTallerThanAQuarterOfTheScreenIsTakenAsAQuarterWithAWarning) {
   const std::pair<const char*, int> cases[] = {{"153", 153},  {"480", 480},   {"481", 480},
                                                {"1920", 480}, {"99999", 480}, {"-5", -5}};
   for (auto [text, height] : cases) {
@@ -102,11 +106,6 @@ TEST_F(AdsTest, ABannerTallerThanAQuarterOfTheScreenIsTakenAsAQuarterWithAWarnin
     }
   }
 }
-
-class AdsOnTallPhone : public shell::ShellTest {
- protected:
-  AdsOnTallPhone() : ShellTest({1080, 1920}) {}
-};
 
 TEST_F(AdsOnTallPhone, IconRectangleIsInScreenPixelsFromTheTopLeft) {
   Velmora::showIconAd(83, 787, 100, 100);

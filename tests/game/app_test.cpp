@@ -128,7 +128,9 @@ class BannerSquash : public shell::ShellTest, public ::testing::WithParamInterfa
 TEST_P(BannerSquash, SquashesOnlyAnUnsquashedLayer) {
   const SquashCase& c = GetParam();
   if (c.banner) answer("bannerHeight", c.banner);
+  // The screen the launch read its height from (the ad bridge caps banners by it).
   Device_Resosultion_Height = c.screenHeight;
+  eng::SceneManager::instance().getView()->setFrameSize({768, c.screenHeight});
   eng::AudioEngine::instance().playBackgroundMusic("bgsound.mp3");
   auto* l = eng::Layer::create();
   l->setScaleY(c.scaleBefore);
