@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/preloader.h"
 #include "engine/core/log.h"
+#include "engine/core/number.h"
 
 namespace eng {
 
@@ -34,15 +34,12 @@ bool readAtlasRow(std::string_view line, std::string& name, std::string& page, f
   std::string_view a, b, f;
   if (!field(a) || !field(b)) return false;
   for (float& x : v) {
-    if (!field(f) || f.empty() || f.size() > 31) return false;
-    char buf[32];
-    f.copy(buf, f.size());
-    buf[f.size()] = '\0';
-    char* end = nullptr;
-    x = std::strtof(buf, &end);
-    if (end == buf) return false;
-    while (*end == ' ' || *end == '\r') ++end;
-    if (*end != '\0') return false;
+    if (!field(f)) return false;
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    while (!f.empty() && (f.back() == ' ' || f.back() == '\r')) f.remove_suffix(1);
+    const std::optional<double> number = parseNumber(f);  // whatever the C library's locale
+    if (!number) return false;
+    x = static_cast<float>(*number);
   }
   name = a;
   page = b;
