@@ -263,6 +263,7 @@ function main() {
   files[program.js] = js;
   files[program.wasm] = wasm;
   const bundles = [];
+  let assets = 0;
   const replace = webReplacements(path.dirname(o.out));
   const groups = readGroups(o.pack);
   const atlas = splitAtlasTable(o.pack, groups);
@@ -275,9 +276,11 @@ function main() {
     const bytes = makeBundle(o.pack, g.names, replace, extra);
     const file = hashedName(g.group, 'pack', bytes);
     files[file] = bytes;
-    bundles.push({ group: g.group, file, size: bytes.length, count: g.names.length });
+    // count: the bundle's entries; the pack's files are those of groups.tsv (the extras are not
+    // written to /pack, or replace a file of the same name there).
+    bundles.push({ group: g.group, file, size: bytes.length, count: g.names.length + extra.length });
+    assets += g.names.length;
   }
-  const assets = bundles.reduce((n, b) => n + b.count, 0);
 
   Object.assign(files, makeIcons(o.icon, o.out));
 
