@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh 600 2 font png   only the named targets
 # The corpus grows in build/fuzz/corpus/NAME (seeded from tests/fuzz/corpus/NAME; runs under a
 # minute start from the seeds alone); anything a target finds is written to
-# build/fuzz/findings/NAME/ and the script fails.
+# build/fuzz/findings/NAME/ and the script fails. A target with tests/fuzz/dict/NAME.dict is
+# given it as its dictionary of tokens.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -37,10 +38,13 @@ for n in "${names[@]}"; do
     set +e
     parallel=()
     [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+    dict=()
+    [ -f "$top/tests/fuzz/dict/$n.dict" ] && dict=(-dict="$top/tests/fuzz/dict/$n.dict")
     # The CPU time of the run, its workers included (bash's `time` counts waited-for children).
     TIMEFORMAT='%U %S'
     { time nice -n 10 "$top/$bin/fuzz_$n" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 "${parallel[@]}" -print_final_stats=1 "$top/$work" "$top/$seeds" \
+        -rss_limit_mb=2048 "${parallel[@]}" "${dict[@]}" -print_final_stats=1 \
+        "$top/$work" "$top/$seeds" \
         >run.log 2>&1; } 2>cpu.txt
     set -e
     if compgen -G "crash-*" >/dev/null || compgen -G "leak-*" >/dev/null ||

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/geometry.h"
@@ -34,7 +35,18 @@ struct EmitterDef {
   std::string textureData;  // decoded embedded picture bytes (PNG); used first when present
 };
 
+/// Most particles one emitter may have (a full-screen sparkle needs a few hundred).
+constexpr int kMaxEmitterParticles = 10000;
+/// Largest start or end size (and size variance) in points; half the design height.
+constexpr float kMaxParticleSize = 512;
+/// Largest embedded picture, as stored and once inflated: twice a 1024 x 1024 RGBA picture
+/// kept without compression.
+constexpr std::size_t kMaxEmbeddedPicture = 8u << 20;
+
 /// Reads a plist document into a definition; false (and `def` left at defaults) if malformed.
-bool parseEmitter(const std::string& xml, EmitterDef& def, std::string* error = nullptr);
+/// Every setting is kept in its range: a value outside is clamped, NaN and names no file can
+/// have are refused (the default stays); each such change is described in `changes`.
+bool parseEmitter(const std::string& xml, EmitterDef& def, std::string* error = nullptr,
+                  std::vector<std::string>* changes = nullptr);
 
 }  // namespace eng

@@ -123,16 +123,18 @@ const Font* loadFont(const std::string& name) {
   if (found != fonts.end()) return found->second.get();
 
   std::unique_ptr<Font> font;
-  auto paths = AssetPack::instance().candidates(name);
+  bool refused = false;
+  auto paths = AssetPack::instance().candidates(name, 8, &refused);
   for (const std::string& path : paths) {
     std::string problem = "unreadable font";
-    if (auto bytes = AssetPack::readFile(path)) font = openFont(std::move(*bytes), problem);
+    auto bytes = AssetPack::readAsset(path);  // a file the pack refuses it reports itself
+    if (bytes) font = openFont(std::move(*bytes), problem);
     if (font) break;
-    if (warned.insert(path).second) logWarning("bad font " + path + ": " + problem);
+    if (bytes && warned.insert(path).second) logWarning("bad font " + path + ": " + problem);
   }
   if (!font) {
-    // A refused name has been reported by the pack already.
-    if (AssetPack::isSafeName(name) && warned.insert(name).second) {
+    // A refused name or file has been reported by the pack already.
+    if (!(refused && paths.empty()) && AssetPack::isSafeName(name) && warned.insert(name).second) {
       logWarning((paths.empty() ? "missing font \"" : "no usable font \"") + name +
                  "\": the text is not shown");
     }

@@ -21,10 +21,6 @@ static_assert(STBI_MAX_DIMENSIONS == kMaxImageSide);
 
 namespace {
 
-// Inflated streams larger than this are refused (a 4096 x 4096 RGBA picture stored without
-// compression is 64 MiB), so a small hostile stream cannot claim unbounded memory.
-constexpr std::size_t kMaxInflated = 96u << 20;
-
 // This stb_image's inflater fails when its bit buffer runs dry at the very end of the input,
 // even if the stream is complete; zero bytes after the stream end keep it fed.
 constexpr std::size_t kInflatePadding = 16;
@@ -55,8 +51,8 @@ std::uint32_t le32(const unsigned char* p) {
 }
 
 // Deflate cannot expand data by more than about 1032 to 1, so a stream claiming more is corrupt.
-std::size_t mostInflatedFrom(std::size_t compressed) {
-  return std::min(kMaxInflated, compressed * 1032 + 64);
+std::size_t mostInflatedFrom(std::size_t compressed, std::size_t most) {
+  return std::min(most, compressed * 1032 + 64);
 }
 
 bool outputTooSmall() {
@@ -65,10 +61,10 @@ bool outputTooSmall() {
 }
 
 // A zlib stream carries no size: grow the output buffer while the stream does not fit.
-std::optional<std::string> inflateZlib(const std::string& stream) {
+std::optional<std::string> inflateZlib(const std::string& stream, std::size_t most) {
   if (stream.size() > INT_MAX - kInflatePadding) return std::nullopt;
   std::string bytes = padded(stream.data(), stream.size());
-  std::size_t limit = mostInflatedFrom(stream.size());
+  std::size_t limit = mostInflatedFrom(stream.size(), most);
   std::size_t cap = std::min(limit, std::max<std::size_t>(stream.size() * 4, 1u << 16));
   while (true) {
     std::string out(cap, '\0');
@@ -157,10 +153,11 @@ bool writePng(const std::string& path, const Image& image) {
   return ok;
 }
 
-std::optional<std::string> gunzip(const std::string& bytes) {
+std::optional<std::string> gunzip(const std::string& bytes, std::size_t most) {
+  most = std::min(most, kMaxInflated);
   auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size();
-  if (n >= 2 && p[0] == 0x78) return inflateZlib(bytes);
+  if (n >= 2 && p[0] == 0x78) return inflateZlib(bytes, most);
   // gzip member: magic, method 8 (deflate), flags, mtime, xfl, os, optional fields, body,
   // then CRC-32 and the size modulo 2^32.
   if (n < 18 || p[0] != 0x1f || p[1] != 0x8b || p[2] != 8) return std::nullopt;
@@ -184,7 +181,7 @@ std::optional<std::string> gunzip(const std::string& bytes) {
   std::string body = padded(bytes.data() + pos, bodyLen);
   std::uint32_t crc = le32(p + n - 8);
   std::size_t size = le32(p + n - 4);
-  if (size > mostInflatedFrom(bodyLen)) return std::nullopt;
+  if (size > mostInflatedFrom(bodyLen, most)) return std::nullopt;
   // One byte of slack tells "exactly the declared size" from "more than declared".
   std::string out(size + 1, '\0');
   int got = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(out.size()), body.data(),

@@ -24,8 +24,12 @@ std::optional<Image> decodeImage(const std::string& bytes);
 std::optional<std::pair<int, int>> imageSize(const std::string& bytes);
 /// Writes RGBA (rows top to bottom) as PNG; false on failure.
 bool writePng(const std::string& path, const Image& image);
-/// Inflates a gzip (or zlib) stream; nothing if corrupt.
-std::optional<std::string> gunzip(const std::string& bytes);
+/// Largest stream gunzip inflates unless told less: a 4096 x 4096 RGBA picture stored without
+/// compression is 64 MiB.
+constexpr std::size_t kMaxInflated = 96u << 20;
+/// Inflates a gzip (or zlib) stream; nothing if corrupt or if it would inflate to more than
+/// `most` bytes (refused before that much is allocated).
+std::optional<std::string> gunzip(const std::string& bytes, std::size_t most = kMaxInflated);
 /// Decodes base64 (white space ignored); nothing if malformed.
 std::optional<std::string> base64Decode(const std::string& text);
 

@@ -1,5 +1,6 @@
 #include "engine/assets/plist.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -253,8 +254,12 @@ class Reader {
         if (!entity(out)) return std::nullopt;
         continue;
       }
-      out += c;
-      ++pos_;
+      // Plain characters up to the next markup, in one piece.
+      std::size_t end = std::min(s_.find('<', pos_), s_.size());
+      if (const void* amp = std::memchr(s_.data() + pos_, '&', end - pos_))
+        end = static_cast<std::size_t>(static_cast<const char*>(amp) - s_.data());
+      out.append(s_, pos_, end - pos_);
+      pos_ = end;
     }
   }
 

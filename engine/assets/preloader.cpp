@@ -12,6 +12,10 @@ namespace eng {
 
 namespace {
 
+// Pixels decoded ahead and not yet claimed may take this much; the pictures past it are left
+// to the texture cache to decode when a scene asks for them.
+constexpr std::size_t kAheadBudget = 32u << 20;  // a level group of the game takes under 30
+
 bool isPicture(const std::string& name) {
   auto endsWith = [&](const char* ext) {
     const std::string e(ext);
@@ -21,6 +25,36 @@ bool isPicture(const std::string& name) {
 }
 
 }  // namespace
+
+bool Preloader::Share::reserve(std::size_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (claimed_) return true;  // the cache's own now
+  std::size_t used = total_.load();
+  do {
+    if (used + bytes > kAheadBudget) {
+      skipped_ = true;
+      return false;
+    }
+  } while (!total_.compare_exchange_weak(used, used + bytes));
+  bytes_ = bytes;
+  return true;
+}
+
+bool Preloader::Share::claim() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  claimed_ = true;
+  total_ -= std::exchange(bytes_, 0);
+  return !skipped_;
+}
+
+bool Preloader::Share::skipped() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return skipped_;
+}
+
+Preloader::Share::~Share() {
+  total_ -= bytes_;
+}
 
 PendingImage::PendingImage(std::vector<Step> steps) : steps_(std::move(steps)) {}
 
@@ -137,11 +171,17 @@ void Preloader::preload(const std::vector<std::string>& names) {
   loadGroups();  // the roots the paths were resolved against
   for (auto& [name, path] : wanted) {
     if (jobs_.count(name)) continue;
+    auto share = std::make_shared<Share>(aheadBytes_);
     auto job = std::make_shared<PendingImage>(
-        std::vector<PendingImage::Step>{[path = path](std::optional<Image>& out) {
-          if (auto bytes = AssetPack::readFile(path)) out = decodeImage(*bytes);
+        std::vector<PendingImage::Step>{[path = path, share](std::optional<Image>& out) {
+          // A file swapped for a FIFO or a device since it was resolved is refused at once.
+          auto bytes = AssetPack::readFile(path);
+          const auto size = bytes ? imageSize(*bytes) : std::nullopt;
+          if (!size) return;
+          if (!share->reserve(static_cast<std::size_t>(size->first) * size->second * 4)) return;
+          out = decodeImage(*bytes);
         }});
-    jobs_[name] = job;
+    jobs_[name] = {job, share};
     queue(job, false);
   }
 }
@@ -213,9 +253,10 @@ std::shared_ptr<PendingImage> Preloader::claim(const std::string& name) {
   loadGroups();
   auto found = jobs_.find(name);
   if (found == jobs_.end()) return nullptr;
-  std::shared_ptr<PendingImage> job = std::move(found->second);
+  Job job = std::move(found->second);
   jobs_.erase(found);
-  return job;
+  // A picture left out for the budget is the caller's to make.
+  return job.share->claim() ? job.job : nullptr;
 }
 
 void Preloader::sawPicture(const std::string& name) {
@@ -243,7 +284,7 @@ void Preloader::clear() {
 std::size_t Preloader::ready() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::size_t n = 0;
-  for (const auto& [name, job] : jobs_) n += job->ready() ? 1 : 0;
+  for (const auto& [name, job] : jobs_) n += job.job->ready() && !job.share->skipped() ? 1 : 0;
   return n;
 }
 

@@ -79,6 +79,31 @@ class Preloader {
   std::size_t ready() const;
 
  private:
+  /// What a picture decoded ahead takes of the budget, settled between its worker and the
+  /// claim: a picture claimed first is decoded whatever the budget; one past the budget before
+  /// it is claimed is skipped, and its claim gives nothing.
+  class Share {
+   public:
+    explicit Share(std::atomic<std::size_t>& total) : total_(total) {}
+    ~Share();
+    Share(const Share&) = delete;
+    Share& operator=(const Share&) = delete;
+    /// True when `bytes` more fit (or the picture is claimed already); false skips it.
+    bool reserve(std::size_t bytes);
+    /// Hands the bytes over to the claimer; false when the picture was skipped.
+    bool claim();
+    bool skipped() const;
+
+   private:
+    mutable std::mutex mutex_;
+    std::atomic<std::size_t>& total_;
+    std::size_t bytes_ = 0;
+    bool claimed_ = false, skipped_ = false;
+  };
+  struct Job {
+    std::shared_ptr<PendingImage> job;
+    std::shared_ptr<Share> share;
+  };
   /// Reads groups.tsv once per set of asset roots; new roots drop everything queued before.
   void loadGroups();
   void queue(const std::shared_ptr<PendingImage>& job, bool soon);
@@ -86,7 +111,8 @@ class Preloader {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::weak_ptr<PendingImage>> queue_;  // in the order they are to be made
-  std::unordered_map<std::string, std::shared_ptr<PendingImage>> jobs_;  // decoded ahead
+  std::atomic<std::size_t> aheadBytes_{0};         // pixels decoded ahead, not yet claimed
+  std::unordered_map<std::string, Job> jobs_;      // decoded ahead
   std::unordered_map<std::string, std::string> groupOf_;
   std::unordered_map<std::string, std::vector<std::string>> members_;
   std::string currentGroup_;

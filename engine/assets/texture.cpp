@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/preloader.h"
@@ -16,7 +16,10 @@ namespace eng {
 
 namespace {
 
-constexpr int kPlaceholderSide = 64;
+constexpr int kPlaceholderSide = 64;  // and the most a placeholder's pixels ever take
+// Decoded pictures one scene may hold (its pages included); the pictures asked for beyond it
+// are shown as the placeholder. The game's scenes take under 24 MiB, two of them in a fade 36.
+constexpr std::size_t kSceneTextureBudget = 96u << 20;
 constexpr int kExtrude = 2;  // pixels between a part and its neighbours, filled by its edge
 
 /// One row of atlas.tsv: name, page and ten numbers, tab-separated (blanks around a number and
@@ -46,6 +49,12 @@ bool readAtlasRow(std::string_view line, std::string& name, std::string& page, f
   return true;
 }
 
+// True the first time a key is seen (a warning's subject: a file, a page's picture, a line).
+bool warnedOnce(const std::string& key) {
+  static std::unordered_set<std::string> seen;
+  return seen.insert(key).second;
+}
+
 std::uint64_t nextTextureId() {
   static std::atomic<std::uint64_t> counter{0};
   return ++counter;
@@ -67,11 +76,11 @@ Image placeholderImage(int width = kPlaceholderSide, int height = kPlaceholderSi
 
 }  // namespace
 
-Texture::Texture(std::string name, Image image, bool placeholder)
+Texture::Texture(std::string name, Image image, bool placeholder, int width, int height)
     : name_(std::move(name)),
       image_(std::move(image)),
-      width_(image_.width),
-      height_(image_.height),
+      width_(width > 0 ? width : image_.width),
+      height_(height > 0 ? height : image_.height),
       placeholder_(placeholder),
       id_(nextTextureId()) {}
 
@@ -129,9 +138,11 @@ void Texture::settle() const {
     image_ = std::move(*pixels);
     return;
   }
-  // Its header was sound, its pixels are not: magenta where the picture would be.
+  // Its header was sound, its pixels are not: magenta where the picture would be, a few pixels
+  // stretched over it (the header may claim 4096 x 4096).
   logWarning("unreadable picture \"" + name_ + "\": showing the placeholder");
-  image_ = placeholderImage(width_, height_);
+  image_ =
+      placeholderImage(std::min(width_, kPlaceholderSide), std::min(height_, kPlaceholderSide));
   placeholder_ = true;
 }
 
@@ -166,12 +177,11 @@ void TextureCache::rereadAtlas() {
 
 void TextureCache::readAtlas() {
   const AssetPack& pack = AssetPack::instance();
-  std::error_code ec;
   for (std::size_t i = 0; i < atlasRoots_.size(); ++i) {
-    const std::filesystem::path index = std::filesystem::path(atlasRoots_[i]) / "atlas.tsv";
-    if (!std::filesystem::is_regular_file(index, ec)) continue;
+    const auto index = pack.resolveIn(atlasRoots_[i], "atlas.tsv");
+    if (!index) continue;
     atlasRoot_ = i;
-    auto bytes = pack.read("atlas.tsv");
+    auto bytes = AssetPack::readAsset(*index);
     std::istringstream in(bytes.value_or(""));
     std::string line;
     std::getline(in, line);  // header
@@ -193,7 +203,7 @@ void TextureCache::readAtlas() {
         entries.push_back(std::move(entry));
         // The shell's entry is the one scenes without a copy of their own use.
         if (set == "shell") std::swap(entries.front(), entries.back());
-      } else if (!line.empty()) {
+      } else if (!line.empty() && warnedOnce(*index + ":" + line)) {
         logWarning("atlas.tsv: unreadable line \"" + line + "\"");
       }
     }
@@ -213,21 +223,27 @@ std::shared_ptr<Texture> TextureCache::composePage(const std::string& page) {
     out->height = pageH;
     out->rgba.assign(static_cast<std::size_t>(pageW) * pageH * 4, 0);
   });
-  const std::filesystem::path root(atlasRoots_[atlasRoot_]);
+  const AssetPack& pack = AssetPack::instance();
+  const std::string& root = atlasRoots_[atlasRoot_];
   for (const auto& [name, e] : parts) {
-    // The pack's own file, even where a root in front has one of that name (that one wins over
-    // the page anyway). Its header is read here, so a picture that cannot go on the page is
-    // known before the scene uses it; its pixels are decoded off the frame.
-    std::string bytes = AssetPack::readFile((root / name).string()).value_or("");
+    // The atlas root's own file, even where a root in front has one of that name (that one wins
+    // over the page anyway). Its header is read here, so a picture that cannot go on the page
+    // is known before the scene uses it; its pixels are decoded off the frame.
+    bool refused = false;
+    const auto path = pack.resolveIn(root, name, &refused);
+    std::string bytes = path ? AssetPack::readAsset(*path).value_or("") : std::string();
     const auto size = imageSize(bytes);
     const int w = static_cast<int>(e.part.size.width), h = static_cast<int>(e.part.size.height);
     const int x = static_cast<int>(e.part.minX()), y = static_cast<int>(e.part.minY());
     if (!size || size->first != static_cast<int>(e.size.width) ||
         size->second != static_cast<int>(e.size.height)) {
       unusable_.insert(name);
-      logWarning("atlas page \"" + page + "\": picture \"" + name + "\" is missing or not " +
-                 std::to_string(static_cast<int>(e.size.width)) + " x " +
-                 std::to_string(static_cast<int>(e.size.height)));
+      // A refused file has been reported by the pack; each file is reported once, here or
+      // where the cache then looks for the picture outside the page.
+      if (!refused && warnedOnce(name))
+        logWarning("atlas page \"" + page + "\": picture \"" + name + "\" is missing or not " +
+                   std::to_string(static_cast<int>(e.size.width)) + " x " +
+                   std::to_string(static_cast<int>(e.size.height)));
       continue;
     }
     if (x + w + kExtrude > pageW || y + h + kExtrude > pageH) continue;  // another page size
@@ -277,10 +293,9 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
   if (auto entries = atlas_.find(picture); entries != atlas_.end()) {
     // A loose file in a root in front of the atlas wins (an original asset folder).
     bool overridden = false;
-    std::error_code ec;
+    const AssetPack& pack = AssetPack::instance();
     for (std::size_t i = 0; i < atlasRoot_ && !overridden && AssetPack::isSafeName(picture); ++i)
-      overridden =
-          std::filesystem::is_regular_file(std::filesystem::path(atlasRoots_[i]) / picture, ec);
+      overridden = pack.resolveIn(atlasRoots_[i], picture).has_value();
     if (!overridden) {
       // The scene's own set, else its group's ("level7" for "level7-kneeview2"), else the home.
       const std::string group = set_.substr(0, set_.find('-'));
@@ -305,35 +320,47 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
     }
   }
 
-  AssetPack& pack = AssetPack::instance();
   // Decoded ahead if its scene group was (and the rest of its group starts now if not).
   Preloader& ahead = Preloader::instance();
   ahead.sawPicture(picture);
   std::shared_ptr<PendingImage> pixels = ahead.claim(picture);
   // The header gives the size now; the pixels are decoded off the frame.
-  std::string problem = "missing";
-  std::optional<std::pair<int, int>> size;
-  std::optional<std::string> bytes = pack.read(picture);
-  if (bytes) {
-    size = imageSize(*bytes);
-    problem = "unreadable";
-  }
+  bool refused = false;
+  std::optional<std::string> bytes = AssetPack::instance().read(picture, &refused);
+  const auto size = bytes ? imageSize(*bytes) : std::nullopt;
+  const bool overBudget =
+      size && !fitsBudget(static_cast<std::size_t>(size->first) * size->second * 4);
   std::shared_ptr<Texture> texture;
-  if (size) {
+  if (size && !overBudget) {
     if (!pixels)
       pixels = ahead.start(
           {[bytes = std::move(*bytes)](std::optional<Image>& out) { out = decodeImage(bytes); }});
     texture = std::make_shared<Texture>(picture, size->first, size->second, std::move(pixels));
   } else {
-    // The pack has already reported a refused name; say nothing twice.
-    if (!warned_[picture] && AssetPack::isSafeName(picture)) {
-      logWarning(problem + " picture \"" + picture + "\": showing the placeholder");
+    // The pack has already reported a refused name or file; say nothing twice.
+    if (!refused && AssetPack::isSafeName(picture) && warnedOnce(picture)) {
+      const std::string quoted = "\"" + picture + "\"";
+      logWarning(!bytes  ? "missing picture " + quoted + ": showing the placeholder"
+                 : !size ? "unreadable picture " + quoted + ": showing the placeholder"
+                         : "picture " + quoted + " does not fit in the scene's " +
+                               std::to_string(kSceneTextureBudget >> 20) +
+                               " MiB of pictures: showing the placeholder");
     }
-    warned_[picture] = true;
-    texture = std::make_shared<Texture>(picture, placeholderImage(), true);
+    // Where the picture's size is known, the placeholder keeps it (layout and touches follow
+    // from it) while its pixels stay few.
+    texture = std::make_shared<Texture>(picture, placeholderImage(), true, size ? size->first : 0,
+                                        size ? size->second : 0);
   }
-  textures_.emplace(picture, texture);
+  textures_.emplace(key, texture);
   return texture;
+}
+
+bool TextureCache::fitsBudget(std::size_t bytes) const {
+  if (residentBytes() + bytes <= kSceneTextureBudget) return true;
+  // Pictures still being made count at their full size; the damaged ones among them take
+  // little once they are made, so they are waited for before a picture is turned away.
+  for (const auto& [name, texture] : textures_) texture->isPlaceholder();
+  return residentBytes() + bytes <= kSceneTextureBudget;
 }
 
 std::shared_ptr<Texture> TextureCache::fromImage(const std::string& name, Image image) {

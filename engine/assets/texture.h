@@ -2,7 +2,7 @@
 // off the frame), or a picture's part of an atlas page; TextureCache: one texture per picture
 // name, drawn from a page that it composes from the pack's pictures as the pack's atlas.tsv lays
 // them out, unless a file in a root in front of the pack overrides the name; placeholder
-// (magenta 64 x 64, one warning) for missing pictures.
+// (magenta 64 x 64, one warning) for missing pictures and for pictures beyond a scene's budget.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,9 @@ class PendingImage;
 
 class Texture {
  public:
-  Texture(std::string name, Image image, bool placeholder);
+  /// A picture of `image`'s size, or of `width` x `height` with `image` stretched over it (a
+  /// placeholder's few pixels where the picture's header gave its size).
+  Texture(std::string name, Image image, bool placeholder, int width = 0, int height = 0);
   /// A picture of `size` pixels on an atlas page: its visible part `part` (page pixels, top-left
   /// origin) starts at `offset` in the picture; the rest of the picture is transparent.
   Texture(std::string name, std::shared_ptr<Texture> page, Rect part, Vec2 offset, Size size);
@@ -51,9 +53,12 @@ class Texture {
   std::size_t heldBytes() const { return image_.rgba.size(); }
   /// Unique per texture object; the renderer keys its GPU copies on it.
   std::uint64_t id() const { return id_; }
-  /// Bytes of decoded pixels, once they are in.
+  /// Bytes of decoded pixels: the picture's size while they are being made, then what they
+  /// take (a placeholder stretched over a large picture takes little); 0 for an atlas picture.
   std::size_t bytes() const {
-    return page_ ? 0 : static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    if (page_) return 0;
+    if (pending_) return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    return image_.rgba.size();
   }
 
  private:
@@ -85,6 +90,8 @@ class TextureCache {
   /// for a scene of a level with several (falling back to the group's pages). A picture that
   /// the atlas copies onto those pages is taken from there, so a scene draws from its own pages.
   void setGroup(const std::string& set) { set_ = set; }
+  /// The page set last given to setGroup ("" before any).
+  const std::string& pageSet() const { return set_; }
   /// Drops pictures no node holds any more.
   void purgeUnused();
   /// The pack's atlas.tsv was replaced by a larger one (the browser's bundles bring the table
@@ -106,6 +113,8 @@ class TextureCache {
     Size size;
     Size pageSize;
   };
+  /// True when `bytes` more of pictures fit in the scene's budget.
+  bool fitsBudget(std::size_t bytes) const;
   /// Reads the atlas index of the pack's roots again when they changed.
   void refreshAtlas();
   /// Reads atlas.tsv of the roots `atlasRoots_` into the index.
@@ -122,7 +131,6 @@ class TextureCache {
   std::vector<std::string> atlasRoots_;       // the roots the index was read for
   std::size_t atlasRoot_ = 0;                 // index of the root holding atlas.tsv
   std::string set_;
-  std::unordered_map<std::string, bool> warned_;
 };
 
 }  // namespace eng

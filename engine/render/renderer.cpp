@@ -354,13 +354,16 @@ bool Renderer::prepare(std::initializer_list<const DrawList*> lists, std::size_t
         all = false;
         continue;
       }
+      // Rows of its pixels, which a placeholder stretched over a picture has fewer of.
+      const int rows = q.texture->image().height;
+      if (found != textures_.end() && found->second->rows == rows) continue;
       if (budget == 0) {
         all = false;
         continue;
       }
       // A picture without usable pixels draws white at once; the others once wholly up.
       const GpuTexture* gpu = upload(q.texture, budget);
-      if (gpu && gpu->rows < q.texture->height()) all = false;
+      if (gpu && gpu->rows < rows) all = false;
     }
   }
   return all;

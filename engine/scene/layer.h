@@ -20,9 +20,16 @@ class Scene : public Node {
  public:
   static Scene* create();
   const char* className() const override { return "Scene"; }
+  /// The budget units (ParticleSystem::kSceneParticleBudget) its particle systems' live
+  /// particles cost together.
+  int particleCost() const { return particleCost_; }
+  void addParticleCost(int change) { particleCost_ += change; }
 
  protected:
   Scene();
+
+ private:
+  int particleCost_ = 0;
 };
 
 }  // namespace eng

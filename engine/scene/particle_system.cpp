@@ -2,22 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/image.h"
 #include "engine/assets/texture.h"
 #include "engine/core/log.h"
 #include "engine/render/draw_list.h"
+#include "engine/scene/layer.h"
 
 namespace eng {
 
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-// Largest particle count of one emitter (a full-screen sparkle needs a few hundred).
-constexpr int kParticleCap = 10000;
 
 // Reports each problem file once for the life of the process.
 void warnOnce(const std::string& plist, const std::string& message) {
@@ -48,15 +48,63 @@ std::shared_ptr<Texture> softDot() {
   return dot;
 }
 
-// Embedded pictures are decoded once and shared while some emitter shows them.
-std::shared_ptr<Texture> embeddedTexture(const std::string& bytes, const std::string& plist) {
-  static std::map<std::string, std::weak_ptr<Texture>> cache;
-  if (auto live = cache[bytes].lock()) return live;
-  auto image = decodeImage(bytes);
-  if (!image) return nullptr;
-  auto texture = TextureCache::fromImage(plist + ":embedded", std::move(*image));
-  cache[bytes] = texture;
-  return texture;
+// The definition's embedded picture as a texture; null (and one warning when no file name can
+// stand in for it) if it does not decode.
+std::shared_ptr<Texture> embeddedTexture(const EmitterDef& def, const std::string& plist) {
+  auto image = decodeImage(def.textureData);
+  if (image) return TextureCache::fromImage(plist + ":embedded", std::move(*image));
+  if (def.textureFile.empty()) {
+    warnOnce(plist + ":embedded", "unreadable embedded picture in particle file \"" + plist + "\"");
+  }
+  return nullptr;
+}
+
+// A particle file as read: its settings, with the embedded picture taken out as a texture.
+struct ParticleFile {
+  EmitterDef def;
+  std::shared_ptr<Texture> embedded;
+};
+
+std::shared_ptr<const ParticleFile> readParticleFile(const std::string& plist) {
+  auto file = std::make_shared<ParticleFile>();
+  if (auto bytes = AssetPack::instance().read(plist)) {
+    std::string error;
+    std::vector<std::string> changes;
+    if (!parseEmitter(*bytes, file->def, &error, &changes)) {
+      warnOnce(plist, "malformed particle file \"" + plist + "\" (" + error +
+                          "): using the default emitter");
+    } else if (!changes.empty()) {
+      std::string list;
+      for (const std::string& c : changes) list += (list.empty() ? "" : "; ") + c;
+      warnOnce(plist + ":settings", "particle file \"" + plist + "\": " + list);
+    }
+  } else if (AssetPack::isSafeName(plist)) {  // a refused name was reported by the pack
+    warnOnce(plist, "missing particle file \"" + plist + "\": using the default emitter");
+  }
+  if (!file->def.textureData.empty()) {
+    file->embedded = embeddedTexture(file->def, plist);
+    file->def.textureData = std::string();
+  }
+  return file;
+}
+
+// Particle files are read once per scene group: the bursts of a level share what its first
+// one read, and the next group (or another set of asset roots) reads them again.
+std::shared_ptr<const ParticleFile> particleFile(const std::string& plist) {
+  static std::string group;
+  static std::vector<std::string> roots;
+  static std::unordered_map<std::string, std::shared_ptr<const ParticleFile>> files;
+  const std::string& pages = TextureCache::instance().pageSet();
+  std::string now = pages.substr(0, pages.find('-'));
+  const std::vector<std::string>& nowRoots = AssetPack::instance().roots();
+  if (now != group || nowRoots != roots) {
+    files.clear();
+    group = std::move(now);
+    roots = nowRoots;
+  }
+  std::shared_ptr<const ParticleFile>& file = files[plist];
+  if (!file) file = readParticleFile(plist);
+  return file;
 }
 
 std::uint8_t channel(float v) {
@@ -75,18 +123,9 @@ ParticleSystem* ParticleSystem::create(const std::string& plist) {
   auto* ps = new ParticleSystem();
   ps->autorelease();
   ps->plist_ = plist;
-  EmitterDef def;
-  if (auto bytes = AssetPack::instance().read(plist)) {
-    std::string error;
-    if (!parseEmitter(*bytes, def, &error)) {
-      warnOnce(plist, "malformed particle file \"" + plist + "\" (" + error +
-                          "): using the default emitter");
-    }
-  } else if (AssetPack::isSafeName(plist)) {  // a refused name was reported by the pack
-    warnOnce(plist, "missing particle file \"" + plist + "\": using the default emitter");
-  }
-  ps->def_ = def;
-  ps->init();
+  std::shared_ptr<const ParticleFile> file = particleFile(plist);
+  ps->def_ = file->def;
+  ps->init(file->embedded);
   return ps;
 }
 
@@ -98,30 +137,51 @@ ParticleSystem* ParticleSystem::createWithDef(const EmitterDef& def) {
   return ps;
 }
 
-void ParticleSystem::init() {
-  def_.maxParticles = std::clamp(def_.maxParticles, 0, kParticleCap);
+void ParticleSystem::init(std::shared_ptr<Texture> embedded) {
+  def_.maxParticles = std::clamp(def_.maxParticles, 0, kMaxEmitterParticles);
   setAnchorPoint({0.5f, 0.5f});
   setContentSize({});
-  setupTexture();
+  setupTexture(std::move(embedded));
   scheduleUpdate();
 }
 
-void ParticleSystem::setupTexture() {
+void ParticleSystem::setupTexture(std::shared_ptr<Texture> embedded) {
   // The embedded picture first: designer files often also carry a file name that only
   // existed on the author's machine.
-  if (!def_.textureData.empty()) {
-    texture_ = embeddedTexture(def_.textureData, plist_);
-    if (texture_) return;
-    if (def_.textureFile.empty()) {
-      warnOnce(plist_ + ":embedded",
-               "unreadable embedded picture in particle file \"" + plist_ + "\"");
-    }
+  if (!embedded && !def_.textureData.empty()) embedded = embeddedTexture(def_, plist_);
+  if (embedded) {
+    texture_ = std::move(embedded);
+    return;
   }
   if (!def_.textureFile.empty()) {
     texture_ = TextureCache::instance().get(def_.textureFile);
     return;
   }
   texture_ = softDot();
+}
+
+Scene* ParticleSystem::recount() {
+  Scene* scene = isRunning() ? getScene() : nullptr;
+  if (scene != countedIn_) {
+    leaveCount();
+    countedIn_ = scene;
+  }
+  if (countedIn_) {
+    countedIn_->addParticleCost(cost_ - counted_);
+    counted_ = cost_;
+  }
+  return countedIn_;
+}
+
+void ParticleSystem::leaveCount() {
+  if (countedIn_) countedIn_->addParticleCost(-counted_);
+  countedIn_ = nullptr;
+  counted_ = 0;
+}
+
+void ParticleSystem::onExit() {
+  leaveCount();
+  Node::onExit();
 }
 
 float ParticleSystem::random11() {
@@ -171,6 +231,10 @@ void ParticleSystem::emitOne() {
       d.endSize == -1 ? startSize : std::max(0.0f, d.endSize + d.endSizeVar * random11());
   p.size = startSize;
   p.deltaSize = perSecond(startSize, endSize);
+  float side = std::max(startSize, endSize) / kBudgetSide;
+  p.cost = side <= 1 ? 1
+                     : static_cast<int>(std::ceil(
+                           std::min(side * side, static_cast<float>(kSceneParticleBudget))));
 
   float startSpin = d.startSpin + d.startSpinVar * random11();
   float endSpin = d.endSpin + d.endSpinVar * random11();
@@ -194,6 +258,7 @@ void ParticleSystem::emitOne() {
     p.pos = p.start + Vec2(-std::cos(angle * kDegToRad), -std::sin(angle * kDegToRad)) * p.radius;
   }
   particles_.push_back(p);
+  cost_ += p.cost;
 }
 
 void ParticleSystem::update(float dt) {
@@ -204,15 +269,27 @@ void ParticleSystem::update(float dt) {
     if (def_.duration >= 0) emitTime = std::clamp(def_.duration - elapsed_, 0.0f, dt);
     float rate = def_.lifespan > 0 ? def_.maxParticles / def_.lifespan : 0.0f;
     std::size_t cap = static_cast<std::size_t>(def_.maxParticles);
+    // What is left of the budget: the scene's, or outside a running scene this system's own.
+    Scene* scene = recount();
+    int room = kSceneParticleBudget - (scene ? scene->particleCost() : cost_);
+    auto full = [&] { return particles_.size() >= cap || room <= 0; };
     if (rate > 0 && emitTime > 0) {
       float interval = 1 / rate;
-      if (particles_.size() < cap) emitCounter_ += emitTime;
-      while (particles_.size() < cap && emitCounter_ >= interval) {
+      if (!full()) emitCounter_ += emitTime;
+      while (!full() && emitCounter_ >= interval) {
         emitOne();
+        const int cost = particles_.back().cost;
+        if (cost > room) {  // it does not fit: what is left of the budget stays unspent
+          particles_.pop_back();
+          cost_ -= cost;
+          room = 0;
+          break;
+        }
+        room -= cost;
         emitCounter_ -= interval;
       }
       // A full system does not save up emissions for later.
-      if (particles_.size() >= cap) emitCounter_ = std::min(emitCounter_, interval);
+      if (full()) emitCounter_ = std::min(emitCounter_, interval);
     }
     elapsed_ += dt;
     if (def_.duration >= 0 && elapsed_ >= def_.duration) stopSystem();
@@ -246,6 +323,9 @@ void ParticleSystem::update(float dt) {
   particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                   [](const Particle& p) { return p.timeToLive <= 0; }),
                    particles_.end());
+  cost_ = 0;
+  for (const Particle& p : particles_) cost_ += p.cost;
+  recount();
 }
 
 void ParticleSystem::draw(DrawList& list, const Affine& toWorld, float opacity) {

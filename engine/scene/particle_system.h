@@ -12,11 +12,20 @@
 
 namespace eng {
 
+class Scene;
 class Texture;
 
 class ParticleSystem : public Node {
  public:
-  /// Loads the plist (a missing or malformed file gives the default emitter and one warning).
+  /// What the live particles of one running scene's systems may cost together, in units: a
+  /// particle up to kBudgetSide points across costs one, a bigger one its largest area in
+  /// squares of that side (so the budget bounds both the count and the area drawn). A system
+  /// emits only while its scene is under the budget.
+  static constexpr int kSceneParticleBudget = 2000;
+  static constexpr float kBudgetSide = 64;
+
+  /// Loads the plist, read once per scene group (a missing or malformed file gives the default
+  /// emitter and one warning; settings out of range are kept in it with one warning).
   static ParticleSystem* create(const std::string& plist);
   static ParticleSystem* createWithDef(const EmitterDef& def);
 
@@ -43,14 +52,20 @@ class ParticleSystem : public Node {
     Color4F color, deltaColor;
     float size = 0, deltaSize = 0, rotation = 0, deltaRotation = 0;
     float timeToLive = 0;
+    int cost = 1;  // units of the scene's budget
   };
 
  protected:
   ParticleSystem() = default;
+  void onExit() override;
 
  private:
-  void init();
-  void setupTexture();
+  void init(std::shared_ptr<Texture> embedded = nullptr);
+  void setupTexture(std::shared_ptr<Texture> embedded);
+  /// Brings the running scene's particle cost up to date with this system's; its scene, or
+  /// null when it runs in none.
+  Scene* recount();
+  void leaveCount();
   void emitOne();
   /// Uniform in [-1, 1] from rng_ (the same sequence on every platform).
   float random11();
@@ -61,6 +76,9 @@ class ParticleSystem : public Node {
   bool active_ = true;
   float elapsed_ = 0, emitCounter_ = 0;
   std::mt19937 rng_{12345};
+  int cost_ = 0;                // budget units of the live particles
+  Scene* countedIn_ = nullptr;  // the scene whose count holds them
+  int counted_ = 0;
 };
 
 }  // namespace eng

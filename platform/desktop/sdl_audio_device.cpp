@@ -4,15 +4,14 @@
 
 #include "engine/assets/asset_pack.h"
 #include "engine/core/log.h"
-#include "platform/desktop/mp3_stream.h"
 #include "platform/desktop/sound_decoder.h"
 
 namespace plat {
 
-/// Holds the audio callback off while the mixer changes.
+/// Holds the audio callback and the music loader off while the mixer changes.
 class SdlAudioDevice::Lock {
  public:
-  explicit Lock(std::uint32_t device) : device_(device) {
+  explicit Lock(const SdlAudioDevice& d) : mutex_(d.mutex_), device_(d.device_) {
     if (device_) SDL_LockAudioDevice(device_);
   }
   ~Lock() {
@@ -22,10 +21,14 @@ class SdlAudioDevice::Lock {
   Lock& operator=(const Lock&) = delete;
 
  private:
+  std::lock_guard<std::mutex> mutex_;
   std::uint32_t device_;
 };
 
-SdlAudioDevice::SdlAudioDevice() {
+SdlAudioDevice::SdlAudioDevice(MusicLoader::Open openMusic)
+    : loader_(std::make_unique<MusicLoader>(
+          std::move(openMusic),
+          [this](std::uint64_t id, OpenedMusic music) { musicOpened(id, std::move(music)); })) {
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       eng::logWarning(std::string("no sound output: ") + SDL_GetError());
@@ -50,6 +53,7 @@ SdlAudioDevice::SdlAudioDevice() {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+  loader_.reset();  // it may be handing music over
   if (device_) SDL_CloseAudioDevice(device_);
   if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -58,17 +62,6 @@ void SdlAudioDevice::callback(void* self, std::uint8_t* stream, int len) {
   auto* dev = static_cast<SdlAudioDevice*>(self);
   const int frames = len / static_cast<int>(sizeof(float) * 2);
   dev->mixer_.mix(reinterpret_cast<float*>(stream), frames);
-}
-
-std::unique_ptr<SoundStream> SdlAudioDevice::openMp3Stream(const std::string& path) {
-  if (path.empty()) return nullptr;
-  std::optional<std::string> read = eng::AssetPack::readFile(path);
-  if (!read) return nullptr;
-  std::string bytes = std::move(*read);
-  const bool wav = bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0;
-  const bool ogg = bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
-  if (wav || ogg) return nullptr;  // decoded whole, as effects are
-  return Mp3Stream::open(std::move(bytes));
 }
 
 std::shared_ptr<const SoundData> SdlAudioDevice::load(const std::string& path) {
@@ -85,39 +78,61 @@ std::shared_ptr<const SoundData> SdlAudioDevice::load(const std::string& path) {
 }
 
 void SdlAudioDevice::playMusic(const std::string&, const std::string& path, bool loop) {
+  reportMusicFailures();
+  Lock lock(*this);
+  mixer_.stopMusic();
+  ++musicRequest_;
+  musicLoop_ = loop;
+  musicPaused_ = false;
+  musicLoading_ = !path.empty() && loader_->request(musicRequest_, path);
+}
+
+void SdlAudioDevice::musicOpened(std::uint64_t id, OpenedMusic music) {
+  Lock lock(*this);
+  if (id != musicRequest_) return;  // stopped or replaced meanwhile
+  musicLoading_ = false;
   // MP3 music is decoded as it plays, in the audio callback, a piece at a time.
-  if (auto stream = openMp3Stream(path)) {
-    Lock lock(device_);
-    mixer_.playMusicStream(std::move(stream), loop);
-    return;
+  if (music.stream) {
+    mixer_.playMusicStream(std::move(music.stream), musicLoop_);
+  } else {
+    mixer_.playMusic(std::move(music.sound), musicLoop_);
   }
-  auto sound = load(path);  // decoding happens outside the lock
-  Lock lock(device_);
-  mixer_.playMusic(std::move(sound), loop);
+  if (musicPaused_) mixer_.pauseMusic();
+}
+
+void SdlAudioDevice::reportMusicFailures() const {
+  for (const std::string& path : loader_->takeFailures()) {
+    eng::logWarning("cannot play the music " + path + ": not a sound file this device reads");
+  }
 }
 
 void SdlAudioDevice::stopMusic() {
-  Lock lock(device_);
+  Lock lock(*this);
+  ++musicRequest_;
+  musicLoading_ = musicPaused_ = false;
   mixer_.stopMusic();
 }
 
 void SdlAudioDevice::pauseMusic() {
-  Lock lock(device_);
+  Lock lock(*this);
+  musicPaused_ = true;
   mixer_.pauseMusic();
 }
 
 void SdlAudioDevice::resumeMusic() {
-  Lock lock(device_);
+  Lock lock(*this);
+  musicPaused_ = false;
   mixer_.resumeMusic();
 }
 
 bool SdlAudioDevice::isMusicPlaying() const {
-  Lock lock(device_);
-  return mixer_.hasMusic();
+  reportMusicFailures();
+  Lock lock(*this);
+  return musicLoading_ || mixer_.hasMusic();
 }
 
 void SdlAudioDevice::setMusicVolume(float volume) {
-  Lock lock(device_);
+  Lock lock(*this);
   mixer_.setMusicVolume(volume);
 }
 
@@ -125,32 +140,32 @@ void SdlAudioDevice::playEffect(unsigned id, const std::string&, const std::stri
                                 float pitch, float pan, float gain) {
   auto sound = load(path);
   if (!sound) return;
-  Lock lock(device_);
+  Lock lock(*this);
   mixer_.playEffect(id, std::move(sound), loop, pitch, pan, gain);
 }
 
 void SdlAudioDevice::stopEffect(unsigned id) {
-  Lock lock(device_);
+  Lock lock(*this);
   mixer_.stopEffect(id);
 }
 
 void SdlAudioDevice::stopAllEffects() {
-  Lock lock(device_);
+  Lock lock(*this);
   mixer_.stopAllEffects();
 }
 
 void SdlAudioDevice::pauseAllEffects() {
-  Lock lock(device_);
+  Lock lock(*this);
   mixer_.pauseAllEffects();
 }
 
 void SdlAudioDevice::resumeAllEffects() {
-  Lock lock(device_);
+  Lock lock(*this);
   mixer_.resumeAllEffects();
 }
 
 void SdlAudioDevice::setEffectsVolume(float volume) {
-  Lock lock(device_);
+  Lock lock(*this);
   mixer_.setEffectsVolume(volume);
 }
 

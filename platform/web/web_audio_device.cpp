@@ -2,10 +2,6 @@
 
 #include <emscripten.h>
 
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include "engine/assets/asset_pack.h"
 #include "engine/core/log.h"
 
@@ -252,16 +248,14 @@ void WebAudioDevice::assetsArrived() {
 bool WebAudioDevice::load(const std::string& path) {
   if (path.empty() || unreadable_.count(path)) return false;
   if (loaded_.count(path)) return true;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) bytes.clear();
-  if (bytes.empty()) {
+  const std::optional<std::string> bytes = eng::AssetPack::readFile(path);
+  if (!bytes || bytes->empty()) {
     unreadable_.insert(path);
     eng::logWarning("cannot read the sound " + path);
     return false;
   }
-  tc_audio_load(path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+  tc_audio_load(path.c_str(), reinterpret_cast<const unsigned char*>(bytes->data()),
+                static_cast<int>(bytes->size()));
   loaded_.insert(path);
   return true;
 }

@@ -255,6 +255,11 @@ TEST(Image, GunzipHighlyCompressedStreamsAndLyingSizes) {
   for (int shift = 24; shift >= 0; shift -= 8) zlib += static_cast<char>((adler >> shift) & 0xFF);
   EXPECT_EQ(eng::gunzip(zlib), big);
   EXPECT_EQ(eng::gunzip(gz), big);
+  // The caller's cap: a stream that inflates to one byte more than it is refused.
+  for (const std::string* stream : {&zlib, &gz}) {
+    EXPECT_EQ(eng::gunzip(*stream, big.size()), big);
+    EXPECT_FALSE(eng::gunzip(*stream, big.size() - 1));
+  }
 
   // A gzip trailer claiming far more than its body could hold is refused.
   std::string lying = gzipBytes("tiny");

@@ -183,3 +183,30 @@ TEST_F(AtlasTest, RowsWithoutTenNumbersAfterTheirTwoNamesAreRefused) {
   EXPECT_FALSE(cache.get("c.png")->page());
   EXPECT_GE(log.countMentioning("atlas.tsv"), 1);
 }
+
+// The page is composed through the same lookup as every other read: a link out of the folder
+// holding atlas.tsv is refused there too, and each bad picture warns once however often its
+// page is composed again.
+TEST_F(AtlasTest, PagePicturesAreLookedUpLikeAnyOtherFileAndWarnOnce) {
+  writeFile(dir / "outside.png", pngBytes(gradient(5, 3)));
+  std::filesystem::remove(dir / "pack/a.png");
+  std::filesystem::create_symlink(dir / "outside.png", dir / "pack/a.png");
+  writeFile(dir / "pack/b.png", "not a picture");
+  WarningLog log;
+  for (int round = 0; round < 3; ++round) {
+    auto a = cache.get("a.png");
+    EXPECT_TRUE(a->isPlaceholder()) << "drawn from outside the folder";
+    EXPECT_FALSE(a->page());
+    auto c = cache.get("c.png");
+    ASSERT_TRUE(c->page());
+    EXPECT_EQ(pixel(c->page()->image(), 2, 2)[3], 0) << "nothing of a.png on the page";
+    EXPECT_TRUE(cache.get("b.png")->isPlaceholder());
+    a.reset();
+    c.reset();
+    cache.purgeUnused();  // the page goes and is composed again next round
+  }
+  EXPECT_EQ(log.countMentioning("a link leads out of its asset folder"), 1);
+  EXPECT_EQ(log.countMentioning("\"b.png\" is missing or not 2 x 2"), 1);
+  EXPECT_EQ(log.countMentioning("a.png"), 1);
+  EXPECT_EQ(log.countMentioning("b.png"), 1);
+}

@@ -308,4 +308,131 @@ TEST_F(ParticleTest, RunsWithTheSceneAndPausesWithTheSceneManager) {
   manager.reset();
 }
 
+// The systems of one running scene share its budget: together they never hold more, a system
+// that leaves gives its share back, and a big particle costs its area.
+TEST_F(ParticleTest, SystemsOfOneSceneShareItsParticleBudget) {
+  constexpr int kBudget = eng::ParticleSystem::kSceneParticleBudget;
+  auto& manager = eng::SceneManager::instance();
+  manager.reset();
+  eng::Scene* scene = eng::Scene::create();
+  eng::EmitterDef many = steady();
+  many.maxParticles = 10000;
+  many.lifespan = 10;  // 1000 a second each
+  std::vector<eng::ParticleSystem*> systems;
+  for (int i = 0; i < 3; ++i) {
+    systems.push_back(eng::ParticleSystem::createWithDef(many));
+    scene->addChild(systems.back());
+  }
+  manager.runWithScene(scene);
+  auto total = [&] {
+    int n = 0;
+    for (eng::ParticleSystem* p : systems) n += p->particleCount();
+    return n;
+  };
+  for (int i = 0; i < 60; ++i) {
+    manager.tick(kFrame);
+    ASSERT_LE(total(), kBudget) << "frame " << i;
+  }
+  EXPECT_EQ(total(), kBudget);
+  EXPECT_EQ(scene->particleCost(), kBudget);
+  for (eng::ParticleSystem* p : systems) EXPECT_GT(p->particleCount(), 0);
+
+  const int first = systems[0]->particleCount();
+  systems[0]->retain();
+  systems[0]->removeFromParent();
+  EXPECT_EQ(scene->particleCost(), kBudget - first);
+  for (int i = 0; i < 60; ++i) manager.tick(kFrame);
+  EXPECT_EQ(systems[1]->particleCount() + systems[2]->particleCount(), kBudget);
+  systems[0]->release();
+
+  // 256 points across: each particle costs (256 / 64)^2 = 16 units.
+  eng::Scene* other = eng::Scene::create();
+  eng::EmitterDef big = many;
+  big.startSize = big.endSize = 256;
+  eng::ParticleSystem* large = eng::ParticleSystem::createWithDef(big);
+  other->addChild(large);
+  manager.replaceScene(other);
+  for (int i = 0; i < 60; ++i) manager.tick(kFrame);
+  EXPECT_EQ(large->particleCount(), kBudget / 16);
+  EXPECT_EQ(other->particleCost(), kBudget);
+  manager.reset();
+}
+
+// Settings no emitter can use (NaN, infinities, sizes of 1e30, a lifespan of 1e-30 with ten
+// thousand particles) warn once per file; what the systems then make stays finite and within
+// the scene's budget, frame after frame.
+TEST_F(ParticleTest, HostileSettingsWarnOnceAndStayWithinBounds) {
+  const std::string nan = "nan-" + dir.tag() + ".plist";
+  const std::string huge = "huge-" + dir.tag() + ".plist";
+  writeFile(dir / nan, plistDoc("<key>maxParticles</key><real>nan</real>"
+                                "<key>startColorRed</key><real>nan</real>"));
+  writeFile(dir / huge, plistDoc("<key>maxParticles</key><integer>10000</integer>"
+                                 "<key>startParticleSize</key><real>1e30</real>"
+                                 "<key>finishParticleSize</key><real>1e30</real>"
+                                 "<key>particleLifespan</key><real>1e-30</real>"
+                                 "<key>particleLifespanVariance</key><real>0.5</real>"
+                                 "<key>speed</key><real>1e308</real>"
+                                 "<key>gravityx</key><real>inf</real>"));
+  auto& manager = eng::SceneManager::instance();
+  manager.reset();
+  for (const std::string& name : {nan, huge}) {
+    WarningLog log;
+    eng::Scene* scene = eng::Scene::create();
+    eng::ParticleSystem* first = eng::ParticleSystem::create(name);
+    eng::ParticleSystem* second = eng::ParticleSystem::create(name);
+    scene->addChild(first);
+    scene->addChild(second);
+    EXPECT_EQ(log.count(), 1) << name;
+    EXPECT_EQ(log.countMentioning(name), 1) << name;
+    EXPECT_EQ(log.countMentioning(name == nan ? "maxParticles nan refused" : "clamped"), 1);
+    manager.replaceScene(scene);
+    for (int frame = 0; frame < 30; ++frame) {
+      manager.tick(kFrame);
+      ASSERT_LE(scene->particleCost(), eng::ParticleSystem::kSceneParticleBudget) << frame;
+      for (eng::ParticleSystem* p : {first, second}) {
+        for (const eng::Quad& q : drawn(p)) {
+          for (const auto& v : q.v) ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << name;
+          const float side = std::hypot(q.v[1].x - q.v[0].x, q.v[1].y - q.v[0].y);
+          ASSERT_LE(side, 2 * eng::kMaxParticleSize) << name;
+        }
+      }
+    }
+    EXPECT_GT(first->particleCount(), 0) << name;
+  }
+  manager.reset();
+}
+
+// A particle file is read once per scene group: the emitters of a level share the first
+// reading (its embedded picture decoded once), and the next level reads the file again.
+TEST_F(ParticleTest, AFileIsReadOncePerSceneGroup) {
+  const std::string name = "group-" + dir.tag() + ".plist";
+  auto fileWith = [&](int count) {
+    writeFile(dir / name,
+              plistDoc("<key>maxParticles</key><integer>" + std::to_string(count) +
+                       "</integer><key>textureImageData</key><string>" +
+                       base64Encode(gzipBytes(pngBytes(gradient(3, 3)))) + "</string>"));
+  };
+  auto& textures = eng::TextureCache::instance();
+  fileWith(5);
+  textures.setGroup("level1");
+  eng::ParticleSystem* a = fromFile(name);
+  fileWith(7);
+  eng::ParticleSystem* b = fromFile(name);
+  textures.setGroup("level1-second");  // another scene of the same level
+  eng::ParticleSystem* c = fromFile(name);
+  textures.setGroup("level2");
+  eng::ParticleSystem* d = fromFile(name);
+  textures.setGroup("");
+  EXPECT_EQ(a->def().maxParticles, 5);
+  EXPECT_EQ(b->def().maxParticles, 5);
+  EXPECT_EQ(c->def().maxParticles, 5);
+  EXPECT_EQ(d->def().maxParticles, 7);
+  for (eng::ParticleSystem* p : {a, b, c, d}) p->update(0.5f);
+  const auto texture = [&](eng::ParticleSystem* p) { return drawn(p).at(0).texture; };
+  EXPECT_EQ(texture(a), texture(b));
+  EXPECT_EQ(texture(a), texture(c));
+  EXPECT_NE(texture(a), texture(d));
+  EXPECT_EQ(texture(d)->width(), 3);
+}
+
 }  // namespace

@@ -148,7 +148,9 @@ std::string emitterDoc(const std::string& extra = {}) {
 TEST(Emitter, ReadsTheStandardKeys) {
   eng::EmitterDef d;
   std::string error;
-  ASSERT_TRUE(eng::parseEmitter(emitterDoc(), d, &error)) << error;
+  std::vector<std::string> changes;
+  ASSERT_TRUE(eng::parseEmitter(emitterDoc(), d, &error, &changes)) << error;
+  EXPECT_TRUE(changes.empty()) << changes.front();
   EXPECT_EQ(d.mode, eng::EmitterDef::Mode::Radial);
   EXPECT_EQ(d.maxParticles, 250);
   EXPECT_FLOAT_EQ(d.duration, 2.5f);
@@ -234,12 +236,98 @@ TEST(Emitter, NotAnEmitterGivesDefaultsAndAnError) {
   }
 }
 
-TEST(Emitter, AbsurdParticleCountIsBounded) {
-  eng::EmitterDef d;
-  ASSERT_TRUE(eng::parseEmitter(plistDoc("<key>maxParticles</key><real>1e12</real>"), d));
-  EXPECT_LE(d.maxParticles, 10000);
-  ASSERT_TRUE(eng::parseEmitter(plistDoc("<key>maxParticles</key><integer>-4</integer>"), d));
-  EXPECT_EQ(d.maxParticles, 0);
+// Each setting stays in its range: a value outside is clamped, NaN is refused (the default
+// stays), and each change is described once, naming the key.
+TEST(Emitter, SettingsOutsideTheirRangeAreClampedAndNaNRefused) {
+  using Get = double (*)(const eng::EmitterDef&);
+  struct Case {
+    const char* key;
+    const char* value;  // a whole value element
+    Get get;
+    double expected;
+    bool changed;
+  };
+  const Get maxParticles = [](const eng::EmitterDef& d) { return double(d.maxParticles); };
+  const Get startSize = [](const eng::EmitterDef& d) { return double(d.startSize); };
+  const Get endSize = [](const eng::EmitterDef& d) { return double(d.endSize); };
+  const Get lifespan = [](const eng::EmitterDef& d) { return double(d.lifespan); };
+  const Get mode = [](const eng::EmitterDef& d) { return double(static_cast<int>(d.mode)); };
+  const Get duration = [](const eng::EmitterDef& d) { return double(d.duration); };
+  const Get speed = [](const eng::EmitterDef& d) { return double(d.speed); };
+  const Get gravityY = [](const eng::EmitterDef& d) { return double(d.gravity.y); };
+  const Get red = [](const eng::EmitterDef& d) { return double(d.startColor.r); };
+  const Get blend = [](const eng::EmitterDef& d) { return double(d.blendSrc); };
+  const eng::EmitterDef defaults;
+  const Case cases[] = {
+      {"maxParticles", "<real>nan</real>", maxParticles, double(defaults.maxParticles), true},
+      {"maxParticles", "<real>-nan</real>", maxParticles, double(defaults.maxParticles), true},
+      {"maxParticles", "<real>inf</real>", maxParticles, 10000, true},
+      {"maxParticles", "<real>-infinity</real>", maxParticles, 0, true},
+      {"maxParticles", "<real>1e308</real>", maxParticles, 10000, true},
+      {"maxParticles", "<integer>-4</integer>", maxParticles, 0, true},
+      {"maxParticles", "<integer>10000</integer>", maxParticles, 10000, false},
+      {"emitterType", "<real>nan</real>", mode, 0, true},
+      {"emitterType", "<real>inf</real>", mode, 0, true},
+      {"startParticleSize", "<real>1e30</real>", startSize, eng::kMaxParticleSize, true},
+      {"startParticleSize", "<real>-1e308</real>", startSize, -eng::kMaxParticleSize, true},
+      {"finishParticleSize", "<real>-1</real>", endSize, -1, false},  // keeps the start size
+      {"particleLifespan", "<real>-inf</real>", lifespan, 0, true},
+      {"particleLifespan", "<real>1e-30</real>", lifespan, double(1e-30f), false},
+      {"duration", "<string>nan</string>", duration, double(defaults.duration), true},
+      {"duration", "<real>-5</real>", duration, -1, true},
+      {"speed", "<real>1e308</real>", speed, 1e6, true},
+      {"gravityy", "<real>-inf</real>", gravityY, -1e6, true},
+      {"startColorRed", "<real>nan</real>", red, double(defaults.startColor.r), true},
+      {"blendFuncSource", "<real>1e308</real>", blend, 0xFFFF, true},
+  };
+  for (const Case& c : cases) {
+    const std::string doc = plistDoc(std::string("<key>") + c.key + "</key>" + c.value);
+    eng::EmitterDef d;
+    std::vector<std::string> changes;
+    ASSERT_TRUE(eng::parseEmitter(doc, d, nullptr, &changes)) << doc;
+    EXPECT_EQ(c.get(d), c.expected) << c.key << " " << c.value;
+    ASSERT_EQ(changes.size(), c.changed ? 1u : 0u) << c.key << " " << c.value;
+    if (c.changed) {
+      EXPECT_EQ(changes[0].rfind(c.key, 0), 0u) << changes[0];
+    }
+  }
+}
+
+// Strings no setting can use are refused before anything is made of them: a name longer than
+// any path, an embedded picture that would inflate past its cap (a gzip bomb), or one too
+// large as it stands.
+TEST(Emitter, HugeNamesAndInflateBombsAreRefused) {
+  // 16 MiB of zeros in 16 KB (a 130 KB one holds 128 MiB).
+  const std::string bomb = gzipBytes(std::string(std::size_t{16} << 20, '\0'));
+  ASSERT_FALSE(bomb.empty());
+  ASSERT_LT(bomb.size(), std::size_t{32} << 10);
+  // The 100 MB name is written into its document in place (one copy of it).
+  std::string longName = plistDoc("<key>textureFileName</key><string>@</string>");
+  longName.replace(longName.find('@'), 1, std::size_t{100} << 20, 'a');
+  struct Case {
+    const char* what;
+    std::string doc;
+    const char* change;
+  };
+  Case cases[] = {
+      {"a 100 MB file name", std::move(longName), "textureFileName of 104857600 bytes refused"},
+      {"a gzip bomb",
+       plistDoc("<key>textureImageData</key><string>" + base64Encode(bomb) + "</string>"),
+       "textureImageData refused"},
+      {"a picture too large as it stands",
+       plistDoc("<key>textureImageData</key><string>" +
+                base64Encode(std::string(eng::kMaxEmbeddedPicture + 1, 'x')) + "</string>"),
+       "textureImageData refused"},
+  };
+  for (const Case& c : cases) {
+    eng::EmitterDef d;
+    std::vector<std::string> changes;
+    ASSERT_TRUE(eng::parseEmitter(c.doc, d, nullptr, &changes)) << c.what;
+    EXPECT_TRUE(d.textureFile.empty()) << c.what;
+    EXPECT_TRUE(d.textureData.empty()) << c.what;
+    ASSERT_EQ(changes.size(), 1u) << c.what;
+    EXPECT_EQ(changes[0].rfind(c.change, 0), 0u) << c.what << ": " << changes[0];
+  }
 }
 
 }  // namespace

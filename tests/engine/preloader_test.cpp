@@ -1,6 +1,7 @@
 // Decoding ahead by scene group: the worker decodes what groups.tsv lists for a group, the
 // texture cache takes those pictures instead of decoding them, a loose file in a folder in front
-// of the pack still wins, and a damaged picture still shows the placeholder with one warning.
+// of the pack still wins, a damaged picture still shows the placeholder with one warning, and
+// what is decoded ahead stays within its budget.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -87,6 +88,31 @@ TEST_F(PreloaderTest, OtherAssetRootsDropWhatWasDecodedForTheOldOnes) {
   writeFile(other / "a.png", pngBytes(gradient(9, 9)));
   PackRoot swap{other.path()};  // a test or a host that points the pack elsewhere
   EXPECT_EQ(cache.get("a.png")->width(), 9);
+  EXPECT_EQ(ahead.ready(), 0u);
+}
+
+// Pictures decoded ahead take at most 32 MiB until they are claimed: of three 16 MiB pictures
+// two are decoded ahead, and the third is made by the cache when a scene asks for it.
+TEST_F(PreloaderTest, DecodesAheadWithinItsBudget) {
+  eng::Image big;
+  big.width = big.height = 2048;
+  big.rgba.assign(std::size_t{2048} * 2048 * 4, 0);
+  writeFile(dir / "big-0.png", pngBytes(big));
+  std::string groups;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "big-" + std::to_string(i) + ".png";
+    if (i > 0) std::filesystem::create_hard_link(dir / "big-0.png", dir / name);
+    groups += name + "\tlevel4\n";
+  }
+  writeFile(dir / "groups.tsv", groups);
+  ahead.clear();
+  ahead.preloadGroup("level4");
+  ASSERT_TRUE(readyWithin(2));
+  for (int i = 0; i < 3; ++i) {
+    auto t = cache.get("big-" + std::to_string(i) + ".png");
+    EXPECT_FALSE(t->isPlaceholder()) << i;
+    EXPECT_EQ(t->image().rgba, big.rgba) << i;
+  }
   EXPECT_EQ(ahead.ready(), 0u);
 }
 

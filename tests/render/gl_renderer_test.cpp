@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -388,17 +389,22 @@ TEST_F(GlTest, ANewScenesPicturesGoUpAShareAFrameWhileTheLastFrameShows) {
   const std::size_t oneScene = r.residentTextureBytes();
 
   show("red.png");
+  // The red picture is decoded on a worker meanwhile, however busy the machine: frames are
+  // held until it is, then until its shares are up. The deadline only keeps a fault from hanging.
   int held = 0;
-  while (!eng::drawFrameIfChanged(r, gate, sm, 64, 64, {}, kBudget) && held < 2000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool drawn = false;
+  while (!(drawn = eng::drawFrameIfChanged(r, gate, sm, 64, 64, {}, kBudget)) &&
+         std::chrono::steady_clock::now() < deadline) {
     ++held;
     EXPECT_TRUE(gate.holding()) << "the host must come back though nothing moves";
     EXPECT_LE(r.residentTextureBytes(), oneScene) << "the green picture's storage is reused";
     if (held == 1) expectColor(r.readPixels(64, 64), 32, 32, {0, 200, 0, 255}, 3);
-    if (held % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // 256 KB at 64 KB a frame: three frames held, the fourth's share completes it and draws.
+  ASSERT_TRUE(drawn) << "the new scene never drew";
   EXPECT_GE(held, 3);
-  EXPECT_LT(held, 2000);
   EXPECT_FALSE(gate.holding());
   expectColor(r.readPixels(64, 64), 32, 32, {200, 0, 0, 255}, 3);
   EXPECT_EQ(r.residentTextureBytes(), oneScene);
