@@ -11,6 +11,10 @@
 
 namespace replay {
 
+namespace {
+constexpr std::uint32_t kReplayGateSeed = 20261224;
+}  // namespace
+
 GameTarget::GameTarget(eng::Size screen) : screen_(screen) {}
 GameTarget::~GameTarget() = default;
 
@@ -30,6 +34,8 @@ void GameTarget::installAds(const std::string& mode) {
 }
 
 void GameTarget::hostReady() {
+  // A replay run: the ad gate's digits repeat with the script.
+  ads_.setGateSeed(kReplayGateSeed);
   if (!adsMode_.empty()) installAds(adsMode_);
 }
 

@@ -22,7 +22,8 @@ class GameTarget : public Target {
   bool prepare();
   /// "demo", "none" or "loaded" (launch::adModeNamed).
   void installAds(const std::string& mode) override;
-  /// Installs the last ad mode again (the host emptied the bridge registry).
+  /// Installs the last ad mode again (the host emptied the bridge registry); a replay run, so
+  /// the demo ads' gate is seeded.
   void hostReady() override;
   bool start(const std::string& what, int level) override;
   bool interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px) override;

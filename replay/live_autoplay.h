@@ -3,6 +3,7 @@
 // key handing the game to the player where it stands.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,15 @@ namespace replay {
 
 class LiveAutoplay {
  public:
-  LiveAutoplay(std::vector<Command> commands, Target& target);
+  /// `log`, if given, gets the run's JSON lines (scenes, levels, dumps, the end) as headless runs
+  /// write them.
+  LiveAutoplay(std::vector<Command> commands, Target& target, std::ostream* log = nullptr);
   /// Before each tick: this frame's scripted input (and the scene check of the last frame).
   void beforeTick();
   /// The dt the game ticks with: one frame of the virtual clock while the autoplay runs, so
-  /// that the moves meet the game as they do headless; the host's own dt after it.
-  double frameDt(double hostDt) const { return running() ? 1.0 / 60 : hostDt; }
+  /// that the moves meet the game as they do headless (none while a scene change waits for its
+  /// pictures: the autoplay waits with it); the host's own dt after it.
+  double frameDt(double hostDt) const;
   /// A real touch or key: the autoplay stops and lets go of its finger.
   void takeOver();
   bool running() const { return !player_.done(); }
@@ -30,7 +34,7 @@ class LiveAutoplay {
   void drawFinger(eng::DrawList& list, eng::Size px) const;
 
  private:
-  Log log_{nullptr};
+  Log log_;
   Player player_;
   bool ticked_ = false;
 };

@@ -39,7 +39,8 @@ const char* kUsage =
     "  --version           print the version and exit\n"
     "  --headless          run on the virtual clock, no window (needs --script)\n"
     "  --script FILE       replay script (the grammar is in README.md)\n"
-    "  --log FILE          write the JSON-lines log to FILE instead of stdout\n"
+    "  --log FILE          write the JSON-lines log to FILE instead of stdout (in a window:\n"
+    "                      the autoplay's)\n"
     "  --autoplay [level N]  play the whole game by itself from the splash (or from level N),\n"
     "                      in the window or --headless; with --script FILE, play that instead\n"
     "  --assets DIR        search DIR before the built-in asset pack\n"
@@ -275,9 +276,16 @@ int main(int argc, char** argv) {
   eng::Size screen{static_cast<float>(winW ? winW : 576), static_cast<float>(winH ? winH : 768)};
   replay::GameTarget target(screen);
   target.installAds(ads);
+  // The window's autoplay writes the same log as a headless run when asked.
+  std::ofstream autoplayLog;
+  if (!logPath.empty()) {
+    autoplayLog.open(logPath);
+    if (!autoplayLog) return usageError("cannot write the log " + logPath);
+  }
+  std::ostream* logTo = autoplayLog.is_open() ? &autoplayLog : nullptr;
   std::unique_ptr<replay::LiveAutoplay> player;
   if (wholeGame) {
-    player = std::make_unique<replay::LiveAutoplay>(std::move(*wholeGame), target);
+    player = std::make_unique<replay::LiveAutoplay>(std::move(*wholeGame), target, logTo);
   } else if (!script.empty()) {
     std::string error;
     auto cmds = replay::readScript(script, &error);
@@ -285,7 +293,7 @@ int main(int argc, char** argv) {
       std::cerr << "tinyclinic: " << error << "\n";
       return 2;
     }
-    player = std::make_unique<replay::LiveAutoplay>(std::move(*cmds), target);
+    player = std::make_unique<replay::LiveAutoplay>(std::move(*cmds), target, logTo);
   }
   if (!target.prepare()) {
     std::cerr << "tinyclinic: the game could not be created\n";

@@ -1,12 +1,12 @@
 #include "engine/assets/emitter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "engine/assets/image.h"
 #include "engine/assets/plist.h"
+#include "engine/core/number.h"
 
 namespace eng {
 
@@ -30,9 +30,7 @@ constexpr Range kAny{-1e6, 1e6};
 constexpr std::size_t kMaxNameBytes = 4096;
 
 std::string text(double v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string("?");
+  return formatGeneral(v, 17);
 }
 
 class Keys {

@@ -294,11 +294,17 @@ std::optional<std::string> special(double v) {
 }
 
 // `digits` (the value times 10^decimals) written with the point before the last `decimals`.
-std::string withPoint(std::string digits, int decimals) {
+// Built by appending: GCC 12 at -O3 takes insert() here for an overlapping copy (-Wrestrict).
+std::string withPoint(const std::string& digits, int decimals) {
   const auto places = static_cast<std::size_t>(decimals);
-  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
-  if (places > 0) digits.insert(digits.size() - places, ".");
-  return digits;
+  std::string out(digits.size() <= places ? places + 1 - digits.size() : 0, '0');
+  out += digits;
+  if (places == 0) return out;
+  const std::string fraction = out.substr(out.size() - places);
+  out.resize(out.size() - places);
+  out += '.';
+  out += fraction;
+  return out;
 }
 
 }  // namespace
@@ -369,7 +375,9 @@ std::optional<double> parseNumber(std::string_view t) {
 std::string formatFixed(double v, int decimals) {
   if (auto s = special(v)) return *s;
   Expansion x(std::fabs(v));
-  return (std::signbit(v) ? "-" : "") + withPoint(roundedDigits(x, decimals), decimals);
+  std::string out = std::signbit(v) ? "-" : "";
+  out += withPoint(roundedDigits(x, decimals), decimals);
+  return out;
 }
 
 std::string formatGeneral(double v, int digits) {

@@ -207,11 +207,22 @@ void SceneManager::queueTouch(EventDispatcher::TouchPhase phase, int id, Vec2 vi
   input_.push_back({false, phase, id, viewPixels, KeyCode::Other, false});
 }
 
+void SceneManager::queueTouches(EventDispatcher::TouchPhase phase,
+                                const std::vector<TouchPoint>& set) {
+  for (std::size_t i = 0; i < set.size(); ++i)
+    input_.push_back(
+        {false, phase, set[i].id, set[i].viewPixels, KeyCode::Other, false, i + 1 < set.size()});
+}
+
 void SceneManager::queueKey(KeyCode key, bool pressed) {
   input_.push_back({true, EventDispatcher::TouchPhase::Began, 0, {}, key, pressed});
 }
 
 void SceneManager::dispatchInput() {
+  using P = EventDispatcher::TouchPhase;
+  Touches began;                             // the fingers of this event that went down
+  std::vector<std::unique_ptr<Touch>> gone;  // ... or lifted
+  bool moved = false;                        // a finger of this event moved
   while (!input_.empty()) {
     InputEvent ev = input_.front();
     input_.pop_front();
@@ -222,27 +233,32 @@ void SceneManager::dispatchInput() {
     Vec2 design = convertToGL(ev.view);
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const auto& t) { return t->getID() == ev.id; });
-    using P = EventDispatcher::TouchPhase;
     if (ev.phase == P::Began) {
-      if (it != touches_.end()) continue;  // a finger cannot go down twice
-      touches_.push_back(std::make_unique<Touch>(ev.id, design, ev.view));
-      if (touchesWait()) continue;
-      Touches one{touches_.back().get()};
-      dispatcher_.dispatchTouches(running_, P::Began, one);
-      continue;
+      if (it == touches_.end()) {  // a finger cannot go down twice
+        touches_.push_back(std::make_unique<Touch>(ev.id, design, ev.view));
+        began.push_back(touches_.back().get());
+      }
+    } else if (it != touches_.end()) {
+      (*it)->moveTo(design, ev.view);
+      moved = true;
+      if (ev.phase != P::Moved) {
+        gone.push_back(std::move(*it));
+        touches_.erase(it);
+      }
     }
-    if (it == touches_.end()) continue;
-    (*it)->moveTo(design, ev.view);
-    if (ev.phase == P::Moved) {
-      // A move reports every finger down, first finger first.
-      Touches all;
-      for (auto& t : touches_) all.push_back(t.get());
-      if (!touchesWait()) dispatcher_.dispatchTouches(running_, P::Moved, all);
-      continue;
+    if (ev.more) continue;
+    // The event is complete: a move reports every finger down, first finger first.
+    Touches set;
+    if (ev.phase == P::Began) {
+      set.swap(began);
+    } else if (ev.phase == P::Moved && moved) {
+      for (auto& t : touches_) set.push_back(t.get());
+    } else {
+      for (auto& t : gone) set.push_back(t.get());
     }
-    std::unique_ptr<Touch> gone = std::move(*it);
-    touches_.erase(it);
-    if (!touchesWait()) dispatcher_.dispatchTouches(running_, ev.phase, {gone.get()});
+    if (!set.empty() && !touchesWait()) dispatcher_.dispatchTouches(running_, ev.phase, set);
+    gone.clear();
+    moved = false;
   }
 }
 

@@ -110,6 +110,13 @@ class SceneManager {
 
   /// Input from the host, in view pixels; dispatched at the start of the next tick.
   void queueTouch(EventDispatcher::TouchPhase phase, int id, Vec2 viewPixels);
+  /// One touch event of several fingers (a host's frame of pointer events): they go down, move
+  /// or lift together, and the listeners hear one event; a move reports every finger down.
+  struct TouchPoint {
+    int id;
+    Vec2 viewPixels;
+  };
+  void queueTouches(EventDispatcher::TouchPhase phase, const std::vector<TouchPoint>& set);
   void queueKey(KeyCode key, bool pressed);
 
   /// One frame: input, actions, timers, then the release pool. Returns false if stopped.
@@ -141,6 +148,7 @@ class SceneManager {
     Vec2 view;
     KeyCode key;
     bool pressed;
+    bool more = false;  // another touch of the same event follows
   };
   std::unique_ptr<View> view_;
   Scene* running_ = nullptr;

@@ -8,30 +8,51 @@
 
 namespace plat {
 
-AdStandIn::AdStandIn() : device_(std::make_shared<eng::Size>()) {}
+namespace {
+/// The loaded stand-in's banner: 90 px of a 1024 px high screen, in the pixels the game read its
+/// screen in at launch. It squashes its levels by the banner's share of that height, then the
+/// same on every screen.
+int loadedBannerHeight(const eng::Size& device) {
+  return static_cast<int>(std::lround(90.0 * device.height / 1024));
+}
+}  // namespace
+
+AdStandIn::AdStandIn()
+    : device_(std::make_shared<eng::Size>()), loaded_(std::make_shared<Loaded>()) {}
 AdStandIn::~AdStandIn() = default;
 
 void AdStandIn::useDemo(eng::Size screenPx) {
   useNone();
   demo_ = std::make_unique<DemoAdSdk>();
   demo_->install(screenPx);
+  if (gateSeed_) demo_->setGateSeed(*gateSeed_);
+}
+
+void AdStandIn::setGateSeed(std::uint32_t seed) {
+  gateSeed_ = seed;
+  if (demo_) demo_->setGateSeed(seed);
 }
 
 void AdStandIn::useLoaded() {
   useNone();
-  // 90 px of a 1024 px high screen, in the pixels the game read its screen in at launch: it
-  // squashes its levels by the banner's share of that height, then the same on every screen.
+  loaded_->installed = true;
   std::weak_ptr<eng::Size> device = device_;
-  installLoadedAdStandIn([device] {
-    auto d = device.lock();
-    return d ? static_cast<int>(std::lround(90.0 * d->height / 1024)) : 0;
-  });
+  std::weak_ptr<Loaded> loaded = loaded_;
+  installLoadedAdStandIn(
+      [device] {
+        auto d = device.lock();
+        return d ? loadedBannerHeight(*d) : 0;
+      },
+      [loaded](bool shown) {
+        if (auto l = loaded.lock()) l->bannerShown = shown;
+      });
 }
 
 void AdStandIn::useNone() {
   // One stand-in at a time: what an earlier call registered goes.
   eng::bridge::Registry::instance().clear();
   demo_.reset();
+  *loaded_ = {};
 }
 
 void AdStandIn::setDeviceScreen(eng::Size px) {
@@ -51,6 +72,11 @@ bool AdStandIn::handleTouch(eng::EventDispatcher::TouchPhase phase, int id, eng:
 
 void AdStandIn::buildOverlay(eng::DrawList& list, eng::Size px) {
   if (demo_) demo_->buildOverlay(list, px);
+  // The loaded stand-in's banner where the game makes room for it, at its share of the view.
+  if (loaded_->installed && loaded_->bannerShown && device_->height > 0)
+    drawDemoBanner(list, px,
+                   static_cast<float>(loadedBannerHeight(*device_)) * px.height / device_->height,
+                   texts_);
 }
 
 double AdStandIn::secondsUntilChange() const {

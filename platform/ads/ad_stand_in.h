@@ -3,7 +3,9 @@
 // and overlay calls go to whichever is installed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/geometry.h"
 #include "engine/input/event_dispatcher.h"
@@ -24,6 +26,9 @@ class AdStandIn {
   void useDemo(eng::Size screenPx);
   void useLoaded();
   void useNone();
+  /// Replay runs: the demo ads' gate asks the same digits from `seed` on, in this and every
+  /// later demo SDK (otherwise each asks digits no one can foresee).
+  void setGateSeed(std::uint32_t seed);
   /// The screen the game reads at launch: both stand-ins report the banner in its pixels.
   void setDeviceScreen(eng::Size px);
   /// Once a frame before the tick: follows the view's size and runs the frame's game time.
@@ -38,8 +43,16 @@ class AdStandIn {
   DemoAdSdk* demo() const { return demo_.get(); }
 
  private:
+  /// What the loaded stand-in reports and shows, shared with its bridge methods.
+  struct Loaded {
+    bool installed = false;
+    bool bannerShown = false;
+  };
   std::shared_ptr<eng::Size> device_;  // shared with the loaded stand-in's bridge methods
+  std::shared_ptr<Loaded> loaded_;
+  DemoTexts texts_;
   std::unique_ptr<DemoAdSdk> demo_;
+  std::optional<std::uint32_t> gateSeed_;
 };
 
 }  // namespace plat

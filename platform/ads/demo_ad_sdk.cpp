@@ -28,10 +28,17 @@ constexpr float kBannerShare = 0.08f;  // banner height over screen height
 constexpr const char* kMadeUpGames[] = {"Bibble Bakery", "Moonbeam Garden", "Pebble Parade",
                                         "Snorkel Sam"};
 
-constexpr const char* kNumberWords[] = {"zero", "one",   "two",   "three", "four", "five",
-                                        "six",  "seven", "eight", "nine",  "ten"};
-// The gate draws from a generator of its own, so the game's random sequence stays untouched.
-constexpr unsigned kGateSeed = 20261224;
+constexpr const char* kNumberWords[] = {"zero", "one", "two",   "three", "four",
+                                        "five", "six", "seven", "eight", "nine"};
+constexpr int kGateDigits = 4;  // one guess in 6561
+
+/// The gate's generator: its own (the game's random sequence stays untouched), started from the
+/// system's entropy so that no two runs ask the same.
+std::mt19937 gateGenerator() {
+  std::random_device entropy;
+  std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
+  return std::mt19937(seed);
+}
 
 struct Rgba {
   std::uint8_t r, g, b, a = 255;
@@ -53,8 +60,9 @@ struct DemoAdSdk::State {
   std::string pageTitle;
   std::set<int> taken;  // fingers whose touch began on a page
   GateQuestion gate;
-  std::minstd_rand gateRandom{kGateSeed};
-  std::map<std::string, std::shared_ptr<eng::Texture>> texts;
+  std::mt19937 gateRandom = gateGenerator();
+  double gateShutUntil = 0;  // game time (elapsed) before which the gate does not open
+  DemoTexts texts;
 
   int bannerHeight() const { return static_cast<int>(device.height * kBannerShare); }
   /// The reported height on today's screen: the game squashes its layer by exactly this share.
@@ -68,12 +76,13 @@ struct DemoAdSdk::State {
     float s = unit() * 0.13f, m = unit() * 0.03f;
     return {screen.width - s - m, m, s, s};
   }
-  /// The gate's four choices in a two by two grid below its question.
-  eng::Rect choiceRect(int i) const {
-    float w = unit() * 0.26f, h = unit() * 0.15f, gap = unit() * 0.05f;
-    float x = screen.width / 2 + (i % 2 == 0 ? -gap / 2 - w : gap / 2);
-    float y = screen.height * 0.52f + static_cast<float>(i / 2) * (h + gap);
-    return {x, y, w, h};
+  /// The gate's keypad: 1 to 9 in three rows below its question.
+  eng::Rect keyRect(int digit) const {
+    float side = unit() * 0.17f, gap = unit() * 0.04f;
+    int i = digit - 1;
+    float x = screen.width / 2 - side * 1.5f - gap + static_cast<float>(i % 3) * (side + gap);
+    float y = screen.height * 0.5f + static_cast<float>(i / 3) * (side + gap);
+    return {x, y, side, side};
   }
   /// A 300 x 250 shape as large as fits in 70 % of the width and half the height. Position 1
   /// centres it in the band from 5 % to 58 % of the height: the screens that show it keep their
@@ -90,18 +99,22 @@ struct DemoAdSdk::State {
     pageTitle = std::move(title);
     if (p == Page::Gate) askNewQuestion();
   }
-  /// a + b with a, b from 3 to 9, the answer among three neighbours, all in a new order.
   void askNewQuestion() {
-    std::uniform_int_distribution<int> term(3, 9);
-    gate.a = term(gateRandom);
-    gate.b = term(gateRandom);
-    int answer = gate.a + gate.b;
-    std::vector<int> near;
-    for (int d = -3; d <= 3; ++d)
-      if (d != 0) near.push_back(answer + d);
-    std::shuffle(near.begin(), near.end(), gateRandom);
-    gate.choices = {answer, near[0], near[1], near[2]};
-    std::shuffle(gate.choices.begin(), gate.choices.end(), gateRandom);
+    std::uniform_int_distribution<int> digit(1, 9);
+    gate.digits.clear();
+    gate.entered.clear();
+    for (int i = 0; i < kGateDigits; ++i) gate.digits.push_back(digit(gateRandom));
+  }
+  /// A key of the gate: the last of the digits decides.
+  void enter(int digit) {
+    gate.entered.push_back(digit);
+    if (gate.entered.size() < gate.digits.size()) return;
+    if (gate.entered == gate.digits) {
+      open(Page::MoreGames, "More games (demo)");
+    } else {
+      open(Page::None, "");
+      gateShutUntil = elapsed + kGateShutSeconds;
+    }
   }
 };
 
@@ -141,7 +154,7 @@ void DemoAdSdk::install(eng::Size screenPixels) {
   add("interstitialAd", kVoid, interstitial("Demo interstitial"));
   add("RewardVideoAD", kVoid, interstitial("Demo rewarded video"));
   add("moreApps", kVoid, [](State& s, const std::vector<int>&) {
-    if (s.page == Page::None) s.open(Page::Gate, "Grown-ups only");
+    if (s.page == Page::None && s.elapsed >= s.gateShutUntil) s.open(Page::Gate, "Grown-ups only");
     return std::string();
   });
   add("bannerAdTop", kVoid, [](State& s, const std::vector<int>&) {
@@ -209,17 +222,11 @@ bool DemoAdSdk::handleTouch(eng::EventDispatcher::TouchPhase phase, int id, eng:
     if (s.closeRect().containsPoint(px)) {
       s.open(Page::None, "");
     } else if (s.page == Page::Gate) {
-      for (int i = 0; i < static_cast<int>(s.gate.choices.size()); ++i) {
-        if (!s.choiceRect(i).containsPoint(px)) continue;
-        bool right = s.gate.choices[static_cast<std::size_t>(i)] == s.gate.a + s.gate.b;
-        // A wrong answer closes the gate: guessing again means opening it again.
-        if (right) {
-          s.open(Page::MoreGames, "More games (demo)");
-        } else {
-          s.open(Page::None, "");
+      for (int digit = 1; digit <= 9; ++digit)
+        if (s.keyRect(digit).containsPoint(px)) {
+          s.enter(digit);
+          break;
         }
-        break;
-      }
     }
     return true;
   }
@@ -244,8 +251,14 @@ bool DemoAdSdk::loaded() const {
 const DemoAdSdk::GateQuestion& DemoAdSdk::gateQuestion() const {
   return state_->gate;
 }
-eng::Rect DemoAdSdk::choiceButton(int i) const {
-  return state_->choiceRect(i);
+void DemoAdSdk::setGateSeed(std::uint32_t seed) {
+  state_->gateRandom.seed(seed);
+}
+double DemoAdSdk::gateShutFor() const {
+  return std::max(0.0, state_->gateShutUntil - state_->elapsed);
+}
+eng::Rect DemoAdSdk::keyButton(int digit) const {
+  return state_->keyRect(digit);
 }
 eng::Rect DemoAdSdk::closeButton() const {
   return state_->closeRect();
@@ -260,8 +273,7 @@ namespace {
 // framebuffer's pixels (origin bottom left).
 class Painter {
  public:
-  Painter(eng::DrawList& list, eng::Size screen, eng::Size px,
-          std::map<std::string, std::shared_ptr<eng::Texture>>& texts)
+  Painter(eng::DrawList& list, eng::Size screen, eng::Size px, DemoTexts& texts)
       : list_(list), screen_(screen), texts_(texts) {
     sx_ = screen.width > 0 ? px.width / screen.width : 1;
     sy_ = screen.height > 0 ? px.height / screen.height : 1;
@@ -304,7 +316,7 @@ class Painter {
 
   eng::DrawList& list_;
   eng::Size screen_;
-  std::map<std::string, std::shared_ptr<eng::Texture>>& texts_;
+  DemoTexts& texts_;
   float sx_ = 1, sy_ = 1;
 };
 
@@ -317,21 +329,28 @@ void adBadge(Painter& p, float x, float y, float size) {
   p.text("AD", size * 0.7f, x + size * 0.8f, y + size / 2, kInk);
 }
 
+void bannerBand(Painter& p, float width, float h, float top) {
+  p.box({0, top, width, h}, {250, 240, 200});
+  p.frame({0, top, width, h}, std::max(2.0f, h * 0.04f), kAdBadge);
+  adBadge(p, h * 0.2f, top + h * 0.25f, h * 0.5f);
+  p.text("Demo banner", h * 0.4f, width / 2, top + h / 2, kInk);
+}
+
 }  // namespace
+
+void drawDemoBanner(eng::DrawList& list, eng::Size px, float height, DemoTexts& texts) {
+  if (height <= 0) return;
+  Painter p(list, px, px, texts);
+  bannerBand(p, px.width, height, 0);
+}
 
 void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
   State& s = *state_;
   Painter p(list, s.screen, px, s.texts);
   const float W = s.screen.width, H = s.screen.height, u = s.unit();
 
-  if (s.loaded && s.banner != State::Banner::Hidden) {
-    float h = s.bannerPixels();
-    float top = s.banner == State::Banner::Top ? 0 : H - h;
-    p.box({0, top, W, h}, {250, 240, 200});
-    p.frame({0, top, W, h}, std::max(2.0f, h * 0.04f), kAdBadge);
-    adBadge(p, h * 0.2f, top + h * 0.25f, h * 0.5f);
-    p.text("Demo banner", h * 0.4f, W / 2, top + h / 2, kInk);
-  }
+  if (s.loaded && s.banner != State::Banner::Hidden)
+    bannerBand(p, W, s.bannerPixels(), s.banner == State::Banner::Top ? 0 : H - s.bannerPixels());
   if (s.loaded && s.icon.size.width > 0 && s.icon.size.height > 0) {
     // Placed on an earlier view: it keeps its place on the screen.
     const float ix = s.iconOn.width > 0 ? W / s.iconOn.width : 1;
@@ -361,17 +380,23 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
     p.text("This is a demo ad", u * 0.05f, card.midX(), card.midY(), kInk);
     p.text("Tap X to close", u * 0.04f, W / 2, H * 0.75f, kWhite);
   } else if (s.page == Page::Gate) {
-    // Written words only: a child who cannot read yet cannot tell which number is asked for.
-    p.text("This page is for grown-ups.", u * 0.045f, W / 2, H * 0.33f, kWhite);
-    p.text("Tap the answer to", u * 0.05f, W / 2, H * 0.39f, kWhite);
-    p.text(std::string(kNumberWords[s.gate.a]) + " plus " + kNumberWords[s.gate.b], u * 0.06f,
-           W / 2, H * 0.45f, kAdBadge);
-    for (int i = 0; i < static_cast<int>(s.gate.choices.size()); ++i) {
-      eng::Rect b = s.choiceRect(i);
+    // Written words only: a child who cannot read yet cannot tell which keys are asked for.
+    p.text("This page is for grown-ups.", u * 0.045f, W / 2, H * 0.31f, kWhite);
+    p.text("Tap the numbers in this order:", u * 0.05f, W / 2, H * 0.36f, kWhite);
+    std::string words;
+    for (int d : s.gate.digits) words += (words.empty() ? "" : ", ") + std::string(kNumberWords[d]);
+    p.text(words, u * 0.06f, W / 2, H * 0.42f, kAdBadge);
+    // One dot a digit, filled as the keys are tapped.
+    for (std::size_t i = 0; i < s.gate.digits.size(); ++i) {
+      const float d = u * 0.035f, n = static_cast<float>(s.gate.digits.size());
+      const float x = W / 2 + (static_cast<float>(i) - (n - 1) / 2) * d * 2 - d / 2;
+      p.box({x, H * 0.46f, d, d}, i < s.gate.entered.size() ? kAdBadge : Rgba{90, 100, 130});
+    }
+    for (int digit = 1; digit <= 9; ++digit) {
+      eng::Rect b = s.keyRect(digit);
       p.box(b, {250, 240, 200});
       p.frame(b, u * 0.008f, kAdBadge);
-      p.text(std::to_string(s.gate.choices[static_cast<std::size_t>(i)]), u * 0.07f, b.midX(),
-             b.midY(), kInk);
+      p.text(std::to_string(digit), u * 0.09f, b.midX(), b.midY(), kInk);
     }
   } else {
     float y = H * 0.36f;
@@ -389,7 +414,8 @@ void DemoAdSdk::buildOverlay(eng::DrawList& list, eng::Size px) {
   p.text("X", c.size.height * 0.6f, c.midX(), c.midY(), kWhite);
 }
 
-void installLoadedAdStandIn(std::function<int()> bannerHeight) {
+void installLoadedAdStandIn(std::function<int()> bannerHeight,
+                            std::function<void(bool)> bannerShown) {
   auto& reg = eng::bridge::Registry::instance();
   auto answer = [](std::string text) { return [text](const std::vector<int>&) { return text; }; };
   reg.add(kClass, "isIconLoaded", kString, answer("YES"));
@@ -397,9 +423,18 @@ void installLoadedAdStandIn(std::function<int()> bannerHeight) {
   reg.add(kClass, "bannerHeight", kString, [bannerHeight](const std::vector<int>&) {
     return std::to_string(bannerHeight ? bannerHeight() : 90);
   });
-  for (const char* name : {"ShowAlertAD", "moreApps", "RewardVideoAD", "bannerAdTop",
-                           "bannerAdBottom", "hideBanner", "interstitialAd", "rectangleBannerHide"})
+  for (const char* name :
+       {"ShowAlertAD", "moreApps", "RewardVideoAD", "interstitialAd", "rectangleBannerHide"})
     reg.add(kClass, name, kVoid, answer(""));
+  auto banner = [bannerShown](bool shown) {
+    return [bannerShown, shown](const std::vector<int>&) {
+      if (bannerShown) bannerShown(shown);
+      return std::string();
+    };
+  };
+  reg.add(kClass, "bannerAdTop", kVoid, banner(true));
+  reg.add(kClass, "bannerAdBottom", kVoid, banner(false));  // not at the top
+  reg.add(kClass, "hideBanner", kVoid, banner(false));
   reg.add(kClass, "showRectangleBanner", "(I)V", answer(""));
   reg.add(kClass, "showIconAd", "(IIII)V", answer(""));
 }

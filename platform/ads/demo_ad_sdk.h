@@ -3,10 +3,14 @@
 // app.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/geometry.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/render/draw_list.h"
@@ -47,15 +51,21 @@ class DemoAdSdk {
   Page page() const;
   /// True once the ads have "loaded" (about 1 s of game time after install).
   bool loaded() const;
-  /// The grown-ups' gate asks for the sum a + b in words; the right answer opens the list, a
-  /// wrong one closes the gate. The choices are shuffled each time the gate opens.
+  /// The grown-ups' gate: four digits written as words ("five, two, eight, one") to tap in order
+  /// on a keypad of 1 to 9; the right four open the list. A wrong one closes the gate and keeps it
+  /// shut for kGateShutSeconds. Each opening asks new digits, drawn from the system's entropy
+  /// unless setGateSeed made them repeatable (replay runs).
   struct GateQuestion {
-    int a = 0, b = 0;
-    std::vector<int> choices;
+    std::vector<int> digits;   // what to tap, 1..9
+    std::vector<int> entered;  // tapped so far
   };
+  static constexpr double kGateShutSeconds = 30;
   const GateQuestion& gateQuestion() const;
-  /// The gate's choice `i` (an index into gateQuestion().choices), in view pixels.
-  eng::Rect choiceButton(int i) const;
+  void setGateSeed(std::uint32_t seed);
+  /// Seconds of game time the gate stays shut after a wrong answer (0: it opens).
+  double gateShutFor() const;
+  /// The gate's key for `digit` (1..9), in view pixels.
+  eng::Rect keyButton(int digit) const;
   /// The close button of the open page, in view pixels (origin top left).
   eng::Rect closeButton() const;
   /// The rectangle banner, in view pixels (origin top left); empty while hidden.
@@ -67,7 +77,14 @@ class DemoAdSdk {
 };
 
 /// The replay scripts' `ads loaded`: an icon ad and a banner reported at once, the banner's
-/// height in pixels asked of `bannerHeight` at each call (90 when none is given).
-void installLoadedAdStandIn(std::function<int()> bannerHeight = {});
+/// height in pixels asked of `bannerHeight` at each call (90 when none is given). `bannerShown`,
+/// if given, hears the game show (true) and hide (false) the top banner.
+void installLoadedAdStandIn(std::function<int()> bannerHeight = {},
+                            std::function<void(bool)> bannerShown = {});
+
+/// Labels drawn once and kept by whoever draws demo ads.
+using DemoTexts = std::map<std::string, std::shared_ptr<eng::Texture>>;
+/// The demo banner band across the top of a `px` view, `height` pixels high.
+void drawDemoBanner(eng::DrawList& list, eng::Size px, float height, DemoTexts& texts);
 
 }  // namespace plat

@@ -3,101 +3,27 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <map>
+#include <limits>
 #include <memory>
-#include <set>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/render/frame_loop.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/desktop/sdl_audio_device.h"
+#include "platform/touch/touch_router.h"
 
 namespace plat {
 
 namespace {
 
 using Phase = eng::EventDispatcher::TouchPhase;
-constexpr eng::Size kDesign{768, 1024};
 constexpr double kMaxDt = 0.25;  // a stalled frame (window drag) does not jump the game ahead
 
-/// Routes touches to the game or to the host's interceptor and keeps touch ids stable.
-class TouchRouter {
- public:
-  explicit TouchRouter(const DesktopConfig& config) : config_(config) {}
-
-  void mouse(Phase phase, eng::Vec2 px) {
-    if (phase == Phase::Began) {
-      if (mouseDown_) return;
-      if (!claimId(kMouseId)) return;  // a finger holds id 0
-      mouseDown_ = true;
-    } else if (!mouseDown_) {
-      return;
-    }
-    if (phase == Phase::Ended || phase == Phase::Cancelled) {
-      mouseDown_ = false;
-      send(phase, kMouseId, px);
-      releaseId(kMouseId);
-      return;
-    }
-    send(phase, kMouseId, px);
-  }
-
-  void finger(Phase phase, SDL_FingerID finger, eng::Vec2 px) {
-    auto it = fingers_.find(finger);
-    if (phase == Phase::Began) {
-      if (it != fingers_.end()) return;
-      int id = 0;
-      while (used_.count(id)) ++id;  // the first finger down gets the lowest free id
-      claimId(id);
-      fingers_[finger] = id;
-      send(phase, id, px);
-      return;
-    }
-    if (it == fingers_.end()) return;
-    const int id = it->second;
-    send(phase, id, px);
-    if (phase == Phase::Ended || phase == Phase::Cancelled) {
-      fingers_.erase(it);
-      releaseId(id);
-    }
-  }
-
-  /// Focus lost: every touch still down is cancelled where it last was.
-  void cancelAll() {
-    if (mouseDown_) mouse(Phase::Cancelled, last_[kMouseId]);
-    while (!fingers_.empty()) {
-      auto it = fingers_.begin();
-      finger(Phase::Cancelled, it->first, last_[it->second]);
-    }
-  }
-
- private:
-  static constexpr int kMouseId = 0;
-  bool claimId(int id) { return used_.insert(id).second; }
-  void releaseId(int id) {
-    used_.erase(id);
-    intercepted_.erase(id);
-  }
-  void send(Phase phase, int id, eng::Vec2 px) {
-    last_[id] = px;
-    bool taken = intercepted_.count(id) > 0;
-    if (phase == Phase::Began && config_.interceptTouch && config_.interceptTouch(phase, id, px)) {
-      intercepted_.insert(id);
-      taken = true;
-    } else if (taken && config_.interceptTouch) {
-      config_.interceptTouch(phase, id, px);
-    }
-    if (!taken) eng::SceneManager::instance().queueTouch(phase, id, px);
-  }
-
-  const DesktopConfig& config_;
-  bool mouseDown_ = false;
-  std::map<SDL_FingerID, int> fingers_;
-  std::set<int> used_, intercepted_;
-  std::map<int, eng::Vec2> last_;
-};
+// The mouse among the fingers (SDL numbers its fingers from small ids up).
+constexpr std::int64_t kMouse = std::numeric_limits<std::int64_t>::min();
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -203,14 +129,12 @@ int runDesktop(const DesktopConfig& config) {
     if (!sm.getView()) sm.setView(eng::View::create(config.title, drawableSize(w.window)));
     sm.getView()->setFrameSize(drawableSize(w.window));
     eng::AudioEngine::instance().setDevice(std::make_unique<SdlAudioDevice>());
-    // The launch reads the view's size as the screen in pixels before it sets the design
-    // resolution; a program that sets none gets the game's.
+    // The launch reads the view's size as the screen in pixels and then sets the design
+    // resolution itself, whenever it comes (an autoplay starts the game in its first frame):
+    // a design size set here would be read as the screen.
     if (config.launch) config.launch();
-    if (!sm.getView()->hasDesignResolution())
-      sm.getView()->setDesignResolutionSize(kDesign.width, kDesign.height,
-                                            eng::ResolutionPolicy::ExactFit);
 
-    TouchRouter touches(config);
+    TouchRouter touches(config.interceptTouch);
     const eng::FrameHooks hooks{config.frameDt, config.beforeTick, config.overlay, {}};
     eng::FrameGate gate;
     bool background = false, quit = false;
@@ -257,12 +181,12 @@ int runDesktop(const DesktopConfig& config) {
           case SDL_MOUSEBUTTONDOWN:
           case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            touches.mouse(e.type == SDL_MOUSEBUTTONDOWN ? Phase::Began : Phase::Ended,
-                          mouseToPixels(w.window, e.button.x, e.button.y));
+            touches.pointer(e.type == SDL_MOUSEBUTTONDOWN ? Phase::Began : Phase::Ended, kMouse,
+                            mouseToPixels(w.window, e.button.x, e.button.y));
             break;
           case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-            touches.mouse(Phase::Moved, mouseToPixels(w.window, e.motion.x, e.motion.y));
+            touches.pointer(Phase::Moved, kMouse, mouseToPixels(w.window, e.motion.x, e.motion.y));
             break;
           case SDL_FINGERDOWN:
           case SDL_FINGERMOTION:
@@ -271,8 +195,8 @@ int runDesktop(const DesktopConfig& config) {
             const Phase phase = e.type == SDL_FINGERDOWN ? Phase::Began
                                 : e.type == SDL_FINGERUP ? Phase::Ended
                                                          : Phase::Moved;
-            touches.finger(phase, e.tfinger.fingerId,
-                           {e.tfinger.x * px.width, e.tfinger.y * px.height});
+            touches.pointer(phase, e.tfinger.fingerId,
+                            {e.tfinger.x * px.width, e.tfinger.y * px.height});
             break;
           }
           case SDL_KEYDOWN:
@@ -302,6 +226,9 @@ int runDesktop(const DesktopConfig& config) {
       // A minimised window only ticks; a frame that would look like the one on screen costs no
       // GPU work and no swap. A new scene's pictures go up a frame's share at a time while the
       // last frame shows.
+      // The frame's pointer events reach the game as one event a phase.
+      touches.setArea(drawableSize(w.window));
+      touches.flush();
       const bool minimized = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
       const eng::FrameResult f = eng::runFrame(sm, dt, minimized ? nullptr : renderer.get(), gate,
                                                drawableSize(w.window), hooks);

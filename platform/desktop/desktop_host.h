@@ -16,7 +16,8 @@ struct DesktopConfig {
   /// Window size in pixels; portrait 576 x 768 by default.
   int width = 576, height = 768;
   std::string title = "Tiny Clinic";
-  /// Once the window and GL exist: start the game.
+  /// Once the window and GL exist: start the game (it sets the design resolution; the host sets
+  /// none).
   std::function<void()> launch;
   /// Before each tick, with the frame's dt in seconds (scripted input goes here).
   std::function<void(double dt)> beforeTick;

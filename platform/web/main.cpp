@@ -1,11 +1,13 @@
 // tinyclinic for the browser: the same start-up as the desktop window, on the web host. The page
 // passes its query string as arguments (?start=level&level=1&ads=none&seed=7; ?autoplay plays the
-// whole game by itself, ?autoplay=N from level N).
+// whole game by itself, ?autoplay=N from level N, &speed=N at N game frames a page frame).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "engine/core/random.h"
@@ -24,6 +26,7 @@ namespace {
 
 replay::GameTarget* target = nullptr;
 replay::LiveAutoplay* autoplay = nullptr;  // while the game plays itself
+std::ostringstream autoplayLog;            // its JSON lines, until the page takes them
 std::string reply;
 
 const char* pageName(plat::DemoAdSdk::Page p) {
@@ -87,11 +90,17 @@ EMSCRIPTEN_KEEPALIVE const char* tc_web_dump() {
 EMSCRIPTEN_KEEPALIVE int tc_web_autoplay() {
   return autoplay && autoplay->running() ? 1 : 0;
 }
+/// The autoplay's log lines (scenes, levels, dumps, its end) since the last call.
+EMSCRIPTEN_KEEPALIVE const char* tc_web_autoplay_log() {
+  reply = autoplayLog.str();
+  autoplayLog.str("");
+  return reply.c_str();
+}
 }
 
 int main(int argc, char** argv) {
   std::string ads = "demo", start = "splash";
-  int level = 0, autoplayFrom = -1;
+  int level = 0, autoplayFrom = -1, speed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
     if (key == "--ads" && launch::playerAdModeNamed(value)) {
@@ -102,6 +111,8 @@ int main(int argc, char** argv) {
       level = launch::levelNumber(value).value_or(0);
     } else if (key == "--autoplay") {
       autoplayFrom = launch::levelNumber(value).value_or(0);
+    } else if (key == "--speed") {  // the autoplay's game frames a page frame (tests)
+      speed = std::clamp(std::atoi(value.c_str()), 1, 16);
     } else if (key == "--seed") {
       eng::seedRandom(static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10)));
     } else {
@@ -126,7 +137,7 @@ int main(int argc, char** argv) {
     std::string err;
     auto cmds = replay::wholeGame("/src", autoplayFrom, &err);
     if (cmds)
-      autoplay = new replay::LiveAutoplay(std::move(*cmds), *target);  // lives with the page
+      autoplay = new replay::LiveAutoplay(std::move(*cmds), *target, &autoplayLog);  // the page's
     else
       std::fprintf(stderr, "tinyclinic: no autoplay: %s\n", err.c_str());
   }
@@ -156,6 +167,7 @@ int main(int argc, char** argv) {
     target->ads().buildOverlay(list, px);
     if (autoplay) autoplay->drawFinger(list, px);
   };
+  cfg.ticksPerFrame = [speed] { return autoplay && autoplay->running() ? speed : 1; };
   cfg.hostState = adState;
   return plat::runWeb(cfg);
 }

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
-#include <set>
 
 #include "engine/assets/preloader.h"
 #include "engine/assets/texture.h"
@@ -15,6 +13,7 @@
 #include "engine/render/frame_loop.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "platform/touch/touch_router.h"
 #include "platform/web/web_audio_device.h"
 #include "platform/web/web_groups.h"
 
@@ -30,55 +29,8 @@ namespace plat {
 namespace {
 
 using Phase = eng::EventDispatcher::TouchPhase;
-constexpr eng::Size kDesign{768, 1024};
 constexpr double kMaxDt = 0.25;               // a stalled tab does not jump the game ahead
 constexpr double kIdleDecodeSeconds = 0.006;  // of a 16.7 ms frame, after the game's work
-
-/// Gives each browser pointer the lowest free touch id (so the first finger down is touch 0)
-/// and sends its phases to the host's interceptor or to the game.
-class TouchRouter {
- public:
-  void event(const WebConfig& config, Phase phase, int pointer, eng::Vec2 px) {
-    auto it = pointers_.find(pointer);
-    if (phase == Phase::Began) {
-      if (it != pointers_.end()) return;
-      int id = 0;
-      while (used_.count(id)) ++id;
-      used_.insert(id);
-      it = pointers_.emplace(pointer, id).first;
-    } else if (it == pointers_.end()) {
-      return;
-    }
-    const int id = it->second;
-    last_[id] = px;
-    bool taken = intercepted_.count(id) > 0;
-    if (phase == Phase::Began && config.interceptTouch && config.interceptTouch(phase, id, px)) {
-      intercepted_.insert(id);
-      taken = true;
-    } else if (taken && config.interceptTouch) {
-      config.interceptTouch(phase, id, px);
-    }
-    if (!taken) eng::SceneManager::instance().queueTouch(phase, id, px);
-    if (phase == Phase::Ended || phase == Phase::Cancelled) {
-      pointers_.erase(it);
-      used_.erase(id);
-      intercepted_.erase(id);
-    }
-  }
-
-  /// Focus lost or page hidden: every touch still down is cancelled where it last was.
-  void cancelAll(const WebConfig& config) {
-    while (!pointers_.empty()) {
-      auto it = pointers_.begin();
-      event(config, Phase::Cancelled, it->first, last_[it->second]);
-    }
-  }
-
- private:
-  std::map<int, int> pointers_;  // browser pointer id -> touch id
-  std::set<int> used_, intercepted_;
-  std::map<int, eng::Vec2> last_;
-};
 
 struct Host {
   WebConfig config;
@@ -106,7 +58,7 @@ void setBackground(bool on) {
   if (host->background == on) return;
   host->background = on;
   WebAudioDevice::setSuspended(on);
-  if (on) host->touches.cancelAll(host->config);
+  if (on) host->touches.cancelAll();
   eng::Application* app = eng::Application::getInstance();
   if (app) {
     if (on)
@@ -189,8 +141,13 @@ void frame() {
   if (px.width != sm.getView()->getFrameSize().width ||
       px.height != sm.getView()->getFrameSize().height)
     sm.getView()->setFrameSize(px);
+  // The frame's pointer events reach the game as one event a phase.
+  host->touches.setArea(px);
+  host->touches.flush();
   // The game clock ticks every animation frame; the canvas is drawn only when the frame would
   // look different (an undrawn WebGL canvas keeps showing its last picture).
+  const int ticks = host->config.ticksPerFrame ? std::max(1, host->config.ticksPerFrame()) : 1;
+  for (int i = 1; i < ticks; ++i) eng::runFrame(sm, dt, nullptr, host->gate, px, host->hooks);
   eng::runFrame(sm, dt, host->contextLost ? nullptr : host->renderer.get(), host->gate, px,
                 host->hooks);
   // The page hears of a scene change held, or let go, in the frame that did it.
@@ -216,6 +173,7 @@ void frame() {
 int runWeb(const WebConfig& config) {
   host = new Host();  // lives as long as the page
   host->config = config;
+  host->touches = TouchRouter(config.interceptTouch);
   host->hooks = {config.frameDt, config.beforeTick, config.overlay,
                  [](const eng::DrawList& scene, eng::Size) {
                    paintBackdrop(eng::SceneManager::instance(), scene);
@@ -262,12 +220,10 @@ int runWeb(const WebConfig& config) {
   if (!sm.getView()) sm.setView(eng::View::create("Tiny Clinic", canvasSize()));
   sm.getView()->setFrameSize(canvasSize());
   eng::AudioEngine::instance().setDevice(std::make_unique<WebAudioDevice>());
-  // The launch reads the view's size as the screen in pixels before it sets the design
-  // resolution; a program that sets none gets the game's.
+  // The launch reads the view's size as the screen in pixels and then sets the design
+  // resolution itself, whenever it comes (an autoplay starts the game in its first frame):
+  // a design size set here would be read as the screen.
   if (config.launch) config.launch();
-  if (!sm.getView()->hasDesignResolution())
-    sm.getView()->setDesignResolutionSize(kDesign.width, kDesign.height,
-                                          eng::ResolutionPolicy::ExactFit);
 
   host->last = emscripten_get_now();
   emscripten_set_main_loop(frame, 0, EM_FALSE);  // the browser's animation frames
@@ -284,12 +240,12 @@ EMSCRIPTEN_KEEPALIVE void tc_web_touch(int phase, int pointer, float x, float y)
   if (!plat::host || phase < 0 || phase > 3) return;
   static constexpr plat::Phase kPhases[] = {plat::Phase::Began, plat::Phase::Moved,
                                             plat::Phase::Ended, plat::Phase::Cancelled};
-  plat::host->touches.event(plat::host->config, kPhases[phase], pointer, {x, y});
+  plat::host->touches.pointer(kPhases[phase], pointer, {x, y});
 }
 
 /// Cancels every touch that is down (the page lost focus).
 EMSCRIPTEN_KEEPALIVE void tc_web_cancel_touches() {
-  if (plat::host) plat::host->touches.cancelAll(plat::host->config);
+  if (plat::host) plat::host->touches.cancelAll();
 }
 
 /// key 0 back, 1 menu; down 1 pressed, 0 released.

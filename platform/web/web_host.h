@@ -15,7 +15,8 @@ namespace plat {
 struct WebConfig {
   /// CSS selector of the canvas the page made; "#canvas".
   std::string canvas = "#canvas";
-  /// Once WebGL and the view exist: start the game.
+  /// Once WebGL and the view exist: start the game (it sets the design resolution; the host sets
+  /// none).
   std::function<void()> launch;
   /// Before each tick, with the frame's dt in seconds.
   std::function<void(double dt)> beforeTick;
@@ -28,6 +29,8 @@ struct WebConfig {
   std::function<void()> onKey;
   /// The dt each tick advances the game by, from the measured one (autoplay: whole frames).
   std::function<double(double dt)> frameDt;
+  /// Game frames per animation frame, the last one drawn (a test's fast autoplay); unset: one.
+  std::function<int()> ticksPerFrame;
   /// For the page's test hook: a JSON object describing the host's extra state (ads).
   std::function<std::string()> hostState;
 };

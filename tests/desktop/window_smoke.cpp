@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     // What a game reads as the screen at launch: the window's pixels, before any design size.
     const eng::Size screen = eng::SceneManager::instance().getWinSize();
     std::printf("launch screen %.0f %.0f\n", screen.width, screen.height);
+    eng::SceneManager::instance().getView()->setDesignResolutionSize(
+        768, 1024, eng::ResolutionPolicy::ExactFit);
     auto* scene = eng::Scene::create();
     auto* box = eng::Sprite::create("box.png");
     box->setPosition(384, 512);

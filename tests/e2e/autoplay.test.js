@@ -4,7 +4,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { URL_BASE, ARTIFACTS, PHONE, TABLET, sharedBrowser, openPage } = require('./browser');
 
 const shared = sharedBrowser();
@@ -58,4 +61,59 @@ test('?autoplay=7 starts at the knee level on a tablet, and a key takes over', a
   await page.waitForFunction(() => Module.ccall('tc_web_autoplay', 'number') === 0, null, { timeout: 2000 });
   assert.deepEqual(page.errors, []);
   await context.close();
+});
+
+// The whole game plays itself to the knee's end on every screen, its scenes, levels and steps
+// in the order (and at the game times) of the native tool's autoplay at the same screen size.
+// The moves are in design points: the screen changes where they land in pixels only. The page
+// runs several game frames to each drawn one (&speed) so that the software-rendered tablets
+// finish in minutes.
+const NATIVE = process.env.TC_NATIVE;
+const VIEWPORTS = [
+  ['phone at ratio 3', PHONE],
+  ['phone at ratio 1', { ...PHONE, deviceScaleFactor: 1 }],
+  ['landscape phone', { ...PHONE, viewport: { width: 844, height: 390 } }],
+  ['tablet 820 x 1180', { ...TABLET, viewport: { width: 820, height: 1180 } }],
+  ['tablet 1024 x 1366', TABLET]
+];
+const events = (log) => log.split('\n').filter((l) => /"type":"(scene|level|end)"/.test(l) ||
+  /"type":"dump"/.test(l)).map((l) => l.replace(/,"nodes":.*$/, '}'));
+
+function nativeLog(width, height) {
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tc-autoplay-')), 'native.jsonl');
+  execFileSync(NATIVE, ['--headless', '--autoplay', '--window', `${width}x${height}`, '--log', out],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
+  const text = fs.readFileSync(out, 'utf8');
+  fs.rmSync(path.dirname(out), { recursive: true, force: true });
+  return text;
+}
+
+async function playWholeGame(name, device) {
+  const { context, page } = await open(device, '?autoplay&speed=16');
+  let log = '';
+  const started = Date.now();
+  while (!/"type":"end"/.test(log)) {
+    assert.ok(Date.now() - started < 15 * 60000, `${name}: no end after 15 minutes:\n${events(log).slice(-3).join('\n')}`);
+    await page.waitForTimeout(1000);
+    log += await page.evaluate(() => Module.ccall('tc_web_autoplay_log', 'string'));
+  }
+  const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  await page.screenshot({ path: path.join(ARTIFACTS, `autoplay-end-${device.viewport.width}x${device.viewport.height}@${device.deviceScaleFactor}.png`) });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+  return { log, canvas };
+}
+
+test('?autoplay plays the whole game on phones and tablets as the native tool does', { skip: !NATIVE && 'TC_NATIVE names no native tool' }, async (t) => {
+  // One screen at a time: several software-rendered pages at once starve each other.
+  for (const [name, device] of VIEWPORTS) await t.test(name, async () => {
+    const { log, canvas } = await playWholeGame(name, device);
+    const got = events(log);
+    assert.match(got.join('\n'), /"type":"end","reason":"script"/, `${name}: it did not play to its end`);
+    assert.match(got.join('\n'), /"scene","name":"KneeSurgeryPlay"/);
+    const want = events(nativeLog(canvas[0], canvas[1]));
+    for (let i = 0; i < Math.max(want.length, got.length); i++) {
+      assert.equal(got[i], want[i], `${name} (${canvas.join(' x ')} px): event ${i + 1} differs`);
+    }
+  });
 });

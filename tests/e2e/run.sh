@@ -54,8 +54,8 @@ if [ "$mode" = budget ]; then
 elif [ "$mode" = frames ]; then
   TC_WEB_URL="$url" node "$here/frames.js"
 else
-  TC_WEB_URL="$url" node --test "$here/web.test.js" "$here/phone.test.js" "$here/loading.test.js" \
-    "$here/download.test.js" "$here/offline.test.js" "$here/bundle.test.js"
+  TC_WEB_URL="$url" node --test "$here/web.test.js" "$here/phone.test.js" "$here/touch.test.js" \
+    "$here/loading.test.js" "$here/download.test.js" "$here/offline.test.js" "$here/bundle.test.js"
   # What the hosts send: server.js, and nginx with the shipped configuration.
   "$here/headers.sh" "$url" "$root/build/web/site"
   rc=0
@@ -69,9 +69,9 @@ else
   TC_WEB_URL="$url" node "$here/lighthouse/pwa.js"
 fi
 if [ "$mode" = test ]; then
-  TC_WEB_URL="$url" node --test "$here/autoplay.test.js"
-  # The replay runner in the browser against the native tool: the same whole-game log.
+  # The autoplay and the replay runner in the browser against the native tool.
   (cd "$root" && cmake --build --preset default -j"$(nproc)" --target tinyclinic >/dev/null)
+  TC_WEB_URL="$url" TC_NATIVE="$root/build/default/tools/tinyclinic" node --test "$here/autoplay.test.js"
   cmake --build "$root/build/web" -j"$(nproc)" --target tc_replay_web >/dev/null
   TC_REPLAY_DIR="$root/build/web/platform/web_replay" TC_NATIVE="$root/build/default/tools/tinyclinic" \
     node --test "$here/replay_log.test.js"

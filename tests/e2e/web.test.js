@@ -145,10 +145,11 @@ test('Escape and the browser back gesture are the back key (on the splash it end
       const context = await shared.browser.newContext(PHONE);
       const page = await openPage(context);
       await waitFirstFrame(page);
-      assert.equal(await page.locator('#message').isHidden(), true);
+      assert.equal(await page.locator('#again').isHidden(), true);
       await press(page);
-      await page.locator('#message').waitFor({ state: 'visible', timeout: 5000 });
-      assert.match(await page.locator('#message').textContent(), /Thanks for playing/);
+      // The page then offers its play-again button (touch.test.js plays it).
+      await page.locator('#again').waitFor({ state: 'visible', timeout: 5000 });
+      assert.equal(await page.locator('#message').isHidden(), true);
       assert.deepEqual(page.errors, []);
       await context.close();
     });

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -74,39 +77,117 @@ TEST_F(DemoAdSdkTest, AFingerTheGameHoldsStillEndsInTheGame) {
   EXPECT_FALSE(sdk.handleTouch(Phase::Ended, 0, {310, 300}));  // but the finger is let go
 }
 
-// The index of the gate's right answer among its choices (-1: none is right).
-int rightChoice(const plat::DemoAdSdk& sdk) {
-  const auto& q = sdk.gateQuestion();
-  auto at = std::find(q.choices.begin(), q.choices.end(), q.a + q.b);
-  return at == q.choices.end() ? -1 : static_cast<int>(at - q.choices.begin());
-}
-
-TEST_F(DemoAdSdkTest, GateAsksASumWithFourDifferentChoicesInANewOrderEachTime) {
+TEST_F(DemoAdSdkTest, GateAsksFourDigitsInWordsNewEachTimeOnFingerSizedKeys) {
   std::set<std::vector<int>> seen;
-  std::set<int> rightPlaces;
   for (int k = 0; k < 12; ++k) {
     Velmora::showMoreApps();
     ASSERT_EQ(sdk.page(), Page::Gate);
     const auto& q = sdk.gateQuestion();
-    for (int term : {q.a, q.b}) {
-      EXPECT_GE(term, 3);
-      EXPECT_LE(term, 9);
+    ASSERT_EQ(q.digits.size(), 4u);
+    for (int d : q.digits) {
+      EXPECT_GE(d, 1);
+      EXPECT_LE(d, 9);
     }
-    ASSERT_EQ(q.choices.size(), 4u);
-    EXPECT_EQ(std::set<int>(q.choices.begin(), q.choices.end()).size(), 4u) << "all different";
-    ASSERT_GE(rightChoice(sdk), 0);
-    for (int i = 0; i < 4; ++i) {
-      eng::Rect b = sdk.choiceButton(i);
-      EXPECT_GE(std::min(b.size.width, b.size.height), 48.0f);
-      for (int j = i + 1; j < 4; ++j) EXPECT_FALSE(b.intersectsRect(sdk.choiceButton(j)));
-      EXPECT_FALSE(b.intersectsRect(sdk.closeButton()));
-    }
-    seen.insert(q.choices);
-    rightPlaces.insert(rightChoice(sdk));
+    seen.insert(q.digits);
     tap(mid(sdk.closeButton()));
   }
-  EXPECT_GT(seen.size(), 6u) << "the question changes";
-  EXPECT_EQ(rightPlaces.size(), 4u) << "the right answer is not always in the same place";
+  EXPECT_GT(seen.size(), 9u) << "a new question each time";
+  for (int d = 1; d <= 9; ++d) {
+    eng::Rect b = sdk.keyButton(d);
+    EXPECT_GE(std::min(b.size.width, b.size.height), 48.0f);
+    EXPECT_LE(b.maxY(), 1024.0f);
+    for (int e = d + 1; e <= 9; ++e) EXPECT_FALSE(b.intersectsRect(sdk.keyButton(e)));
+    EXPECT_FALSE(b.intersectsRect(sdk.closeButton()));
+  }
+}
+
+TEST(DemoAdSdkGate, AsksWhatNoOneCanForeseeUnlessSeeded) {
+  plat::HeadlessHost host;
+  auto questions = [](std::optional<std::uint32_t> seed) {
+    plat::DemoAdSdk sdk;
+    sdk.install({768, 1024});
+    if (seed) sdk.setGateSeed(*seed);
+    sdk.update(1);
+    std::vector<int> all;
+    for (int k = 0; k < 5; ++k) {
+      Velmora::showMoreApps();
+      for (int d : sdk.gateQuestion().digits) all.push_back(d);
+      sdk.handleTouch(Phase::Began, 0, {sdk.closeButton().midX(), sdk.closeButton().midY()});
+      sdk.handleTouch(Phase::Ended, 0, {0, 0});
+    }
+    return all;
+  };
+  EXPECT_NE(questions({}), questions({})) << "each run asks its own";
+  EXPECT_EQ(questions(5), questions(5)) << "a replay run repeats";
+}
+
+TEST_F(DemoAdSdkTest, TheRightDigitsInOrderOpenTheMoreGamesList) {
+  Velmora::showMoreApps();
+  ASSERT_EQ(sdk.page(), Page::Gate);
+  tap({sdk.closeButton().minX() - 200, 20});  // off every key: nothing happens
+  frames(10);                                 // no hold or timer opens it
+  EXPECT_EQ(sdk.page(), Page::Gate);
+  const std::vector<int> digits = sdk.gateQuestion().digits;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    EXPECT_EQ(sdk.page(), Page::Gate);
+    EXPECT_TRUE(tap(mid(sdk.keyButton(digits[i]))));
+    EXPECT_EQ(sdk.gateQuestion().entered.size(), i + 1 < digits.size() ? i + 1 : digits.size());
+  }
+  EXPECT_EQ(sdk.page(), Page::MoreGames);
+
+  // The list is made up and opens nothing: touches on it change nothing but the close button.
+  for (float y = 100; y < 1024; y += 100) EXPECT_TRUE(tap({384, y}));
+  EXPECT_EQ(sdk.page(), Page::MoreGames);
+  tap(mid(sdk.closeButton()));
+  EXPECT_FALSE(sdk.pageOpen());
+}
+
+TEST_F(DemoAdSdkTest, AWrongDigitShutsTheGateForHalfAMinute) {
+  // A wrong digit at each place: the gate closes when the last one is in.
+  for (std::size_t wrongAt = 0; wrongAt < 4; ++wrongAt) {
+    Velmora::showMoreApps();
+    ASSERT_EQ(sdk.page(), Page::Gate) << "open again once the wait is over";
+    const std::vector<int> digits = sdk.gateQuestion().digits;
+    for (std::size_t i = 0; i < digits.size(); ++i)
+      tap(mid(sdk.keyButton(i == wrongAt ? digits[i] % 9 + 1 : digits[i])));
+    EXPECT_FALSE(sdk.pageOpen()) << "a wrong answer closes the gate";
+    EXPECT_FALSE(tap(mid(sdk.keyButton(digits[0])))) << "the game has its touches back";
+    EXPECT_DOUBLE_EQ(sdk.gateShutFor(), plat::DemoAdSdk::kGateShutSeconds);
+    frames(29.9);
+    Velmora::showMoreApps();
+    EXPECT_FALSE(sdk.pageOpen()) << "still shut";
+    frames(0.2);
+  }
+}
+
+// A child tapping anywhere, five times a second for a minute, reopening the gate with the game's
+// more button whenever it closes: how often does that reach the list?
+TEST(DemoAdSdkGate, RandomTappingForAMinuteGetsThroughLessThanOnceInAHundredTries) {
+  plat::HeadlessHost host;
+  const eng::Size screen{768, 1024};
+  constexpr int kTries = 2000, kTapsPerSecond = 5;
+  int through = 0, answers = 0;
+  std::mt19937 tapper(12345);
+  std::uniform_real_distribution<float> x(0, screen.width), y(0, screen.height);
+  for (int run = 0; run < kTries; ++run) {
+    plat::DemoAdSdk sdk;
+    sdk.install(screen);
+    sdk.setGateSeed(static_cast<std::uint32_t>(run));
+    sdk.update(1);
+    for (int t = 0; t < 60 * kTapsPerSecond && sdk.page() != Page::MoreGames; ++t) {
+      if (!sdk.pageOpen()) Velmora::showMoreApps();
+      const bool gate = sdk.page() == Page::Gate;
+      const eng::Vec2 at{x(tapper), y(tapper)};
+      sdk.handleTouch(Phase::Began, 0, at);
+      sdk.handleTouch(Phase::Ended, 0, at);
+      if (gate && !sdk.pageOpen()) ++answers;  // a wrong answer (or the close button)
+      sdk.update(1.0 / kTapsPerSecond);
+    }
+    if (sdk.page() == Page::MoreGames) ++through;
+  }
+  std::printf("random tapping: %d of %d one-minute tries got through (%.2f %%), %d gates closed\n",
+              through, kTries, 100.0 * through / kTries, answers);
+  EXPECT_LT(through * 100, kTries);
 }
 
 TEST_F(DemoAdSdkTest, GateLeavesTheGamesRandomSequenceAlone) {
@@ -125,35 +206,6 @@ TEST_F(DemoAdSdkTest, GateLeavesTheGamesRandomSequenceAlone) {
   EXPECT_EQ(draws(), alone);
 }
 
-TEST_F(DemoAdSdkTest, RightAnswerOpensTheMoreGamesList) {
-  Velmora::showMoreApps();
-  ASSERT_EQ(sdk.page(), Page::Gate);
-  tap({sdk.closeButton().minX() - 200, 20});  // off every button: nothing happens
-  EXPECT_EQ(sdk.page(), Page::Gate);
-  frames(10);  // no hold or timer opens it
-  EXPECT_EQ(sdk.page(), Page::Gate);
-  EXPECT_TRUE(tap(mid(sdk.choiceButton(rightChoice(sdk)))));
-  EXPECT_EQ(sdk.page(), Page::MoreGames);
-
-  // The list is made up and opens nothing: touches on it change nothing but the close button.
-  for (float y = 100; y < 1024; y += 100) EXPECT_TRUE(tap({384, y}));
-  EXPECT_EQ(sdk.page(), Page::MoreGames);
-  tap(mid(sdk.closeButton()));
-  EXPECT_FALSE(sdk.pageOpen());
-}
-
-TEST_F(DemoAdSdkTest, WrongAnswerClosesTheGateAndTheNextGateAsksAgain) {
-  for (int wrong = 0; wrong < 3; ++wrong) {
-    Velmora::showMoreApps();
-    ASSERT_EQ(sdk.page(), Page::Gate);
-    int right = rightChoice(sdk);
-    int choice = (right + 1 + wrong) % 4;  // each of the three wrong places once
-    EXPECT_TRUE(tap(mid(sdk.choiceButton(choice))));
-    EXPECT_FALSE(sdk.pageOpen()) << "a wrong answer closes the gate";
-    EXPECT_FALSE(tap(mid(sdk.choiceButton(right)))) << "the game has its touches back";
-  }
-}
-
 TEST_F(DemoAdSdkTest, DismissedGateOpensNothingAndTakesItsFingerToTheEnd) {
   Velmora::showMoreApps();
   ASSERT_EQ(sdk.page(), Page::Gate);
@@ -162,21 +214,21 @@ TEST_F(DemoAdSdkTest, DismissedGateOpensNothingAndTakesItsFingerToTheEnd) {
   EXPECT_FALSE(sdk.pageOpen());
   EXPECT_TRUE(sdk.handleTouch(Phase::Moved, 3, {close.x - 50, close.y}));  // still the SDK's
   EXPECT_TRUE(sdk.handleTouch(Phase::Ended, 3, close));
-  EXPECT_FALSE(tap(mid(sdk.choiceButton(0))));
+  EXPECT_FALSE(tap(mid(sdk.keyButton(1))));
   EXPECT_FALSE(sdk.pageOpen());
 }
 
-TEST(DemoAdSdkSizes, CloseButtonAndChoicesAreAFingerWideOnAPhone) {
-  plat::HeadlessHost host({390, 844});
+TEST(DemoAdSdkSizes, CloseButtonAndKeysAreAFingerWideOnAPhone) {
+  plat::HeadlessHost host({390, 520});
   plat::DemoAdSdk sdk;
-  sdk.install({390, 844});
+  sdk.install({390, 520});  // the 3:4 game on a 390 px wide phone
   sdk.update(1);
   Velmora::showMoreApps();
   EXPECT_GE(sdk.closeButton().size.width, 48.0f);
   EXPECT_GE(sdk.closeButton().size.height, 48.0f);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_GE(sdk.choiceButton(i).size.height, 48.0f);
-    EXPECT_LE(sdk.choiceButton(i).maxY(), 844.0f);
+  for (int d = 1; d <= 9; ++d) {
+    EXPECT_GE(sdk.keyButton(d).size.height, 48.0f);
+    EXPECT_LE(sdk.keyButton(d).maxY(), 520.0f);
   }
 }
 

@@ -2,7 +2,12 @@
 // it plays, and a real touch handing the game over in the middle of a drag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <sstream>
 #include <string>
+
+#include "engine/render/draw_list.h"
 
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
@@ -91,6 +96,96 @@ TEST(LiveAutoplay, PlaysTheWholeGameFrameByFrame) {
     EXPECT_EQ(launch::runningSceneName(), "KneeSurgeryPlay");
     EXPECT_NE(launch::dumpScene().find("\"step\":16"), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// While the game shows its own hint hand (before each pick), the autoplay's finger is shown by
+// its mark alone: never two hands on the screen.
+TEST(LiveAutoplay, ShowsOneHandAtATime) {
+  std::string err;
+  auto cmds = replay::wholeGame(TC_PACK_DIR, 5, &err);
+  ASSERT_TRUE(cmds) << err;
+  launch::setUpAssetRoots("");
+  plat::HeadlessHost host({768, 1024});
+  replay::GameTarget target({768, 1024});
+  target.hostReady();
+  replay::LiveAutoplay autoplay(std::move(*cmds), target);
+  int both = 0, autoplayHands = 0;
+  int frame = 0;
+  for (; autoplay.running() && launch::runningSceneName() != "Loading_AD"; ++frame) {
+    ASSERT_LT(frame, 60 * 120);
+    autoplay.beforeTick();
+    host.tick();
+    eng::DrawList overlay;
+    autoplay.drawFinger(overlay, {768, 1024});
+    // The finger's mark, and its hand if drawn.
+    const int drawn = std::max(0, static_cast<int>(overlay.quads().size()) - 1);
+    // The game's hint hand, from the dump: shown and on the screen.
+    const std::string d = launch::dumpScene();
+    const std::size_t at = d.find("\"name\":\"handHint\"");
+    if (at == std::string::npos) continue;  // not the level yet
+    const std::string hint = d.substr(at, d.find('}', at) - at);
+    auto number = [&](const char* key) {
+      const std::size_t k = hint.find(key);
+      return k == std::string::npos ? -1.0 : std::stod(hint.substr(k + std::strlen(key)));
+    };
+    const bool game = hint.find("\"visible\":true") != std::string::npos &&
+                      number("\"opacity\":") > 0 && number("\"x\":") < 768 &&
+                      number("\"y\":") < 1024 + 200;
+    EXPECT_LE(drawn + (game ? 1 : 0), 1) << "frame " << frame;
+    if (game && !overlay.quads().empty()) ++both;
+    autoplayHands += drawn;
+  }
+  EXPECT_GT(both, 0) << "the game's hand showed beside the autoplay's finger";
+  EXPECT_GT(autoplayHands, 0) << "and the autoplay's hand shows when the game's does not";
+}
+
+}  // namespace
+
+namespace {
+
+// A browser may still be fetching the pictures of the scene the game changes to: the autoplay
+// waits with the change, and its log comes out as it does when nothing waits.
+TEST(LiveAutoplay, WaitsForAHeldSceneChange) {
+  auto play = [](bool hold) {
+    std::string err;
+    auto cmds = replay::wholeGame(TC_PACK_DIR, 0, &err);
+    EXPECT_TRUE(cmds) << err;
+    launch::setUpAssetRoots("");
+    plat::HeadlessHost host({576, 768});
+    replay::GameTarget target({576, 768});
+    target.hostReady();
+    std::ostringstream log;
+    replay::LiveAutoplay autoplay(std::move(*cmds), target, &log);
+    auto& sm = eng::SceneManager::instance();
+    int heldFrames = 0, waits = 0;
+    // Every scene change waits two seconds for its groups.
+    sm.setGroupCheck([&](const std::string&) { return !hold || heldFrames >= 120; });
+    for (int frame = 0; autoplay.running() && frame < 60 * 120; ++frame) {
+      if (sm.heldGroups().empty()) {
+        heldFrames = 0;
+      } else if (heldFrames++ == 0) {
+        ++waits;
+      }
+      // As a host's frame runs it: the dt the autoplay asks for, its input, the tick.
+      const double dt = autoplay.frameDt(1.0 / 60);
+      target.beforeTick(dt);
+      autoplay.beforeTick();
+      sm.tick(static_cast<float>(dt));
+      if (log.str().find("\"level\":2") != std::string::npos) break;  // level 1 is done
+    }
+    sm.setGroupCheck({});
+    if (hold) {
+      EXPECT_GE(waits, 2) << "the title and the level selection waited";
+    }
+    return log.str();
+  };
+  const std::string straight = play(false);
+  EXPECT_NE(straight.find("\"level\":2"), std::string::npos);
+  EXPECT_EQ(play(true), straight);
 }
 
 }  // namespace

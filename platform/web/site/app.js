@@ -620,7 +620,7 @@ if (typeof module === 'object' && module.exports) {
   }
   function argumentsFromQuery() {
     var q = new URLSearchParams(location.search), out = [];
-    ['start', 'level', 'ads', 'seed', 'autoplay'].forEach(function (k) {
+    ['start', 'level', 'ads', 'seed', 'autoplay', 'speed'].forEach(function (k) {
       if (q.has(k)) out.push('--' + k, q.get(k));
     });
     return out;
@@ -709,8 +709,7 @@ if (typeof module === 'object' && module.exports) {
       onFatal: function (kind) { fail(kind); },
       onGameEnded: function () {
         running = false;
-        message.textContent = 'Thanks for playing Tiny Clinic! Reload the page to play again.';
-        message.hidden = false;
+        showAgain();
       },
       onAbort: function (what) { running = false; fail('crash', String(what)); }
     };
@@ -730,6 +729,20 @@ if (typeof module === 'object' && module.exports) {
     };
     document.body.appendChild(s);
   }
+
+  // The game has ended (the back key on the splash): the page shows one big button, no words,
+  // that opens the game again from the splash.
+  var again = document.getElementById('again');
+  function showAgain() {
+    canvas.style.visibility = 'hidden';
+    again.hidden = false;
+  }
+  again.addEventListener('click', function () {
+    var q = new URLSearchParams(location.search);
+    ['start', 'level', 'autoplay', 'speed'].forEach(function (k) { q.delete(k); });
+    var rest = q.toString();
+    location.replace(location.pathname + (rest ? '?' + rest : ''));
+  });
 
   // The service worker comes once every bundle has been tried (in, or failed once), so that it
   // does not download them a second time beside the page. Once all are in, a worker that could
