@@ -67,7 +67,7 @@ bool PendingImage::runStep() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (running_ || next_ == steps_.size()) return false;
   running_ = true;
-  Step step = std::move(steps_[next_]);
+  Step step = steps_[next_];  // kept: steps() makes the picture again
   // The steps write `out_` one at a time, and only ever the one holding `running_`.
   lock.unlock();
   step(out_);
@@ -76,6 +76,11 @@ bool PendingImage::runStep() {
   running_ = false;
   stepDone_.notify_all();
   return next_ < steps_.size();
+}
+
+std::vector<PendingImage::Step> PendingImage::steps() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return steps_;
 }
 
 std::optional<Image> PendingImage::take() {

@@ -31,6 +31,8 @@ class PendingImage {
   /// The picture (nothing if it could not be made), waiting for a step on another thread and
   /// running the rest here. Once only: later calls give nothing.
   std::optional<Image> take();
+  /// The steps, to make the same picture again (they are kept after running).
+  std::vector<Step> steps() const;
 
  private:
   friend class Preloader;

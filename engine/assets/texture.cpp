@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/preloader.h"
 #include "engine/core/log.h"
+#include "engine/core/number.h"
 
 namespace eng {
 
@@ -19,6 +21,33 @@ constexpr int kPlaceholderSide = 64;  // and the most a placeholder's pixels eve
 // are shown as the placeholder. The game's scenes take under 24 MiB, two of them in a fade 36.
 constexpr std::size_t kSceneTextureBudget = 96u << 20;
 constexpr int kExtrude = 2;  // pixels between a part and its neighbours, filled by its edge
+
+/// One row of atlas.tsv: name, page and ten numbers, tab-separated (blanks around a number and
+/// anything after the tenth are let be, as a stream would). Read without streams: the
+/// browser reads the whole table again while the splash runs, and stream parsing made that a
+/// long task at a phone's CPU speed.
+bool readAtlasRow(std::string_view line, std::string& name, std::string& page, float (&v)[10]) {
+  auto field = [&line](std::string_view& out) {
+    if (line.data() == nullptr) return false;
+    const std::size_t tab = line.find('\t');
+    out = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    return true;
+  };
+  std::string_view a, b, f;
+  if (!field(a) || !field(b)) return false;
+  for (float& x : v) {
+    if (!field(f)) return false;
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    while (!f.empty() && (f.back() == ' ' || f.back() == '\r')) f.remove_suffix(1);
+    const std::optional<double> number = parseNumber(f);  // whatever the C library's locale
+    if (!number) return false;
+    x = static_cast<float>(*number);
+  }
+  name = a;
+  page = b;
+  return true;
+}
 
 // True the first time a key is seen (a warning's subject: a file, a page's picture, a line).
 bool warnedOnce(const std::string& key) {
@@ -68,6 +97,7 @@ Texture::Texture(std::string name, std::shared_ptr<Texture> page, Rect part, Vec
 Texture::Texture(std::string name, int width, int height, std::shared_ptr<PendingImage> pixels)
     : name_(std::move(name)),
       pending_(std::move(pixels)),
+      recipe_(pending_),
       width_(width),
       height_(height),
       placeholder_(false),
@@ -75,13 +105,26 @@ Texture::Texture(std::string name, int width, int height, std::shared_ptr<Pendin
 
 bool Texture::ready() const {
   if (page_) return page_->ready();
+  if (dropped_) remake();
   if (pending_ && pending_->ready()) settle();
   return !pending_;
 }
 
 const Image& Texture::image() const {
+  if (dropped_) remake();
   if (pending_) settle();
   return image_;
+}
+
+void Texture::dropPixels() const {
+  if (!recipe_ || pending_ || placeholder_ || dropped_) return;
+  image_ = Image{};
+  dropped_ = true;
+}
+
+void Texture::remake() const {
+  dropped_ = false;
+  pending_ = Preloader::instance().start(recipe_->steps());
 }
 
 bool Texture::isPlaceholder() const {
@@ -117,6 +160,23 @@ void TextureCache::refreshAtlas() {
   pageParts_.clear();
   pages_.clear();
   unusable_.clear();
+  readAtlas();
+}
+
+void TextureCache::rereadAtlas() {
+  if (atlasRoots_ != AssetPack::instance().roots()) return;  // read afresh on the next get
+  std::unordered_map<std::string, std::size_t> parts;
+  for (const auto& [page, list] : pageParts_) parts[page] = list.size();
+  atlas_.clear();
+  pageParts_.clear();
+  readAtlas();
+  // A page made before that has other parts now is made afresh when next asked for.
+  std::erase_if(pages_,
+                [&](const auto& p) { return pageParts_[p.first].size() != parts[p.first]; });
+}
+
+void TextureCache::readAtlas() {
+  const AssetPack& pack = AssetPack::instance();
   for (std::size_t i = 0; i < atlasRoots_.size(); ++i) {
     const auto index = pack.resolveIn(atlasRoots_[i], "atlas.tsv");
     if (!index) continue;
@@ -126,11 +186,10 @@ void TextureCache::refreshAtlas() {
     std::string line;
     std::getline(in, line);  // header
     while (std::getline(in, line)) {
-      std::istringstream row(line);
       std::string name, page;
-      float x, y, w, h, left, top, width, height, pageW, pageH;
-      const bool read = std::getline(row, name, '\t') && std::getline(row, page, '\t') &&
-                        row >> x >> y >> w >> h >> left >> top >> width >> height >> pageW >> pageH;
+      float v[10];
+      const bool read = readAtlasRow(line, name, page, v);
+      const auto [x, y, w, h, left, top, width, height, pageW, pageH] = v;
       // Every part must lie inside its picture and, with its extruded edge, inside its page.
       if (read && AssetPack::isSafeName(name) && AssetPack::isSafeName(page) && w > 0 && h > 0 &&
           left >= 0 && top >= 0 && left + w <= width && top + h <= height && x >= kExtrude &&

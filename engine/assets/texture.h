@@ -46,6 +46,11 @@ class Texture {
   Vec2 pageOffset() const { return offset_; }
   /// Waits for the pixels, as image() does.
   bool isPlaceholder() const;
+  /// Lets the decoded pixels go (the GPU holds them): the next image() or ready() makes them
+  /// again from the same steps. Only pictures made by steps; others keep their pixels.
+  void dropPixels() const;
+  /// Bytes of decoded pixels held now (0 while they are being made or after dropPixels).
+  std::size_t heldBytes() const { return image_.rgba.size(); }
   /// Unique per texture object; the renderer keys its GPU copies on it.
   std::uint64_t id() const { return id_; }
   /// Bytes of decoded pixels: the picture's size while they are being made, then what they
@@ -59,9 +64,13 @@ class Texture {
  private:
   /// Takes the pixels from `pending_` (waiting for them): the picture's, or magenta.
   void settle() const;
+  /// After dropPixels: starts making the pixels again.
+  void remake() const;
   std::string name_;
   mutable Image image_;
   mutable std::shared_ptr<PendingImage> pending_;
+  std::shared_ptr<PendingImage> recipe_;  // what made the pixels, for making them again
+  mutable bool dropped_ = false;
   std::shared_ptr<Texture> page_;
   Rect part_;
   Vec2 offset_;
@@ -85,6 +94,9 @@ class TextureCache {
   const std::string& pageSet() const { return set_; }
   /// Drops pictures no node holds any more.
   void purgeUnused();
+  /// The pack's atlas.tsv was replaced by a larger one (the browser's bundles bring the table
+  /// in parts): reads it again, keeping the pictures and pages made so far.
+  void rereadAtlas();
   void clear();
   std::size_t size() const { return textures_.size(); }
   /// True when the picture is cached now.
@@ -105,6 +117,8 @@ class TextureCache {
   bool fitsBudget(std::size_t bytes) const;
   /// Reads the atlas index of the pack's roots again when they changed.
   void refreshAtlas();
+  /// Reads atlas.tsv of the roots `atlasRoots_` into the index.
+  void readAtlas();
   std::shared_ptr<Texture> fromAtlas(const std::string& picture, const AtlasEntry& entry);
   /// The page, its pictures (the pack's files) drawn onto it off the frame, each with its edge
   /// extruded; pictures that cannot be drawn onto it are marked unusable now.

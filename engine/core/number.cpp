@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -187,7 +188,8 @@ double decimalToDouble(const std::string& digits, long exp10) {
 class Expansion {
  public:
   explicit Expansion(double a) {
-    const auto bits = std::bit_cast<std::uint64_t>(a);
+    std::uint64_t bits;  // std::bit_cast is missing from the browser build's library
+    std::memcpy(&bits, &a, sizeof bits);
     const int field = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t m = bits & ((1ull << 52) - 1);
     int e = -1074;

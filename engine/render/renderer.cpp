@@ -227,6 +227,7 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
   if (!tex || tex->width() <= 0 || tex->height() <= 0) return nullptr;
   auto found = textures_.find(tex->id());
   GpuTexture* gpu = found == textures_.end() ? nullptr : found->second.get();
+  if (gpu && gpu->rows == tex->height()) return gpu;  // its pixels may be gone: not asked for
   const Image& image = tex->image();
   if (gpu && gpu->rows == image.height) return gpu;
   if (image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return nullptr;
@@ -305,6 +306,7 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
   budget -= std::min(budget, sent);
   frame_.uploadedBytes += sent;
   uploadedTotal_ += sent;
+  if (!keepPixels_ && gpu->rows == image.height) tex->dropPixels();  // `image` is gone after it
   return gpu;
 }
 
@@ -345,13 +347,15 @@ bool Renderer::prepare(std::initializer_list<const DrawList*> lists, std::size_t
     for (const Quad& q : list->quads()) {
       if (!q.texture || q.texture.get() == last) continue;
       last = q.texture.get();
+      // A picture wholly on the GPU first: its pixels may be gone (setKeepPixels).
+      auto found = textures_.find(q.texture->id());
+      if (found != textures_.end() && found->second->rows == q.texture->height()) continue;
       if (!q.texture->ready()) {
         all = false;
         continue;
       }
       // Rows of its pixels, which a placeholder stretched over a picture has fewer of.
       const int rows = q.texture->image().height;
-      auto found = textures_.find(q.texture->id());
       if (found != textures_.end() && found->second->rows == rows) continue;
       if (budget == 0) {
         all = false;
@@ -469,6 +473,13 @@ std::size_t Renderer::residentTextureBytes() const {
   std::size_t total = 0;
   for (const auto& [id, tex] : textures_) total += tex->bytes;
   for (const auto& tex : spare_) total += tex->bytes;
+  return total;
+}
+
+std::size_t Renderer::heldPixelBytes() const {
+  std::size_t total = 0;
+  for (const auto& [id, tex] : textures_)
+    if (auto owner = tex->owner.lock()) total += owner->heldBytes();
   return total;
 }
 

@@ -51,6 +51,8 @@ class Renderer {
   std::uint64_t framesDrawn() const { return framesDrawn_; }
   /// Bytes of textures on the GPU.
   std::size_t residentTextureBytes() const;
+  /// Bytes of decoded pixels the pictures on the GPU still hold besides (see setKeepPixels).
+  std::size_t heldPixelBytes() const;
   /// Releases GPU copies of textures that only the renderer still holds (their storage is given
   /// back after the next draw, unless a new picture of its size takes it over).
   void collectGarbage();
@@ -62,6 +64,9 @@ class Renderer {
   /// and reads it back, rows top to bottom; e.g. 36 x 48 for a small copy of the frame. The
   /// framebuffer bound before is bound again. Empty if the GPU cannot draw offscreen.
   Image drawOffscreen(int width, int height, const std::function<void()>& draws);
+  /// false: a picture's decoded pixels go once the GPU holds all of them (a renderer after a
+  /// lost context has them made again); true, the default: they stay.
+  void setKeepPixels(bool keep) { keepPixels_ = keep; }
 
  private:
   struct GpuTexture;
@@ -82,6 +87,7 @@ class Renderer {
   std::uint64_t framesDrawn_ = 0;
   std::size_t uploadedTotal_ = 0;
   int uSpace_ = -1, uTex_ = -1, uUvScale_ = -1;
+  bool keepPixels_ = true;
 };
 
 }  // namespace eng

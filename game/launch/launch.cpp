@@ -1,8 +1,6 @@
 #include "game/launch/launch.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/assets/asset_pack.h"
@@ -29,13 +27,29 @@ eng::Node* runningLayer() {
   return kids.empty() ? nullptr : kids.front();
 }
 
-std::string demangledClass(const eng::Node* n) {
-  int status = 0;
-  const char* mangled = typeid(*n).name();
-  char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string out = status == 0 && d ? d : mangled;
-  std::free(d);
+/// The source name of a class from its type name in the Itanium ABI: "15KneeSurgeryPlay" or, in
+/// a namespace, "N3eng5LayerE" ("eng::Layer"). Other forms (templates, local classes) stay as
+/// they are. Reading only these keeps the full demangler (tens of KB) out of the web program.
+std::string className(std::string_view mangled) {
+  const bool nested = mangled.size() > 2 && mangled.front() == 'N' && mangled.back() == 'E';
+  std::string_view rest = nested ? mangled.substr(1, mangled.size() - 2) : mangled;
+  std::string out;
+  while (!rest.empty()) {
+    std::size_t digits = 0, length = 0;
+    while (digits < rest.size() && digits < 4 && rest[digits] >= '0' && rest[digits] <= '9')
+      length = length * 10 + static_cast<std::size_t>(rest[digits++] - '0');
+    if (digits == 0 || length == 0 || length > rest.size() - digits) return std::string(mangled);
+    if (!out.empty()) out += "::";
+    std::string_view part = rest.substr(digits, length);
+    out += part == "_GLOBAL__N_1" ? std::string_view("(anonymous namespace)") : part;
+    rest.remove_prefix(digits + length);
+    if (!nested && !rest.empty()) return std::string(mangled);
+  }
   return out;
+}
+
+std::string demangledClass(const eng::Node* n) {
+  return className(typeid(*n).name());
 }
 
 void collectNamed(eng::Node* n, std::vector<eng::Node*>& out) {

@@ -3,6 +3,10 @@
 // bundle per scene group of the pack (groups.tsv: splash, shell, level1..level7, music), icons,
 // the web app manifest and the service worker, each big file also gzipped and in brotli, plus
 // build.json (the build hash, the program's files and the bundles in load order) for the loader.
+// The bundles are the pack's files but for three things of the web's own: the label font is a
+// small subset (WEB_FONTS), each bundle brings small blurred copies of its full-screen pictures
+// for the bars around the game (backdrops.json), and the splash bundle carries only its own
+// pages' rows of the atlas table, the shell bundle the whole table.
 //
 //   node make_site.js --program DIR --pack DIR --site DIR --out DIR [--icon SVG]
 //
@@ -66,13 +70,119 @@ function readGroups(packDir) {
   return groups;
 }
 
-/// The named pack files as one buffer.
-function makeBundle(packDir, names) {
+/// Fonts the web bundles carry in place of the pack's copy: a subset of a font that reserves no
+/// name (so it may be cut down), with only the glyphs that are drawn with it: the game's labels
+/// and the demo ads, all printable ASCII. Arimo has the metrics of the pack's font, so every
+/// label keeps its size. Its licence replaces the pack's one in the same bundle.
+const WEB_FONTS = [{
+  name: 'arial.ttf',
+  source: '/usr/share/fonts/truetype/croscore/Arimo-Regular.ttf',
+  package: 'fonts-croscore',
+  unicodes: 'U+0020-007E',
+  packLicence: 'LICENSE-LiberationSans.txt',
+  licence: 'LICENSE-Arimo.txt',
+  licenceSource: '/usr/share/doc/fonts-croscore/copyright',
+}];
+
+/// A python3 with fontTools: the one on PATH, else Debian's (python3-fonttools).
+function fontToolsPython() {
+  for (const py of ['python3', '/usr/bin/python3']) {
+    try {
+      execFileSync(py, ['-c', 'import fontTools.subset'], { stdio: 'ignore' });
+      return py;
+    } catch (e) { /* the next */ }
+  }
+  throw new Error('the font subset needs fontTools: apt-get install python3-fonttools');
+}
+
+/// The subset of `font` (fontTools' subsetter; kerning kept, hinting dropped as the engine's
+/// rasteriser does not use it), made once per build folder.
+function subsetFont(font, cacheDir) {
+  for (const f of [font.source, font.licenceSource]) {
+    if (!fs.existsSync(f)) throw new Error(`${f} is missing: apt-get install ${font.package}`);
+  }
+  const out = path.join(cacheDir, `${font.name}.${font.unicodes}.subset`);
+  if (!fs.existsSync(out) || fs.statSync(out).mtimeMs < fs.statSync(font.source).mtimeMs) {
+    try {
+      execFileSync(fontToolsPython(), ['-m', 'fontTools.subset', font.source, `--unicodes=${font.unicodes}`,
+        '--layout-features=kern', '--no-hinting', `--output-file=${out}.tmp`], { stdio: 'pipe' });
+    } catch (e) {
+      throw new Error(`subsetting ${font.source} failed: ${String(e.stderr || e.message).trim()}`);
+    }
+    fs.renameSync(`${out}.tmp`, out);
+  }
+  return fs.readFileSync(out);
+}
+
+/// The web's own copies of pack files: name -> {as, bytes}; `as` is the name in the bundle.
+function webReplacements(cacheDir) {
+  const out = new Map();
+  for (const font of WEB_FONTS) {
+    out.set(font.name, { as: font.name, bytes: subsetFont(font, cacheDir) });
+    out.set(font.packLicence, { as: font.licence, bytes: fs.readFileSync(font.licenceSource) });
+  }
+  return out;
+}
+
+/// The page around the game shows a scene's background picture in the bars beside it, from a
+/// copy this small, blurred and dimmed here once: the browser only scales it.
+const BACKDROP = { width: 18, screen: [768, 1024], blur: 1.2, brightness: 0.78, saturation: 110 };
+const BACKDROPS_FILE = 'backdrops.json';
+
+/// A PNG's pixel size from its header, or null.
+function pngSize(bytes) {
+  if (bytes.length < 24 || bytes.readUInt32BE(12) !== 0x49484452) return null;  // "IHDR"
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+/// {picture: [w, h, base64 RGB rows]} for the group's full-screen pictures, the ones a scene can
+/// have as its background.
+function makeBackdrops(packDir, names) {
+  const out = {};
+  for (const n of names) {
+    if (!n.endsWith('.png')) continue;
+    const file = path.join(packDir, n);
+    const size = pngSize(fs.readFileSync(file));
+    if (!size || size[0] !== BACKDROP.screen[0] || size[1] !== BACKDROP.screen[1]) continue;
+    const w = BACKDROP.width, h = Math.round(w * size[1] / size[0]);
+    const rgb = execFileSync('convert', [file, '-background', 'black', '-flatten', '-filter', 'Box',
+      '-resize', `${w}x${h}!`, '-gaussian-blur', `0x${BACKDROP.blur}`, '-modulate',
+      `100,${BACKDROP.saturation}`, '-evaluate', 'multiply', String(BACKDROP.brightness),
+      '-depth', '8', 'rgb:-']);
+    if (rgb.length !== w * h * 3) throw new Error(`the backdrop of ${n} came out ${rgb.length} bytes`);
+    out[n] = [w, h, rgb.toString('base64')];
+  }
+  return out;
+}
+
+/// The atlas table (atlas.tsv, in the first group) in two: the first bundle's share (the rows of
+/// its own pages), and the whole table, which the second bundle brings in its place. null
+/// without a table in the first group.
+const ATLAS_TABLE = 'atlas.tsv';
+function splitAtlasTable(packDir, groups) {
+  if (groups.length < 2 || !groups[0].names.includes(ATLAS_TABLE)) return null;
+  const whole = fs.readFileSync(path.join(packDir, ATLAS_TABLE));
+  const lines = whole.toString('utf8').split('\n');
+  const own = `\tatlas-${groups[0].group}-`;
+  const first = [lines[0], ...lines.slice(1).filter((l) => l.includes(own))].join('\n') + '\n';
+  return { first: Buffer.from(first), whole };
+}
+
+/// The named pack files as one buffer; `replace` (name -> {as, bytes}) swaps some for others,
+/// and `extra` ([[name, bytes]]) comes after them.
+function makeBundle(packDir, names, replace = new Map(), extra = []) {
   const index = [];
   const parts = [];
   let offset = 0;
-  for (const n of names) {
-    const bytes = fs.readFileSync(path.join(packDir, n));
+  for (const name of names) {
+    const swap = replace.get(name);
+    const n = swap ? swap.as : name;
+    const bytes = swap ? swap.bytes : fs.readFileSync(path.join(packDir, name));
+    index.push([n, offset, bytes.length]);
+    parts.push(bytes);
+    offset += bytes.length;
+  }
+  for (const [n, bytes] of extra) {
     index.push([n, offset, bytes.length]);
     parts.push(bytes);
     offset += bytes.length;
@@ -153,13 +263,24 @@ function main() {
   files[program.js] = js;
   files[program.wasm] = wasm;
   const bundles = [];
-  for (const g of readGroups(o.pack)) {
-    const bytes = makeBundle(o.pack, g.names);
+  let assets = 0;
+  const replace = webReplacements(path.dirname(o.out));
+  const groups = readGroups(o.pack);
+  const atlas = splitAtlasTable(o.pack, groups);
+  if (atlas) replace.set(ATLAS_TABLE, { as: ATLAS_TABLE, bytes: atlas.first });
+  for (const [i, g] of groups.entries()) {
+    const extra = [];
+    const backdrops = makeBackdrops(o.pack, g.names);
+    if (Object.keys(backdrops).length) extra.push([BACKDROPS_FILE, Buffer.from(JSON.stringify(backdrops))]);
+    if (atlas && i === 1) extra.push([ATLAS_TABLE, atlas.whole]);
+    const bytes = makeBundle(o.pack, g.names, replace, extra);
     const file = hashedName(g.group, 'pack', bytes);
     files[file] = bytes;
-    bundles.push({ group: g.group, file, size: bytes.length, count: g.names.length });
+    // count: the bundle's entries; the pack's files are those of groups.tsv (the extras are not
+    // written to /pack, or replace a file of the same name there).
+    bundles.push({ group: g.group, file, size: bytes.length, count: g.names.length + extra.length });
+    assets += g.names.length;
   }
-  const assets = bundles.reduce((n, b) => n + b.count, 0);
 
   Object.assign(files, makeIcons(o.icon, o.out));
 
@@ -204,14 +325,18 @@ function main() {
     version: o.version || '',
   };
   files['build.json'] = Buffer.from(JSON.stringify(info, null, 2) + '\n');
-  // The page starts the downloads the splash waits for while it is still reading its own files,
-  // and has the build's list without asking for build.json first.
+  // The page starts the downloads the splash waits for first of all, before its own style sheet
+  // and icons, and has the build's list without asking for build.json first.
   const page = files['index.html'].toString('utf8');
-  if (!page.includes('</head>')) throw new Error('index.html has no </head>');
-  files['index.html'] = Buffer.from(page.replace('</head>', [
+  const charset = '<meta charset="utf-8">';
+  if (!page.includes(charset) || !page.includes('</head>')) {
+    throw new Error(`index.html needs ${charset} and </head>`);
+  }
+  files['index.html'] = Buffer.from(page.replace(charset, [charset,
     `<link rel="preload" href="${program.wasm}" as="fetch" type="application/wasm" crossorigin>`,
     `<link rel="preload" href="${bundles[0].file}" as="fetch" crossorigin>`,
     `<link rel="preload" href="${program.js}" as="script" integrity="${info.program.jsIntegrity}">`,
+  ].join('\n')).replace('</head>', [
     `<script>window.tinyclinicBuild = ${JSON.stringify(info)};</script>`,
     '</head>'].join('\n')));
   const sw = fs.readFileSync(path.join(o.site, 'sw.js'), 'utf8')

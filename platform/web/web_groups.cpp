@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/web/web_audio_device.h"
 
@@ -59,6 +60,11 @@ extern "C" {
 /// The page will fetch this group: scene changes that need it wait until it arrives.
 EMSCRIPTEN_KEEPALIVE void tc_web_group_pending(const char* group) {
   if (group && plat::plainName(group)) plat::pending().insert(group);
+}
+
+/// A bundle brought a larger atlas table into /pack.
+EMSCRIPTEN_KEEPALIVE void tc_web_atlas_changed() {
+  eng::TextureCache::instance().rereadAtlas();
 }
 
 /// The child left the loading screen of a held scene change: the running scene goes on.

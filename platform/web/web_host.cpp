@@ -8,19 +8,19 @@
 #include <memory>
 
 #include "engine/assets/preloader.h"
+#include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/render/frame_loop.h"
 #include "engine/render/renderer.h"
-#include "engine/render/screenshot.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/touch/touch_router.h"
 #include "platform/web/web_audio_device.h"
 #include "platform/web/web_groups.h"
 
-// The page paints the small copy of the frame around the game (rows top to bottom, RGBA).
+// The page paints the bars around the game from the scene's background picture (or colour).
 // clang-format off
-EM_JS(void, tc_paint_backdrop, (const unsigned char* rgba, int w, int h), {
-  if (window.tinyclinicBackdrop) window.tinyclinicBackdrop(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+EM_JS(void, tc_page_backdrop, (const char* picture, int r, int g, int b), {
+  if (window.tinyclinicBackdrop) window.tinyclinicBackdrop(UTF8ToString(picture), [r, g, b]);
 });
 // clang-format on
 
@@ -31,11 +31,6 @@ namespace {
 using Phase = eng::EventDispatcher::TouchPhase;
 constexpr double kMaxDt = 0.25;               // a stalled tab does not jump the game ahead
 constexpr double kIdleDecodeSeconds = 0.006;  // of a 16.7 ms frame, after the game's work
-// The page around the game shows a small copy of the running scene, blurred by the page. A
-// read-back waits for the GPU to finish everything before it, so there are only two a scene:
-// once it shows (after any fade) and once more a second later, when the banner has made room.
-constexpr double kBackdropAgainMs = 1000;
-constexpr int kBackdropWidth = 36;  // pixels; the height follows the canvas
 
 struct Host {
   WebConfig config;
@@ -45,8 +40,7 @@ struct Host {
   TouchRouter touches;
   eng::FrameGate gate;  // what the canvas shows
   double last = 0;
-  const void* backdropScene = nullptr;  // the scene the page's copy shows
-  double backdropAgain = 0;             // when to copy it once more; 0: done
+  const void* backdropScene = nullptr;  // the scene whose background the page shows
   bool background = false, firstFrame = true;
   bool contextLost = false;  // until the browser gives the context back: no drawing
   std::string reply;         // keeps strings handed to the page alive until the next call
@@ -82,24 +76,30 @@ void setBackground(bool on) {
   }
 }
 
-/// Sends the page a small copy of the scene (no ads over it) when one is due.
-void paintBackdrop(eng::SceneManager& sm, const eng::DrawList& scene, eng::Size px, double now) {
-  const void* running = sm.getRunningScene();
-  if (!running || sm.inTransition()) return;
-  if (running != host->backdropScene) {
-    host->backdropScene = running;
-    host->backdropAgain = now + kBackdropAgainMs;
-  } else if (host->backdropAgain == 0 || now < host->backdropAgain) {
-    return;
-  } else {
-    host->backdropAgain = 0;
+/// The scene's background: its first quad that covers half the screen or more.
+const eng::Quad* background(const eng::DrawList& scene, eng::Size win) {
+  for (const eng::Quad& q : scene.quads()) {
+    float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
+    for (const eng::Vertex& v : q.v) {
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+      y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    const float w = std::min(x1, win.width) - std::max(x0, 0.0f);
+    const float h = std::min(y1, win.height) - std::max(y0, 0.0f);
+    if (w > 0 && h > 0 && w * h >= 0.5f * win.width * win.height) return &q;
   }
-  const int w = kBackdropWidth;
-  const int h = std::max(1, static_cast<int>(std::lround(w * px.height / px.width)));
-  eng::Renderer& renderer = *host->renderer;
-  const eng::Image copy =
-      renderer.drawOffscreen(w, h, [&] { renderer.draw(scene, sm.getWinSize(), w, h, true); });
-  if (!copy.rgba.empty()) tc_paint_backdrop(copy.rgba.data(), w, h);
+  return nullptr;
+}
+
+/// Once a scene shows (after any fade), tells the page what it has behind it for the bars
+/// around the game: the picture's name, or a plain colour.
+void paintBackdrop(eng::SceneManager& sm, const eng::DrawList& scene) {
+  const void* running = sm.getRunningScene();
+  if (!running || sm.inTransition() || running == host->backdropScene) return;
+  host->backdropScene = running;
+  const eng::Quad* q = background(scene, sm.getWinSize());
+  if (!q) return;
+  tc_page_backdrop(q->texture ? q->texture->name().c_str() : "", q->r, q->g, q->b);
 }
 
 /// The browser took the WebGL context (GPU reset, memory pressure, a tab in the background):
@@ -110,8 +110,8 @@ EM_BOOL contextLost(int, const void*, void*) {
   return EM_TRUE;          // asks the browser to give it back
 }
 
-/// The context is back, empty: a new renderer uploads every picture again from the decoded
-/// copies the textures keep, the next time a node shows it.
+/// The context is back, empty: a new renderer uploads every picture again, decoded again from
+/// its files, the next time a node shows it.
 EM_BOOL contextRestored(int, const void*, void*) {
   emscripten_webgl_make_context_current(host->gl);
   auto renderer = std::make_unique<eng::Renderer>();
@@ -121,6 +121,7 @@ EM_BOOL contextRestored(int, const void*, void*) {
     });
     return EM_TRUE;
   }
+  renderer->setKeepPixels(false);
   host->renderer = std::move(renderer);
   host->contextLost = false;
   host->gate.forget();  // the canvas came back empty
@@ -173,11 +174,9 @@ int runWeb(const WebConfig& config) {
   host = new Host();  // lives as long as the page
   host->config = config;
   host->touches = TouchRouter(config.interceptTouch);
-  // Before the frame, when due, the page's copy of it: the read-back then waits only for the
-  // last frame, not for this one.
   host->hooks = {config.frameDt, config.beforeTick, config.overlay,
-                 [](const eng::DrawList& scene, eng::Size px) {
-                   paintBackdrop(eng::SceneManager::instance(), scene, px, host->last);
+                 [](const eng::DrawList& scene, eng::Size) {
+                   paintBackdrop(eng::SceneManager::instance(), scene);
                  }};
   if (eng::Application* app = eng::Application::getInstance()) app->initGLContextAttrs();
   const eng::GLContextAttrs want = eng::View::getGLContextAttrs();
@@ -192,6 +191,8 @@ int runWeb(const WebConfig& config) {
   attrs.antialias = want.samples > 0;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.preserveDrawingBuffer = EM_FALSE;
+  // The renderer uses WebGL 1 alone; enabling every extension the browser has is slow to start.
+  attrs.enableExtensionsByDefault = EM_FALSE;
   host->gl = emscripten_webgl_create_context(config.canvas.c_str(), &attrs);
   if (host->gl <= 0) {
     EM_ASM({
@@ -201,6 +202,9 @@ int runWeb(const WebConfig& config) {
   }
   emscripten_webgl_make_context_current(host->gl);
   host->renderer = std::make_unique<eng::Renderer>();
+  // The GPU copy is the only one: after a lost context the pictures are decoded again from the
+  // files the bundles wrote.
+  host->renderer->setKeepPixels(false);
   if (!host->renderer->init()) {
     EM_ASM({
       if (Module.onFatal) Module.onFatal('renderer');
@@ -255,6 +259,16 @@ EMSCRIPTEN_KEEPALIVE void tc_web_key(int key, int down) {
 /// 1 when the page is hidden, 0 when it shows again.
 EMSCRIPTEN_KEEPALIVE void tc_web_visibility(int hidden) {
   if (plat::host) plat::setBackground(hidden != 0);
+}
+
+/// Picture memory for the test hook and the benchmarks: {"gpu": bytes on the GPU, "pixels":
+/// decoded bytes held besides}.
+EMSCRIPTEN_KEEPALIVE const char* tc_web_picture_memory() {
+  if (!plat::host) return "{}";
+  const eng::Renderer* r = plat::host->renderer.get();
+  plat::host->reply = "{\"gpu\":" + std::to_string(r ? r->residentTextureBytes() : 0) +
+                      ",\"pixels\":" + std::to_string(r ? r->heldPixelBytes() : 0) + "}";
+  return plat::host->reply.c_str();
 }
 
 /// The host's extra state as JSON (the test hook).

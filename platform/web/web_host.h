@@ -1,5 +1,5 @@
 // The browser host: runs the frame loop on the page's animation frames, draws with WebGL (again
-// after a lost context), hands the page a small copy of each scene for the bars around the game,
+// after a lost context), names each scene's background picture to the page for the bars around it,
 // takes pointer and touch input, Escape and the back gesture, page visibility, and plays Web Audio.
 #pragma once
 

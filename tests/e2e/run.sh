@@ -3,7 +3,8 @@
 # loopback port, runs the tests against the system's Chromium, and stops the server.
 #   tests/e2e/run.sh            (CHROMIUM=/path/to/chromium to use another build); also checks
 #                               the hosts' headers (headers.sh, nginx.sh) and Lighthouse's PWA audits
-#   tests/e2e/run.sh --budget   download sizes and start-up times instead of the tests
+#   tests/e2e/run.sh --budget [phone runs] [straight-in runs] [loopback runs]
+#                               download sizes, start-up and frame figures instead of the tests
 #   tests/e2e/run.sh --frames   frame times around each level's entry instead of the tests
 set -euo pipefail
 mode="test"
@@ -47,7 +48,9 @@ done
 [ -n "$url" ] || { echo "the test server did not start" >&2; cat "$log" >&2; exit 1; }
 echo "testing $url with $CHROMIUM"
 if [ "$mode" = budget ]; then
-  TC_WEB_URL="$url" node "$here/budget.js"
+  # The peer page the start-up is measured against: PixiJS drawing the splash's pictures.
+  node "$here/peer/build.js" --pack "$root/build/default/pack" --out "$root/build/web/peer"
+  TC_WEB_URL="$url" TC_PEER_DIR="$root/build/web/peer" node "$here/budget.js" "${@:2}"
 elif [ "$mode" = frames ]; then
   TC_WEB_URL="$url" node "$here/frames.js"
 else

@@ -262,8 +262,8 @@ test('the manifest installs in portrait; the icons and favicons are our own, at 
 });
 
 test('the progress bar follows the bytes of the wasm and the splash bundle as they arrive', async () => {
-  // A loopback server that trickles the big files out in 32 KiB pieces: about a second for the
-  // program, which the page preloads while it still reads its own files.
+  // A loopback server that trickles the big files out in 16 KiB pieces: one and a half seconds
+  // for the program, which the page preloads while it still reads its own files.
   const site = path.join(__dirname, '../../build/web/site');
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
     '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
@@ -280,8 +280,8 @@ test('the progress bar follows the bytes of the wasm and the splash bundle as th
     const next = () => {
       if (res.destroyed) return;
       if (at >= bytes.length) return res.end();
-      res.write(bytes.subarray(at, at + 32768));
-      at += 32768;
+      res.write(bytes.subarray(at, at + 16384));
+      at += 16384;
       setTimeout(next, 40);
     };
     next();
@@ -290,7 +290,9 @@ test('the progress bar follows the bytes of the wasm and the splash bundle as th
   const context = await shared.browser.newContext(PHONE);
   try {
     const page = await context.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    // From the first answer on, not from the load event: the page's preloads hold that up.
+    await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.tinyclinic, null, { timeout: 10000, polling: 10 });
     const seen = [];
     let label = '';
     for (let i = 0; i < 400 && !(await page.evaluate(() => tinyclinic.firstFrameMs)); i++) {

@@ -150,6 +150,40 @@ TEST_F(AtlasTest, PictureMissingFromThePackIsThePlaceholderAndItsPageStillServes
 
 }  // namespace
 
+TEST_F(AtlasTest, TableReadAgainAddsPagesAndKeepsWhatWasMade) {
+  // First only a.png's row (the browser's first bundle), then the whole table.
+  writeFile(dir / "pack/atlas.tsv",
+            std::string(kHeader) + "a.png\tatlas-shell-0.png\t2\t2\t3\t2\t1\t0\t5\t3\t24\t12\n");
+  cache.clear();
+  auto a = cache.get("a.png");
+  ASSERT_TRUE(a && a->page());
+  writeFile(dir / "pack/atlas.tsv", std::string(kHeader) +
+                                        "a.png\tatlas-shell-0.png\t2\t2\t3\t2\t1\t0\t5\t3\t24\t12\n"
+                                        "b.png\tatlas-shell-1.png\t2\t2\t2\t2\t0\t0\t2\t2\t8\t8\n");
+  cache.rereadAtlas();
+  EXPECT_EQ(cache.get("a.png"), a) << "the picture made before stays";
+  auto b = cache.get("b.png");
+  ASSERT_TRUE(b && b->page()) << "b.png is on its page now";
+  EXPECT_EQ(b->page()->name(), "atlas-shell-1.png");
+  EXPECT_EQ(pixel(b->page()->image(), 2, 2), pixel(gradient(2, 2), 0, 0));
+}
+
+TEST_F(AtlasTest, RowsWithoutTenNumbersAfterTheirTwoNamesAreRefused) {
+  writeFile(dir / "pack/atlas.tsv",
+            std::string(kHeader) +
+                "a.png\tatlas-shell-0.png\t2\t2\t3\t2\t1\t0\t5\t3\t24\t12\r\n"  // CR LF: still read
+                "b.png\tatlas-shell-0.png\t10\t2\t2\t2\t0\t0\t2\t2\t24\n"       // nine numbers
+                "c.png\tatlas-shell-0.png\t16\t6\t4\tfour\t0\t0\t4\t4\t24\t12\n");
+  cache.clear();
+  WarningLog log;
+  auto a = cache.get("a.png");
+  ASSERT_TRUE(a && a->page());
+  EXPECT_EQ(a->page()->width(), 24);
+  EXPECT_FALSE(cache.get("b.png")->page());
+  EXPECT_FALSE(cache.get("c.png")->page());
+  EXPECT_GE(log.countMentioning("atlas.tsv"), 1);
+}
+
 // The page is composed through the same lookup as every other read: a link out of the folder
 // holding atlas.tsv is refused there too, and each bad picture warns once however often its
 // page is composed again.

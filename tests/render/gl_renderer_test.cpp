@@ -279,6 +279,53 @@ TEST_F(GlTest, AtlasPicturesDrawFromTheirPageWithoutTheirNeighbours) {
   expectColor(img, 2, 31, {0, 0, 0, 255});
 }
 
+TEST_F(GlTest, PicturesLetGoOfTheirPixelsOnTheGpuAndAreMadeAgainForANewRenderer) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(64, 64, &error);
+  ASSERT_TRUE(ctx) << error;
+  // A picture of its own and one on an atlas page: both made by decoding steps.
+  addPicture("blue.png", rtest::solid(8, 8, {0, 0, 255, 255}));
+  addPicture("red.png", rtest::solid(4, 4, {255, 0, 0, 255}));
+  std::ofstream(path("atlas.tsv"))
+      << "name\tpage\tx\ty\tw\th\tleft\ttop\twidth\theight\tpagewidth\tpageheight\n"
+         "red.png\tatlas-shell-0.png\t2\t2\t4\t4\t0\t0\t4\t4\t8\t8\n";
+  eng::TextureCache::instance().clear();
+  Sprite* blue = Sprite::create("blue.png");
+  Sprite* red = Sprite::create("red.png");
+  blue->setPosition(16, 32);
+  blue->setScale(2);
+  red->setPosition(48, 32);
+  red->setScale(4);
+  auto* scene = eng::Scene::create();
+  scene->addChild(blue);
+  scene->addChild(red);
+  auto& sm = eng::SceneManager::instance();
+  sm.runWithScene(scene);
+  sm.tick(1 / 60.0f);
+  auto expectScene = [&](eng::Renderer& r, const char* who) {
+    r.draw(eng::buildFrame(sm), {64, 64}, 64, 64);
+    const eng::Image img = r.readPixels(64, 64);
+    SCOPED_TRACE(who);
+    expectColor(img, 16, 31, {0, 0, 255, 255});
+    expectColor(img, 48, 31, {255, 0, 0, 255});
+    expectColor(img, 32, 31, {0, 0, 0, 255});
+  };
+
+  eng::Renderer& first = ctx->renderer();
+  first.setKeepPixels(false);
+  expectScene(first, "the first renderer");
+  EXPECT_GT(first.residentTextureBytes(), 0u);
+  EXPECT_EQ(first.heldPixelBytes(), 0u) << "the GPU copy is the only one";
+  expectScene(first, "the first renderer, drawing again");
+
+  // A lost context: a new renderer, whose pictures come from decoding again.
+  eng::Renderer second;
+  ASSERT_TRUE(second.init());
+  expectScene(second, "a new renderer");
+  EXPECT_EQ(second.heldPixelBytes(), (8u * 8 + 8u * 8) * 4) << "kept by default";
+}
+
 TEST_F(GlTest, FrameCountersCountDrawsBindsAndUploads) {
   REQUIRE_HEADLESS_GL();
   std::string error;

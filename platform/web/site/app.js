@@ -112,17 +112,11 @@ if (typeof module === 'object' && module.exports) {
     loading.hidden = true;
   }
 
-  function webglWorks() {
-    try {
-      var c = document.createElement('canvas');
-      var gl = c.getContext('webgl') || c.getContext('experimental-webgl');
-      if (!gl) return false;
-      var lose = gl.getExtension('WEBGL_lose_context');
-      if (lose) lose.loseContext();
-      return true;
-    } catch (e) {
-      return false;
-    }
+  // Only whether the browser knows WebGL at all: a trial context costs as much as the game's own
+  // (a third of a second on a slow phone). A context the game cannot get is reported by the
+  // program (onFatal('webgl')).
+  function webglKnown() {
+    return typeof WebGLRenderingContext === 'function';
   }
 
   // The canvas fills the viewport at 3:4 (letterboxed on wide screens); its pixel size is its
@@ -145,35 +139,32 @@ if (typeof module === 'object' && module.exports) {
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
   layout();
 
-  // The page around the game: the program hands over a small copy of its frame (RGBA rows, top
-  // first) a few times a second; CSS stretches it over the screen behind the canvas and blurs it.
+  // The page around the game: the bars beside the 3:4 canvas show the running scene's background
+  // picture, from a small copy each bundle brings blurred and dimmed (backdrops.json:
+  // {picture: [w, h, base64 RGB]}); a scene of a plain colour shows that colour, dimmed alike,
+  // and one whose background has no copy keeps what the bars showed. The program names them
+  // once a scene shows (picture "" for a plain colour); the browser scales the small canvas.
   var backdrop = document.getElementById('backdrop');
-  var backdropImage = null;
-  window.tinyclinicBackdrop = function (rgba, w, h) {
+  var backdrops = {};
+  window.tinyclinicBackdrop = function (picture, rgb) {
+    var copy = picture ? backdrops[picture] : null;
+    if (picture && !copy) return;
+    var w = copy ? copy[0] : 1, h = copy ? copy[1] : 1;
+    var bytes = copy ? atob(copy[2]) : null;
+    if (copy && bytes.length !== w * h * 3) return;
     if (backdrop.width !== w || backdrop.height !== h) {
       backdrop.width = w;
       backdrop.height = h;
-      backdropImage = null;
     }
     var g = backdrop.getContext('2d');
-    if (!backdropImage) backdropImage = g.createImageData(w, h);
-    var d = backdropImage.data, row = w * 4, y, i;
-    d.set(rgba);
-    for (i = 3; i < d.length; i += 4) d[i] = 255;  // the frame is opaque
-    // Black rows at the top or bottom (the band a layer leaves to the banner) are not the
-    // scene's look: the nearest row of the scene continues into them.
-    var dark = function (y) {
-      for (var x = 0; x < row; x++) if (x % 4 !== 3 && d[y * row + x] > 8) return false;
-      return true;
-    };
-    var top = 0, bottom = h - 1;
-    while (top < h && dark(top)) top++;
-    while (bottom > top && dark(bottom)) bottom--;
-    if (top < h) {
-      for (y = 0; y < top; y++) d.copyWithin(y * row, top * row, (top + 1) * row);
-      for (y = bottom + 1; y < h; y++) d.copyWithin(y * row, bottom * row, (bottom + 1) * row);
+    var image = g.createImageData(w, h), d = image.data;
+    for (var i = 0, j = 0; i < d.length; i += 4, j += 3) {
+      d[i] = bytes ? bytes.charCodeAt(j) : rgb[0] * 0.78;
+      d[i + 1] = bytes ? bytes.charCodeAt(j + 1) : rgb[1] * 0.78;
+      d[i + 2] = bytes ? bytes.charCodeAt(j + 2) : rgb[2] * 0.78;
+      d[i + 3] = 255;
     }
-    g.putImageData(backdropImage, 0, 0);
+    g.putImageData(image, 0, 0);
   };
 
   // Input ------------------------------------------------------------------------------------
@@ -588,9 +579,19 @@ if (typeof module === 'object' && module.exports) {
     leaveHold();
   });
 
+  /// Writes a bundle's files into /pack; true if it brought the atlas table.
   function writePack(buffer) {
-    var files = tinyclinicParseBundle(buffer);
-    for (var i = 0; i < files.length; i++) Module.FS.writeFile('/pack/' + files[i].name, files[i].bytes);
+    var files = tinyclinicParseBundle(buffer), atlas = false;
+    for (var i = 0; i < files.length; i++) {
+      atlas = atlas || files[i].name === 'atlas.tsv';
+      if (files[i].name === 'backdrops.json') {
+        var list = JSON.parse(new TextDecoder().decode(files[i].bytes));
+        for (var k in list) if (Object.prototype.hasOwnProperty.call(list, k)) backdrops[k] = list[k];
+      } else {
+        Module.FS.writeFile('/pack/' + files[i].name, files[i].bytes);
+      }
+    }
+    return atlas;
   }
 
   /// Writes the bundles that arrived into /pack (once the file system exists; all but the first
@@ -601,9 +602,11 @@ if (typeof module === 'object' && module.exports) {
       var b = unwritten[0];
       if (b !== info.bundles[0] && !T.firstFrameMs) return;
       unwritten.shift();
-      writePack(arrivedBundles[b.group]);
+      // The first bundle has its own share of the atlas table, a later one the whole table.
+      var atlas = writePack(arrivedBundles[b.group]);
       delete arrivedBundles[b.group];
       T.groupMs[b.group] = performance.now();
+      if (running && atlas) Module.ccall('tc_web_atlas_changed', null, [], []);
       if (running) Module.ccall('tc_web_group_arrived', null, ['string'], [b.group]);
     }
   }
@@ -625,7 +628,7 @@ if (typeof module === 'object' && module.exports) {
 
   function boot() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return fail('wasm');
-    if (!webglWorks()) return fail('webgl');
+    if (!webglKnown()) return fail('webgl');
     // The page carries its build's list (make_site.js); build.json is the same list.
     var listed = window.tinyclinicBuild ? Promise.resolve(window.tinyclinicBuild)
       : fetch('build.json', { cache: 'no-cache' }).then(function (r) {
@@ -640,7 +643,11 @@ if (typeof module === 'object' && module.exports) {
       queue = info.bundles.slice(1).map(function (b) { return job(b.file, b.size, b); });
       focus = [{ file: info.program.wasm, size: info.program.wasmSize }, first];
       progress();
-      var wasm = Promise.all(critical.map(untilIn)).then(function (parts) {
+      var ready = Promise.all(critical.map(untilIn));
+      // The loader's icon waits for them: on a slow link it would take their bandwidth.
+      var icon = document.getElementById('loading-icon');
+      ready.then(function () { if (icon && icon.dataset.src) icon.src = icon.dataset.src; });
+      var wasm = ready.then(function (parts) {
         arrived(first, parts[1]);
         text.textContent = 'Starting\u2026';
         next();
