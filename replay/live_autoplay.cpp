@@ -59,6 +59,15 @@ bool gameShowsAHand() {
 LiveAutoplay::LiveAutoplay(std::vector<Command> commands, Target& target, std::ostream* log)
     : log_(log), player_(std::move(commands), target, log_) {}
 
+LiveAutoplay::LiveAutoplay(std::vector<Command> commands, Target& target)
+    : player_(std::move(commands), target, log_) {}
+
+std::string LiveAutoplay::takeLog() {
+  std::string text;
+  for (const std::string& line : log_.takeLines()) text += line + '\n';
+  return text;
+}
+
 namespace {
 /// A scene change waits for asset groups still on their way (a browser fetching them).
 bool sceneChangeHeld() {

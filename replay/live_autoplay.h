@@ -3,7 +3,7 @@
 // key handing the game to the player where it stands.
 #pragma once
 
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -15,9 +15,10 @@ namespace replay {
 
 class LiveAutoplay {
  public:
-  /// `log`, if given, gets the run's JSON lines (scenes, levels, dumps, the end) as headless runs
-  /// write them.
-  LiveAutoplay(std::vector<Command> commands, Target& target, std::ostream* log = nullptr);
+  /// The run's JSON lines (scenes, levels, dumps, the end) go to `log` as headless runs write
+  /// them, or, without one, wait for takeLog().
+  LiveAutoplay(std::vector<Command> commands, Target& target, std::ostream* log);
+  LiveAutoplay(std::vector<Command> commands, Target& target);
   /// Before each tick: this frame's scripted input (and the scene check of the last frame).
   void beforeTick();
   /// The dt the game ticks with: one frame of the virtual clock while the autoplay runs, so
@@ -30,6 +31,8 @@ class LiveAutoplay {
   bool fingerDown() const { return running() && player_.fingerDown(); }
   /// A script error, once the autoplay stopped on one.
   const std::string& error() const { return player_.error(); }
+  /// The log's lines since the last call, each ending in '\n' (none when they go to a stream).
+  std::string takeLog();
   /// The pointing hand with its fingertip on the finger, in overlay pixels (origin bottom left).
   void drawFinger(eng::DrawList& list, eng::Size px) const;
 

@@ -32,17 +32,23 @@ eng::Node* findNamed(const std::string& name) {
 
 }  // namespace
 
+Log::Log(std::ostream* out) {
+  if (out)
+    write_ = [out](const std::string& line) {
+      return static_cast<bool>(*out << line << '\n' << std::flush);
+    };
+}
+
 void Log::event(const std::string& type, const std::string& fields) {
   std::string line = "{\"t\":" + jsonNumber(eng::SceneManager::instance().time()) +
                      ",\"type\":" + jsonString(type) + (fields.empty() ? "" : "," + fields) + "}";
-  if (!out_) {
+  if (!write_) {
     lines_.push_back(std::move(line));
     return;
   }
   if (!failure_.empty()) return;
   errno = 0;
-  if (!(*out_ << line << '\n' << std::flush))
-    failure_ = errno ? std::strerror(errno) : "the stream failed";
+  if (!write_(line)) failure_ = errno ? std::strerror(errno) : "the stream failed";
 }
 
 Player::Player(std::vector<Command> commands, Target& target, Log& log)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -47,16 +48,21 @@ class Target {
 /// `out` (tests, the JNI and browser hosts, which hand the whole log back).
 class Log {
  public:
-  explicit Log(std::ostream* out) : out_(out) {}
+  Log() = default;
+  explicit Log(std::ostream* out);
   /// `fields` is the inside of the object after "t" and "type", already JSON.
   void event(const std::string& type, const std::string& fields = "");
   /// The lines kept (none when they went to `out`).
   const std::vector<std::string>& lines() const { return lines_; }
+  /// The lines kept since the last call, handed over.
+  std::vector<std::string> takeLines() { return std::exchange(lines_, {}); }
   /// Why writing to `out` failed ("No space left on device"); "" while it has not.
   const std::string& failure() const { return failure_; }
 
  private:
-  std::ostream* out_;
+  // Writes a line to `out`; false when the stream failed. Only the constructor that takes a
+  // stream names one, so a program that only keeps lines links no stream code.
+  std::function<bool(const std::string&)> write_;
   std::vector<std::string> lines_;
   std::string failure_;
 };

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
-#include <sstream>
 
+#include "engine/core/lines.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -148,11 +148,10 @@ void AssetPack::readAliases(const std::string& dir) {
 }
 
 void AssetPack::addAliases(const std::string& text, const std::string& source) {
-  std::istringstream in(text);
-  std::string line;
   int lineNo = 0;
-  while (std::getline(in, line)) {
+  for (std::string_view view : splitLines(text)) {
     ++lineNo;
+    std::string line(view);
     std::size_t hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
     line = trim(line);

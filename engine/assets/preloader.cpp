@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <unordered_set>
 
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/texture.h"
+#include "engine/core/lines.h"
 
 namespace eng {
 
@@ -120,12 +120,10 @@ void Preloader::loadGroups() {
   groupsLoaded_ = true;
   auto text = AssetPack::instance().read("groups.tsv");
   if (!text) return;
-  std::istringstream lines(*text);
-  std::string line;
-  while (std::getline(lines, line)) {
+  for (std::string_view line : splitLines(*text)) {
     const auto tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    std::string file = line.substr(0, tab), group = line.substr(tab + 1);
+    if (tab == std::string_view::npos) continue;
+    std::string file(line.substr(0, tab)), group(line.substr(tab + 1));
     if (!group.empty() && group.back() == '\r') group.pop_back();
     if (file.empty() || group.empty()) continue;
     members_[group].push_back(file);

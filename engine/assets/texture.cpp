@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <sstream>
 #include <string_view>
 #include <unordered_set>
 
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/preloader.h"
+#include "engine/core/lines.h"
 #include "engine/core/log.h"
 #include "engine/core/number.h"
 
@@ -182,10 +182,10 @@ void TextureCache::readAtlas() {
     if (!index) continue;
     atlasRoot_ = i;
     auto bytes = AssetPack::readAsset(*index);
-    std::istringstream in(bytes.value_or(""));
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
+    const std::string text = bytes.value_or("");
+    const std::vector<std::string_view> lines = splitLines(text);
+    for (std::size_t row = 1; row < lines.size(); ++row) {  // after the header
+      const std::string_view line = lines[row];
       std::string name, page;
       float v[10];
       const bool read = readAtlasRow(line, name, page, v);
@@ -203,8 +203,8 @@ void TextureCache::readAtlas() {
         entries.push_back(std::move(entry));
         // The shell's entry is the one scenes without a copy of their own use.
         if (set == "shell") std::swap(entries.front(), entries.back());
-      } else if (!line.empty() && warnedOnce(*index + ":" + line)) {
-        logWarning("atlas.tsv: unreadable line \"" + line + "\"");
+      } else if (!line.empty() && warnedOnce(*index + ":" + std::string(line))) {
+        logWarning("atlas.tsv: unreadable line \"" + std::string(line) + "\"");
       }
     }
     return;

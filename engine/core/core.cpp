@@ -1,6 +1,6 @@
 #include <cstdarg>
 #include <cstdio>
-#include <iostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/format.h"
@@ -64,8 +64,9 @@ void emit(LogLevel level, const std::string& tag, const std::string& message) {
     sink()(level, tag, message);
     return;
   }
-  std::cerr << (level == LogLevel::Warning ? "warning: " : "") << (tag.empty() ? "" : tag + ": ")
-            << message << '\n';
+  const std::string line = (level == LogLevel::Warning ? "warning: " : "") +
+                           (tag.empty() ? "" : tag + ": ") + message + '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::vector<Ref*>& pool() {

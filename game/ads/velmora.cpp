@@ -1,9 +1,10 @@
 #include "game/ads/velmora.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,10 +86,16 @@ void Velmora::showBannerAdsTop() {
 int Velmora::getBannerHeight() {
   auto text = call("bannerHeight", kString);
   if (!text) return 0;
-  std::istringstream in(*text);
-  int height = 0;
-  if (!(in >> height)) return 0;
-  return saneBannerHeight(height);
+  // Read as a stream reads an int: leading spaces, a sign, the digits; nothing when it does not
+  // fit.
+  const char* begin = text->c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long height = std::strtoll(begin, &end, 10);
+  if (end == begin || errno == ERANGE || height < std::numeric_limits<int>::min() ||
+      height > std::numeric_limits<int>::max())
+    return 0;
+  return saneBannerHeight(static_cast<int>(height));
 }
 
 void Velmora::showBannerAdsBottom() {

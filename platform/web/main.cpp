@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "engine/core/random.h"
@@ -26,7 +25,6 @@ namespace {
 
 replay::GameTarget* target = nullptr;
 replay::LiveAutoplay* autoplay = nullptr;  // while the game plays itself
-std::ostringstream autoplayLog;            // its JSON lines, until the page takes them
 std::string reply;
 
 const char* pageName(plat::DemoAdSdk::Page p) {
@@ -92,8 +90,7 @@ EMSCRIPTEN_KEEPALIVE int tc_web_autoplay() {
 }
 /// The autoplay's log lines (scenes, levels, dumps, its end) since the last call.
 EMSCRIPTEN_KEEPALIVE const char* tc_web_autoplay_log() {
-  reply = autoplayLog.str();
-  autoplayLog.str("");
+  reply = autoplay ? autoplay->takeLog() : std::string();
   return reply.c_str();
 }
 }
@@ -137,7 +134,7 @@ int main(int argc, char** argv) {
     std::string err;
     auto cmds = replay::wholeGame("/src", autoplayFrom, &err);
     if (cmds)
-      autoplay = new replay::LiveAutoplay(std::move(*cmds), *target, &autoplayLog);  // the page's
+      autoplay = new replay::LiveAutoplay(std::move(*cmds), *target);  // the page's
     else
       std::fprintf(stderr, "tinyclinic: no autoplay: %s\n", err.c_str());
   }
