@@ -374,39 +374,60 @@ void Renderer::beginFrame() {
   ++framesDrawn_;
 }
 
+void Renderer::setViewport(int width, int height) {
+  if (stateSet_ && width == viewportW_ && height == viewportH_) return;
+  glViewport(0, 0, width, height);
+  viewportW_ = width;
+  viewportH_ = height;
+}
+
+void Renderer::setState(Size space) {
+  if (stateSet_) {
+    if (space.width != space_.width || space.height != space_.height)
+      glUniform2f(uSpace_, space.width, space.height);
+    space_ = space;
+    return;
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glUseProgram(program_);
+  glUniform2f(uSpace_, space.width, space.height);
+  space_ = space;
+  glUniform1i(uTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glEnableVertexAttribArray(kAttrPos);
+  glEnableVertexAttribArray(kAttrUv);
+  glEnableVertexAttribArray(kAttrColor);
+  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  glVertexAttribPointer(kAttrPos, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
+  glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
+  glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
+  stateSet_ = soleUser_;
+}
+
 void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewportH, bool clear) {
   drawCalls_ = 0;
-  bound_ = 0;  // other GL users (screenshots, tests) may have bound something else
+  bound_ = 0;  // other GL users (screenshots, tests, the page) may have bound something else
   if (!program_ && !init()) return;
-  glViewport(0, 0, viewportW, viewportH);
+  const auto& quads = list.quads();
+  const bool drawsQuads = !quads.empty() && space.width > 0 && space.height > 0;
+  setViewport(viewportW, viewportH);
   if (clear) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  const auto& quads = list.quads();
-  if (!quads.empty() && space.width > 0 && space.height > 0) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glUseProgram(program_);
-    glUniform2f(uSpace_, space.width, space.height);
-    glUniform1i(uTex_, 0);
-    float uvScale[2] = {1, 1};
-    glUniform2f(uUvScale_, 1, 1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(kAttrPos);
-    glEnableVertexAttribArray(kAttrUv);
-    glEnableVertexAttribArray(kAttrColor);
-    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-    glVertexAttribPointer(kAttrPos, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
-    glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
-    glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
+  if (drawsQuads) {
+    setState(space);
+    // The picture's share of its storage and the blend: set for this draw's first batch.
+    float uvScale[2] = {-1, -1};
+    int blend = -1;
 
     std::vector<GpuVertex> vertices;
     vertices.reserve(static_cast<std::size_t>(std::min<std::size_t>(quads.size(), kChunkQuads)) *
@@ -452,7 +473,10 @@ void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewpor
           bound_ = name;
           ++frame_.textureBinds;
         }
-        setBlend(first.blend);
+        if (static_cast<int>(first.blend) != blend) {
+          setBlend(first.blend);
+          blend = static_cast<int>(first.blend);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((stop - run) * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>((run - start) * 6 * sizeof(GLushort)));
         ++drawCalls_;
@@ -460,9 +484,11 @@ void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewpor
         run = stop;
       }
     }
-    glDisableVertexAttribArray(kAttrPos);
-    glDisableVertexAttribArray(kAttrUv);
-    glDisableVertexAttribArray(kAttrColor);
+    if (!soleUser_) {
+      glDisableVertexAttribArray(kAttrPos);
+      glDisableVertexAttribArray(kAttrUv);
+      glDisableVertexAttribArray(kAttrColor);
+    }
   }
   // Storage nothing took over by the time a frame is drawn is given back.
   collectGarbage();

@@ -67,6 +67,13 @@ class Renderer {
   /// false: a picture's decoded pixels go once the GPU holds all of them (a renderer after a
   /// lost context has them made again); true, the default: they stay.
   void setKeepPixels(bool keep) { keepPixels_ = keep; }
+  /// true: nothing else draws with this GL context (a browser's canvas), so the drawing state
+  /// (program, buffers, vertex layout, capabilities, viewport) set by one draw() stays for the
+  /// next instead of being set and undone each time. Pictures are bound anew by each draw().
+  void setSoleUser(bool sole) {
+    soleUser_ = sole;
+    stateSet_ = false;
+  }
 
  private:
   struct GpuTexture;
@@ -76,6 +83,10 @@ class Renderer {
   /// The whole GPU copy of `tex`.
   const GpuTexture* textureFor(const std::shared_ptr<Texture>& tex);
   void releaseSpares();
+  /// The viewport, and the program, buffers, vertex layout and capabilities for draw(), unless
+  /// they are still set.
+  void setViewport(int width, int height);
+  void setState(Size space);
   std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
   std::vector<std::unique_ptr<GpuTexture>> spare_;  // storage of released pictures, for reuse
   unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
@@ -88,6 +99,9 @@ class Renderer {
   std::size_t uploadedTotal_ = 0;
   int uSpace_ = -1, uTex_ = -1, uUvScale_ = -1;
   bool keepPixels_ = true;
+  bool soleUser_ = false, stateSet_ = false;
+  Size space_;                         // uSpace while the state is set
+  int viewportW_ = 0, viewportH_ = 0;  // the viewport while the state is set
 };
 
 }  // namespace eng

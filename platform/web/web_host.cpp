@@ -22,6 +22,13 @@
 EM_JS(void, tc_page_backdrop, (const char* picture, int r, int g, int b), {
   if (window.tinyclinicBackdrop) window.tinyclinicBackdrop(UTF8ToString(picture), [r, g, b]);
 });
+// The canvas's size in pixels, read each frame: the element is looked up once (Emscripten's
+// own call looks it up by its selector every time, a tenth of a millisecond at a phone's speed).
+EM_JS(void, tc_canvas_size, (const char* selector, int* width, int* height), {
+  var c = Module.tcCanvasElement || (Module.tcCanvasElement = document.querySelector(UTF8ToString(selector)));
+  HEAP32[width >> 2] = c ? c.width : 0;
+  HEAP32[height >> 2] = c ? c.height : 0;
+});
 // clang-format on
 
 namespace plat {
@@ -50,7 +57,7 @@ Host* host = nullptr;
 
 eng::Size canvasSize() {
   int w = 0, h = 0;
-  emscripten_get_canvas_element_size(host->config.canvas.c_str(), &w, &h);
+  tc_canvas_size(host->config.canvas.c_str(), &w, &h);
   return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
 }
 
@@ -122,6 +129,7 @@ EM_BOOL contextRestored(int, const void*, void*) {
     return EM_TRUE;
   }
   renderer->setKeepPixels(false);
+  renderer->setSoleUser(true);  // the canvas's context is the game's alone
   host->renderer = std::move(renderer);
   host->contextLost = false;
   host->gate.forget();  // the canvas came back empty
@@ -205,6 +213,7 @@ int runWeb(const WebConfig& config) {
   // The GPU copy is the only one: after a lost context the pictures are decoded again from the
   // files the bundles wrote.
   host->renderer->setKeepPixels(false);
+  host->renderer->setSoleUser(true);  // the canvas's context is the game's alone
   if (!host->renderer->init()) {
     EM_ASM({
       if (Module.onFatal) Module.onFatal('renderer');

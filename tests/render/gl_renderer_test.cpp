@@ -438,3 +438,46 @@ TEST_F(GlTest, APictureInLargerStorageKeepsItsEdge) {
 }
 
 }  // namespace
+
+// A renderer that keeps its drawing state from one draw to the next (a browser canvas) draws
+// what one that sets it each time draws, through changes of space, viewport, blend and picture.
+TEST_F(GlTest, ARendererKeepingItsStateDrawsTheSamePixels) {
+  REQUIRE_HEADLESS_GL();
+  auto picture = eng::TextureCache::fromImage("stripe", rtest::solid(30, 10, {0, 200, 40, 255}));
+  auto run = [&](bool sole) {
+    std::string error;
+    auto ctx = plat::EglContext::create(16, 16, &error);
+    EXPECT_TRUE(ctx) << error;
+    std::vector<eng::Image> shots;
+    if (!ctx) return shots;
+    eng::Renderer& r = ctx->renderer();
+    r.setSoleUser(sole);
+    const auto I = eng::Affine::identity();
+    DrawList scene, wide, empty, overlay;
+    scene.addRect(nullptr, {0, 0, 16, 16}, {0, 0, 1, 1}, I, 255, 0, 0, 255);
+    scene.addRect(nullptr, {0, 0, 16, 8}, {0, 0, 1, 1}, I, 0, 0, 255, 128, false,
+                  eng::Blend::Alpha);
+    scene.addRect(picture, {4, 4, 8, 8}, {0, 0, 1, 1}, I, 255, 255, 255, 200, false,
+                  eng::Blend::Premultiplied);
+    wide.addRect(nullptr, {0, 0, 16, 32}, {0, 0, 1, 1}, I, 0, 255, 0, 128, false,
+                 eng::Blend::Additive);  // in a space twice as large
+    overlay.addRect(picture, {0, 12, 16, 4}, {0, 0, 1, 1}, I, 255, 255, 255, 255);
+    auto shot = [&] { shots.push_back(r.readPixels(16, 16)); };
+    r.draw(scene, {16, 16}, 16, 16);
+    shot();
+    r.draw(wide, {32, 32}, 16, 16, false);
+    shot();
+    r.draw(scene, {16, 16}, 8, 8);  // a smaller viewport
+    shot();
+    r.draw(empty, {16, 16}, 16, 16);
+    shot();
+    r.draw(scene, {16, 16}, 16, 16);
+    r.draw(overlay, {16, 16}, 16, 16, false);
+    shot();
+    return shots;
+  };
+  const std::vector<eng::Image> each = run(false), kept = run(true);
+  ASSERT_EQ(kept.size(), each.size());
+  for (std::size_t i = 0; i < each.size(); ++i)
+    EXPECT_EQ(kept[i].rgba, each[i].rgba) << "draw " << i;
+}
