@@ -12,7 +12,8 @@
 EM_JS(void, tc_audio_init, (), {
   var Ctx = window.AudioContext || window.webkitAudioContext;
   if (!Ctx) return;
-  var A = {ctx : new Ctx(), buffers : {}, effects : {}, music : null};
+  // The page made the context while the program downloaded.
+  var A = {ctx : Module.tcAudioContext || new Ctx(), buffers : {}, effects : {}, music : null};
   A.musicBus = A.ctx.createGain();
   A.effectsBus = A.ctx.createGain();
   A.musicBus.connect(A.ctx.destination);

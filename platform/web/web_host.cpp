@@ -189,6 +189,8 @@ int runWeb(const WebConfig& config) {
   if (eng::Application* app = eng::Application::getInstance()) app->initGLContextAttrs();
   const eng::GLContextAttrs want = eng::View::getGLContextAttrs();
 
+  // The page asks for this context while the program downloads (makeContexts in app.js): a
+  // change here goes there too.
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 1;  // WebGL 1 is OpenGL ES 2.0

@@ -654,10 +654,27 @@ if (typeof module === 'object' && module.exports) {
         return parts[0];
       });
       start(wasm);
+      makeContexts();
     }).catch(function (e) {
       console.warn('tinyclinic: ' + e.message);
       fail('download', e.message);
     });
+  }
+
+  /// The WebGL and audio contexts the program makes first thing, made while its files download
+  /// (the page only waits for the network then): the canvas hands the program the context it
+  /// has, so these are the attributes the program asks for (platform/web/web_host.cpp, with the
+  /// game's depth and stencil), and the program's sound takes Module.tcAudioContext.
+  function makeContexts() {
+    try {
+      canvas.getContext('webgl', { alpha: false, depth: true, stencil: true, antialias: false,
+        premultipliedAlpha: false, preserveDrawingBuffer: false, powerPreference: 'default',
+        failIfMajorPerformanceCaveat: false });
+    } catch (e) { /* the program reports a context it cannot get */ }
+    var Ctx = window.AudioContext || window.webkitAudioContext;
+    try {
+      if (Ctx) Module.tcAudioContext = new Ctx();
+    } catch (e) { /* the program tries again */ }
   }
 
   /// Loads the program at once; it is instantiated when `wasm` (its bytes) is in.
