@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/preloader.h"
@@ -182,7 +183,7 @@ void TextureCache::readAtlas() {
     if (!index) continue;
     atlasRoot_ = i;
     auto bytes = AssetPack::readAsset(*index);
-    const std::string text = bytes.value_or("");
+    const std::string text = std::move(bytes).value_or("");
     const std::vector<std::string_view> lines = splitLines(text);
     for (std::size_t row = 1; row < lines.size(); ++row) {  // after the header
       const std::string_view line = lines[row];
