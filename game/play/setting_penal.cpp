@@ -101,7 +101,7 @@ void setting_penal::onTouchBegan(eng::Vec2 p) {
       menuButton->getNumberOfRunningActions() == 0) {
     PlaySound("put.mp3");
     menuButton->runAction(pressAnimation());
-    // Nothing pauses unless there is a popup to resume from.
+    // Without a popup to resume from, nothing pauses.
     if (open_check == 0 && sceneFlow().pausePopup) {
       audio().pauseAllEffects();
       audio().pauseBackgroundMusic();
