@@ -82,7 +82,7 @@ lib=$nodesk/platform/java/libtinyclinic.so
 [ -f "$lib" ] || fail "TC_DESKTOP=OFF made no $lib"
 [ ! -e $nodesk/tools/tinyclinic ] || fail "TC_DESKTOP=OFF built the desktop command"
 ! readelf -d "$lib" | grep -i 'sdl\|mpg123' || fail "$lib links the desktop host's libraries"
-for a in $nodesk/engine/libtc_engine.a $nodesk/game/libtc_game.a; do
+for a in $nodesk/engine/libtc_engine.a $nodesk/game/libtc_game_{ads,app,play,levels,screens,launch}.a; do
   [ -f "$a" ] || fail "TC_DESKTOP=OFF made no $a"
 done
 echo "TC_DESKTOP=OFF: the engine, the game and $lib, without SDL2"
