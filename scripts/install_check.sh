@@ -69,10 +69,12 @@ report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
   { echo "$report"; fail "lintian: $deb"; }
 echo "package: $deb ($(du -k "$deb" | cut -f1) KiB) passes lintian"
 
-# Without the desktop host: pkg-config finds no SDL2 here, so nothing may ask for it.
+# Without the desktop host: pkg-config finds no SDL2 here, so nothing may ask for it. Built
+# without optimisation: what is checked is what gets built and linked (the release stage builds
+# the same code optimised), and that takes a third less time.
 nodesk=build/nodesktop
 PKG_CONFIG_LIBDIR=/nonexistent cmake -S . -B $nodesk -DTC_DESKTOP=OFF -DTC_BUILD_TESTS=OFF \
-  -DTC_BUILD_ASSETS=OFF -DCMAKE_BUILD_TYPE=Release >"$tmp/nodesk.log" ||
+  -DTC_BUILD_ASSETS=OFF -DCMAKE_BUILD_TYPE= >"$tmp/nodesk.log" ||
   { cat "$tmp/nodesk.log"; fail "the configure with TC_DESKTOP=OFF failed"; }
 cmake --build $nodesk -j"$jobs" >"$tmp/nodesk.log" 2>&1 ||
   { tail -30 "$tmp/nodesk.log"; fail "the build with TC_DESKTOP=OFF failed"; }
@@ -80,7 +82,7 @@ lib=$nodesk/platform/java/libtinyclinic.so
 [ -f "$lib" ] || fail "TC_DESKTOP=OFF made no $lib"
 [ ! -e $nodesk/tools/tinyclinic ] || fail "TC_DESKTOP=OFF built the desktop command"
 ! readelf -d "$lib" | grep -i 'sdl\|mpg123' || fail "$lib links the desktop host's libraries"
-for a in $nodesk/engine/libtc_engine.a $nodesk/game/libtc_game.a; do
+for a in $nodesk/engine/libtc_engine.a $nodesk/game/libtc_game_{ads,app,play,levels,screens,launch}.a; do
   [ -f "$a" ] || fail "TC_DESKTOP=OFF made no $a"
 done
 echo "TC_DESKTOP=OFF: the engine, the game and $lib, without SDL2"

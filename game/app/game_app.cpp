@@ -2,10 +2,9 @@
 
 #include "engine/actions/action.h"
 #include "engine/audio/audio_engine.h"
-#include "engine/core/log.h"
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
-#include "game/screens/quillop_loading_screen.h"
+#include "game/app/scene_flow.h"
 
 std::unique_ptr<GameApp> gameApp;
 
@@ -14,12 +13,6 @@ constexpr const char* kMusic = "bgsound.mp3";
 constexpr float kMusicVolume = 0.1f;
 constexpr float kEffectsVolume = 1.2f;
 }  // namespace
-
-void eng::applicationEntryHook(void* env) {
-  (void)env;
-  eng::logDebug("main", "applicationEntryHook: creating the application");
-  gameApp = std::make_unique<GameApp>();
-}
 
 void GameApp::initGLContextAttrs() {
   eng::GLContextAttrs attrs;
@@ -34,6 +27,7 @@ void GameApp::initGLContextAttrs() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
+  if (!sceneFlow().first) return false;  // nothing to open on
   auto& sm = eng::SceneManager::instance();
   // Hosts normally make the view; a bare start gets a portrait one.
   if (!sm.getView()) sm.setView(eng::View::create("Tobrelle", {768, 1024}));
@@ -48,7 +42,7 @@ bool GameApp::applicationDidFinishLaunching() {
   audio.playBackgroundMusic(kMusic, true);
   audio.setBackgroundMusicVolume(kMusicVolume);
 
-  eng::Scene* splash = QuillopLoadingScreen::createScene();
+  eng::Scene* splash = sceneFlow().first();
   Velmora::showBannerAdsTop();
   sm.runWithScene(splash);
   return true;

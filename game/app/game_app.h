@@ -13,7 +13,7 @@ class GameApp : public eng::Application {
   /// Becomes the engine's current application.
   GameApp() = default;
   ~GameApp() override = default;
-  /// The start-up sequence; returns true.
+  /// The start-up sequence, opening on the scene flow's first scene; false when it names none.
   bool applicationDidFinishLaunching() override;
   /// Stops the frame loop (audio is left alone).
   void applicationDidEnterBackground() override;

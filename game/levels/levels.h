@@ -7,14 +7,7 @@
 #include <vector>
 
 #include "engine/scene/layer.h"
-
-/// How many levels the game has; level numbers run from 1 to kLevelCount.
-constexpr int kLevelCount = 7;
-
-/// The level is the table's last (the game ends with it).
-constexpr bool isLastLevel(int level) {
-  return level == kLevelCount;
-}
+#include "game/levels/level_count.h"
 
 /// The first scene of level 1..kLevelCount (1 leg palm .. 7 knee surgery); null for numbers
 /// outside that range.

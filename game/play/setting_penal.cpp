@@ -8,8 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
-#include "game/screens/exit_popup.h"
-#include "game/screens/loading_ad.h"
+#include "game/app/scene_flow.h"
 
 namespace {
 // The bar's frame waits here, above the top edge, while no tool is at work.
@@ -102,11 +101,12 @@ void setting_penal::onTouchBegan(eng::Vec2 p) {
       menuButton->getNumberOfRunningActions() == 0) {
     PlaySound("put.mp3");
     menuButton->runAction(pressAnimation());
-    if (open_check == 0) {
+    // Without a popup to resume from, nothing pauses.
+    if (open_check == 0 && sceneFlow().pausePopup) {
       audio().pauseAllEffects();
       audio().pauseBackgroundMusic();
       manager.pause();
-      if (auto* popup = Exit_PopUp_Ad_View::create()) addChild(popup, 100);
+      if (auto* popup = sceneFlow().pausePopup()) addChild(popup, 100);
     }
     return;
   }
@@ -123,7 +123,7 @@ void setting_penal::onTouchBegan(eng::Vec2 p) {
   if (next.size.width > 0 && next.size.height > 0 && next.containsPoint(p)) {
     PlaySound("put.mp3");
     nextButton->runAction(pressAnimation());
-    manager.replaceScene(Loading_AD::createScene());
+    if (sceneFlow().afterLevel) manager.replaceScene(sceneFlow().afterLevel());
   }
 }
 

@@ -64,6 +64,7 @@ class setting_penal : public eng::Layer {
  protected:
   setting_penal() = default;
   bool init();
-  /// The button logic for a touch that begins at `p` (panel coordinates).
+  /// The button logic for a touch that begins at `p` (panel coordinates): menu pauses the game
+  /// under the scene flow's pause popup, next opens its scene after a level.
   void onTouchBegan(eng::Vec2 p);
 };

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_engine.h"
 #include "game/app/game_app.h"
 #include "game/app/globals.h"
+#include "game/app/scene_flow.h"
 #include "tests/game/shell_fixture.h"
 
 namespace {
@@ -66,6 +67,13 @@ TEST_F(AppTest, LaunchStartsMusicThenSplashThenBannerThenRunsTheSplash) {
   EXPECT_NEAR(sm.getAnimationInterval(), 1.0 / 60, 1e-7);
   EXPECT_EQ(ResolutionSize, eng::Size(768, 1024));
   EXPECT_EQ(Device_Resosultion_Height, 1024);
+}
+
+TEST_F(AppTest, LaunchWithNoFirstSceneFailsAndOpensNothing) {
+  eng::applicationEntryHook(nullptr);
+  sceneFlow().first = nullptr;
+  EXPECT_FALSE(gameApp->applicationDidFinishLaunching());
+  EXPECT_EQ(eng::SceneManager::instance().getRunningScene(), nullptr);
 }
 
 class AppOnTallPhone : public shell::ShellTest {

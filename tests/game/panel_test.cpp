@@ -1,6 +1,7 @@
 // The game panel: buttons, progress bar and the sound operations, on a bare layer.
 #include <gtest/gtest.h>
 
+#include "game/app/scene_flow.h"
 #include "game/play/setting_penal.h"
 #include "play_fixture.h"
 
@@ -189,6 +190,22 @@ TEST_F(PanelTest, NextButtonWorksOnlyOnceShown) {
   EXPECT_EQ(plays("put.mp3"), 1);
   EXPECT_EQ(runningLayerClass(), "Loading_AD");
   EXPECT_FALSE(eng::SceneManager::instance().inTransition()) << "no transition";
+}
+
+TEST_F(PanelTest, WithNoSceneFlowMenuAndNextLeaveTheLevelRunning) {
+  sceneFlow() = {};
+  host.tap(onScreen(panel->menuButton));
+  EXPECT_EQ(plays("put.mp3"), 1);
+  EXPECT_FALSE(eng::SceneManager::instance().isPaused()) << "no popup would resume it";
+  EXPECT_EQ(audioCount(Kind::PauseAll), 0);
+  EXPECT_EQ(open_check, 0);
+
+  panel->ShowNextButton();
+  host.advance(0.5);
+  host.tap(onScreen(panel->nextButton));
+  host.tick();
+  EXPECT_EQ(plays("put.mp3"), 2);
+  EXPECT_EQ(running(), under->getParent());
 }
 
 TEST_F(PanelTest, TouchesOffTheButtonsReachTheLayerBelow) {

@@ -1,5 +1,6 @@
 // Shared set-up of the play-service tests: a headless host with the real asset pack, the
-// game-wide globals at their start values, and small readers for sounds and bridge calls.
+// game-wide globals at their start values, the panel's buttons leading to the game's screens,
+// and small readers for sounds and bridge calls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app/globals.h"
+#include "game/screens/entry.h"
 #include "platform/headless/headless_host.h"
 
 class PlayFixture : public ::testing::Test {
@@ -29,6 +31,7 @@ class PlayFixture : public ::testing::Test {
     StoreiconadX = StoreiconadY = 0;
     ResolutionSize = {768, 1024};
     Device_Resosultion_Height = 1024;
+    connectScreens();
   }
   ~PlayFixture() override { soundPlay = true; }
 

@@ -57,7 +57,7 @@ for ext in ('h', 'cpp'):
     text = text.replace('constexpr int kLevelNumber = 1;', 'constexpr int kLevelNumber = 8;')
     (new_dir / f'eighth_level_play.{ext}').write_text(text)
 # 2. The level table.
-edit('game/levels/levels.h', 'constexpr int kLevelCount = 7;', 'constexpr int kLevelCount = 8;')
+edit('game/levels/level_count.h', 'constexpr int kLevelCount = 7;', 'constexpr int kLevelCount = 8;')
 edit('game/levels/levels.cpp', '#include "game/levels/arm_doctor/arm_doctor_level_play.h"',
      '#include "game/levels/arm_doctor/arm_doctor_level_play.h"\n'
      '#include "game/levels/eighth/eighth_level_play.h"')

@@ -4,7 +4,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
-#include "game/levels/levels.h"
+#include "game/levels/level_count.h"
 
 using namespace eng::act;
 

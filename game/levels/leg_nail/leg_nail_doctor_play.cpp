@@ -6,7 +6,7 @@
 #include "engine/core/format.h"
 #include "engine/core/random.h"
 #include "game/app/globals.h"
-#include "game/levels/levels.h"
+#include "game/levels/level_count.h"
 
 using namespace eng::act;
 

@@ -1,0 +1,6 @@
+#include "game/app/scene_flow.h"
+
+SceneFlow& sceneFlow() {
+  static SceneFlow flow;
+  return flow;
+}
