@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/scene_groups.h"
 #include "engine/scene/layer.h"
 
 /// How many levels the game has; level numbers run from 1 to kLevelCount.
@@ -21,10 +22,11 @@ constexpr bool isLastLevel(int level) {
 eng::Scene* createLevelScene(int level);
 
 /// The asset groups (the pack's groups.tsv) the title, level selection, loading screen and popup
-/// need: {"shell"}.
-std::vector<std::string> shellGroups();
-/// The asset groups level N's scenes need: {"shell", "levelN"}.
-std::vector<std::string> levelGroups(int level);
+/// draw on: the shared "shell".
+eng::SceneGroups shellGroups();
+/// The asset groups level N's scenes draw on: the shell's and their own "levelN"; `scene` names
+/// the scene's own atlas pages in a level whose scenes have a page set each ("kneeview2").
+eng::SceneGroups levelGroups(int level, const char* scene = nullptr);
 /// Replaces the running scene with level N's first scene (fading over `fadeSeconds` when > 0)
 /// once its groups are in, at once when they are; false for a level outside 1..kLevelCount.
 bool openLevel(int level, float fadeSeconds = 0);

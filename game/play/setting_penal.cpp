@@ -123,7 +123,7 @@ void setting_penal::onTouchBegan(eng::Vec2 p) {
   if (next.size.width > 0 && next.size.height > 0 && next.containsPoint(p)) {
     PlaySound("put.mp3");
     nextButton->runAction(pressAnimation());
-    manager.replaceScene(Loading_AD::createScene());
+    manager.replaceSceneWhenReady(Loading_AD::sceneGroups(), &Loading_AD::createScene);
   }
 }
 

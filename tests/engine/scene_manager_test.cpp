@@ -124,14 +124,14 @@ TEST_F(SceneManagerTest, AChangeThatNeedsAGroupStillOnItsWayWaitsForIt) {
   };
 
   // Every group in: the scene is made and runs at once, as a plain replacement would.
-  sm.replaceSceneWhenReady({"a"}, make);
+  sm.replaceSceneWhenReady({.own = "a"}, make);
   EXPECT_EQ(made, 1);
   EXPECT_TRUE(sm.heldGroups().empty());
   sm.replaceScene(first);
   host.tick();
 
   // One group missing: nothing is made, the old scene goes on but takes no touches.
-  sm.replaceSceneWhenReady({"a", "b"}, make, 0.5f);
+  sm.replaceSceneWhenReady({.shared = {"a"}, .own = "b"}, make, 0.5f);
   host.advance(1);
   EXPECT_EQ(made, 1);
   EXPECT_EQ(sm.getRunningScene(), first);
@@ -152,7 +152,7 @@ TEST_F(SceneManagerTest, ALaterSceneChangeDropsAHeldOne) {
   sm.runWithScene(Scene::create());
   sm.setGroupCheck([](const std::string&) { return false; });
   int made = 0;
-  sm.replaceSceneWhenReady({"x"}, [&] {
+  sm.replaceSceneWhenReady({.own = "x"}, [&] {
     ++made;
     return Scene::create();
   });
@@ -177,7 +177,7 @@ TEST_F(SceneManagerTest, ACancelledHeldChangeIsNeverMadeAndTheSceneTakesTouchesA
   bool in = false;
   sm.setGroupCheck([&](const std::string&) { return in; });
   int made = 0;
-  sm.replaceSceneWhenReady({"x"}, [&] {
+  sm.replaceSceneWhenReady({.own = "x"}, [&] {
     ++made;
     return Scene::create();
   });

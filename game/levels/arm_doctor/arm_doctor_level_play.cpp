@@ -146,6 +146,10 @@ eng::Scene* ArmDoctorLevelPlay::createScene() {
   return sceneOf<ArmDoctorLevelPlay>();
 }
 
+eng::SceneGroups ArmDoctorLevelPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
+}
+
 ArmDoctorLevelPlay* ArmDoctorLevelPlay::create() {
   // This level starts the banner refresh only once its overlay layers are in.
   return made<ArmDoctorLevelPlay>({.levelNumber = kLevelNumber,

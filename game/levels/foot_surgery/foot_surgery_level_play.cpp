@@ -118,6 +118,10 @@ eng::Scene* FootSurgeryLevelPlay::createScene() {
   return sceneOf<FootSurgeryLevelPlay>();
 }
 
+eng::SceneGroups FootSurgeryLevelPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
+}
+
 FootSurgeryLevelPlay* FootSurgeryLevelPlay::create() {
   return made<FootSurgeryLevelPlay>(
       {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});

@@ -141,11 +141,13 @@ eng::Scene* HandDoctorFrontPlay::createScene() {
   return sceneOf<HandDoctorFrontPlay>();
 }
 
+eng::SceneGroups HandDoctorFrontPlay::sceneGroups() {
+  return levelGroups(kLevelNumber, "handfront");
+}
+
 HandDoctorFrontPlay* HandDoctorFrontPlay::create() {
-  return made<HandDoctorFrontPlay>({.levelNumber = kLevelNumber,
-                                    .adPoint = kAdPoint,
-                                    .scene = "handfront",
-                                    .last = isLastLevel(kLevelNumber)});
+  return made<HandDoctorFrontPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------

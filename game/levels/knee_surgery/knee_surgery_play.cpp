@@ -147,11 +147,13 @@ eng::Scene* KneeSurgeryPlay::createScene() {
   return sceneOf<KneeSurgeryPlay>();
 }
 
+eng::SceneGroups KneeSurgeryPlay::sceneGroups() {
+  return levelGroups(kLevelNumber, "kneesurgery");
+}
+
 KneeSurgeryPlay* KneeSurgeryPlay::create() {
-  KneeSurgeryPlay* level = made<KneeSurgeryPlay>({.levelNumber = kLevelNumber,
-                                                  .adPoint = kAdPoint,
-                                                  .scene = "kneesurgery",
-                                                  .last = isLastLevel(kLevelNumber)});
+  KneeSurgeryPlay* level = made<KneeSurgeryPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
   if (level) {
     level->selectedPart = 0;
   }

@@ -179,6 +179,10 @@ eng::Scene* LegDoctorPlay::createScene() {
   return sceneOf<LegDoctorPlay>();
 }
 
+eng::SceneGroups LegDoctorPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
+}
+
 LegDoctorPlay* LegDoctorPlay::create() {
   return made<LegDoctorPlay>(
       {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});

@@ -137,6 +137,10 @@ eng::Scene* LegNailDoctorPlay::createScene() {
   return sceneOf<LegNailDoctorPlay>();
 }
 
+eng::SceneGroups LegNailDoctorPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
+}
+
 LegNailDoctorPlay* LegNailDoctorPlay::create() {
   return made<LegNailDoctorPlay>(
       {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});

@@ -122,6 +122,10 @@ eng::Scene* LegPalmDoctorPlay::createScene() {
   return sceneOf<LegPalmDoctorPlay>();
 }
 
+eng::SceneGroups LegPalmDoctorPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
+}
+
 LegPalmDoctorPlay* LegPalmDoctorPlay::create() {
   return made<LegPalmDoctorPlay>(
       {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
