@@ -55,8 +55,8 @@ class Preloader {
   Preloader(const Preloader&) = delete;
   Preloader& operator=(const Preloader&) = delete;
 
-  /// Queues the pictures of `group` ("level3") as the pack's groups.tsv lists them; pictures
-  /// still waiting from another group are dropped (one group ahead at a time).
+  /// Queues the pictures of `group` as the pack's groups.tsv lists them; pictures still waiting
+  /// from another group are dropped (one group ahead at a time).
   void preloadGroup(const std::string& group);
   /// Queues pictures by asset name, resolved now against the pack's roots.
   void preload(const std::vector<std::string>& names);

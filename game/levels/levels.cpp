@@ -48,7 +48,10 @@ eng::SceneGroups shellGroups() {
 }
 
 eng::SceneGroups levelGroups(int level, const char* scene) {
-  return {.shared = {"shell"}, .own = eng::format("level%d", level), .scene = scene ? scene : ""};
+  eng::SceneGroups groups = shellGroups();
+  groups.own = eng::format("level%d", level);
+  if (scene) groups.scene = scene;
+  return groups;
 }
 
 bool openLevel(int level, float fadeSeconds) {
