@@ -325,8 +325,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
     }
   }
 
-  // Decoded ahead if its scene group was (and the rest of the scene's own group starts now if
-  // not).
+  // Decoded ahead if its group was; a picture of the scene's own group starts the rest of it.
   Preloader& ahead = Preloader::instance();
   ahead.sawPicture(picture, groups_.own);
   std::shared_ptr<PendingImage> pixels = ahead.claim(picture);

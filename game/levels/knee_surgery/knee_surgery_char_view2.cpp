@@ -13,8 +13,8 @@ namespace {
 
 using Level = KneeSurgeryCharView2;
 
-constexpr int kKeepLevel = 0;  // the first view already wrote whichLevel
-constexpr int kLevelNumber = 7;
+constexpr int kKeepLevel = 0;    // the first view already wrote whichLevel
+constexpr int kLevelNumber = 7;  // whose groups the view draws on
 constexpr eng::Vec2 kAdPoint{83, 803};
 
 // How far below the finger the held stethoscope and mask are drawn (layer units).
