@@ -199,10 +199,7 @@ void TextureCache::readAtlas() {
         std::string set = dash > 6 ? page.substr(6, dash - 6) : std::string();  // "atlas-"
         AtlasEntry entry{set, page, {x, y, w, h}, {left, top}, {width, height}, {pageW, pageH}};
         pageParts_[page].emplace_back(name, entry);
-        auto& entries = atlas_[name];
-        entries.push_back(std::move(entry));
-        // The shell's entry is the one scenes without a copy of their own use.
-        if (set == "shell") std::swap(entries.front(), entries.back());
+        atlas_[name].push_back(std::move(entry));
       } else if (!line.empty() && warnedOnce(*index + ":" + line)) {
         logWarning("atlas.tsv: unreadable line \"" + line + "\"");
       }
@@ -286,6 +283,23 @@ std::shared_ptr<Texture> TextureCache::fromAtlas(const std::string& picture,
   return std::make_shared<Texture>(picture, page, entry.part, entry.offset, entry.size);
 }
 
+const TextureCache::AtlasEntry& TextureCache::pagesFor(
+    const std::vector<AtlasEntry>& entries) const {
+  auto in = [&entries](const std::string& set) -> const AtlasEntry* {
+    if (set.empty()) return nullptr;
+    auto found = std::find_if(entries.begin(), entries.end(),
+                              [&set](const AtlasEntry& e) { return e.set == set; });
+    return found == entries.end() ? nullptr : &*found;
+  };
+  const SceneGroups& g = groups_;
+  if (!g.scene.empty() && !g.own.empty())
+    if (const AtlasEntry* e = in(g.own + "-" + g.scene)) return *e;
+  if (const AtlasEntry* e = in(g.own)) return *e;
+  for (const std::string& shared : g.shared)
+    if (const AtlasEntry* e = in(shared)) return *e;
+  return entries.front();
+}
+
 std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
   refreshAtlas();
   std::string key = picture;
@@ -297,16 +311,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
     for (std::size_t i = 0; i < atlasRoot_ && !overridden && AssetPack::isSafeName(picture); ++i)
       overridden = pack.resolveIn(atlasRoots_[i], picture).has_value();
     if (!overridden) {
-      // The scene's own set, else its group's ("level7" for "level7-kneeview2"), else the home.
-      const std::string group = set_.substr(0, set_.find('-'));
-      entry = &entries->second.front();
-      for (const AtlasEntry& e : entries->second) {
-        if (e.set == set_) {
-          entry = &e;
-          break;
-        }
-        if (e.set == group) entry = &e;
-      }
+      entry = &pagesFor(entries->second);
       // A copy is cached under its set, so each scene keeps drawing from its own page.
       if (entry != &entries->second.front()) key = entry->set + "/" + picture;
     }
@@ -320,9 +325,9 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
     }
   }
 
-  // Decoded ahead if its scene group was (and the rest of its group starts now if not).
+  // Decoded ahead if its group was; a picture of the scene's own group starts the rest of it.
   Preloader& ahead = Preloader::instance();
-  ahead.sawPicture(picture);
+  ahead.sawPicture(picture, groups_.own);
   std::shared_ptr<PendingImage> pixels = ahead.claim(picture);
   // The header gives the size now; the pixels are decoded off the frame.
   bool refused = false;

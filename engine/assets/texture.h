@@ -10,9 +10,11 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/image.h"
+#include "engine/assets/scene_groups.h"
 #include "engine/core/geometry.h"
 
 namespace eng {
@@ -86,12 +88,11 @@ class TextureCache {
   std::shared_ptr<Texture> get(const std::string& picture);
   /// A texture made from pixels (labels); not cached by name.
   static std::shared_ptr<Texture> fromImage(const std::string& name, Image image);
-  /// The page set of the scene being built: its group ("shell", "level3"), or "level7-kneeview2"
-  /// for a scene of a level with several (falling back to the group's pages). A picture that
-  /// the atlas copies onto those pages is taken from there, so a scene draws from its own pages.
-  void setGroup(const std::string& set) { set_ = set; }
-  /// The page set last given to setGroup ("" before any).
-  const std::string& pageSet() const { return set_; }
+  /// The groups of the scene being built (the scene manager sets them as it makes the scene).
+  /// A picture on several pages is taken from the scene's own page set, else its own group's,
+  /// else the first shared group's that has it, else its first row in atlas.tsv.
+  void useGroups(SceneGroups groups) { groups_ = std::move(groups); }
+  const SceneGroups& groups() const { return groups_; }
   /// Drops pictures no node holds any more.
   void purgeUnused();
   /// The pack's atlas.tsv was replaced by a larger one (the browser's bundles bring the table
@@ -113,6 +114,8 @@ class TextureCache {
     Size size;
     Size pageSize;
   };
+  /// The entry of a picture on several pages that the scene's groups pick.
+  const AtlasEntry& pagesFor(const std::vector<AtlasEntry>& entries) const;
   /// True when `bytes` more of pictures fit in the scene's budget.
   bool fitsBudget(std::size_t bytes) const;
   /// Reads the atlas index of the pack's roots again when they changed.
@@ -124,13 +127,13 @@ class TextureCache {
   /// extruded; pictures that cannot be drawn onto it are marked unusable now.
   std::shared_ptr<Texture> composePage(const std::string& page);
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
-  std::unordered_map<std::string, std::vector<AtlasEntry>> atlas_;  // home entry first
+  std::unordered_map<std::string, std::vector<AtlasEntry>> atlas_;  // in atlas.tsv's order
   std::unordered_map<std::string, std::vector<std::pair<std::string, AtlasEntry>>> pageParts_;
   std::unordered_map<std::string, std::weak_ptr<Texture>> pages_;
   std::unordered_set<std::string> unusable_;  // pictures a page could not be drawn with
   std::vector<std::string> atlasRoots_;       // the roots the index was read for
   std::size_t atlasRoot_ = 0;                 // index of the root holding atlas.tsv
-  std::string set_;
+  SceneGroups groups_;
 };
 
 }  // namespace eng
