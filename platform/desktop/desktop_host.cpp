@@ -13,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/desktop/sdl_audio_device.h"
+#include "platform/host/background.h"
 #include "platform/touch/touch_router.h"
 
 namespace plat {
@@ -85,17 +86,6 @@ eng::Vec2 mouseToPixels(SDL_Window* window, int x, int y) {
   return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 
-void setBackground(bool& background, bool on) {
-  if (background == on) return;
-  background = on;
-  eng::Application* app = eng::Application::getInstance();
-  if (!app) return;
-  if (on)
-    app->applicationDidEnterBackground();
-  else
-    app->applicationWillEnterForeground();
-}
-
 }  // namespace
 
 int runDesktop(const DesktopConfig& config) {
@@ -137,7 +127,8 @@ int runDesktop(const DesktopConfig& config) {
     TouchRouter touches(config.interceptTouch);
     const eng::FrameHooks hooks{config.frameDt, config.beforeTick, config.overlay, {}};
     eng::FrameGate gate;
-    bool background = false, quit = false;
+    Background background;
+    bool quit = false;
     int frames = 0;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -161,22 +152,22 @@ int runDesktop(const DesktopConfig& config) {
                 touches.cancelAll();
                 break;
               case SDL_WINDOWEVENT_MINIMIZED:
-                setBackground(background, true);
+                background.set(true);
                 break;
               case SDL_WINDOWEVENT_RESTORED:
               case SDL_WINDOWEVENT_SHOWN:
                 gate.forget();
-                setBackground(background, false);
+                background.set(false);
                 break;
               default:
                 break;
             }
             break;
           case SDL_APP_DIDENTERBACKGROUND:
-            setBackground(background, true);
+            background.set(true);
             break;
           case SDL_APP_WILLENTERFOREGROUND:
-            setBackground(background, false);
+            background.set(false);
             break;
           case SDL_MOUSEBUTTONDOWN:
           case SDL_MOUSEBUTTONUP:
