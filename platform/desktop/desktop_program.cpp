@@ -23,7 +23,10 @@ int runDesktop(replay::Program program) {
   static_cast<HostHooks&>(config) = session.hooks();
   config.width = static_cast<int>(screen.width);
   config.height = static_cast<int>(screen.height);
-  return runDesktop(config);
+  DesktopWindow window;
+  if (const int rc = window.open(config)) return rc;
+  session.launch();
+  return window.run();
 }
 
 }  // namespace plat

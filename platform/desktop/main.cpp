@@ -282,9 +282,7 @@ int main(int argc, char** argv) {
     if (!autoplayLog) return usageError("cannot write the log " + logPath);
     program.log = &autoplayLog;
   }
-  program.tell = [](const std::string& message) {
-    std::cerr << "tinyclinic: " << message << "\n";
-  };
+  program.tell = [](const std::string& message) { std::cerr << "tinyclinic: " << message << "\n"; };
   if (recording) {
     program.frameShown = [&, shown = false]() mutable {
       if (shown || stats.framesDrawn() == 0) return;

@@ -10,9 +10,9 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
-#include "replay/autoplay.h"
 #include "platform/program/game_target.h"
 #include "platform/program/headless_run.h"
+#include "replay/autoplay.h"
 #include "replay/replay.h"
 
 namespace plat {

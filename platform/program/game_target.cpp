@@ -49,14 +49,18 @@ bool GameTarget::prepare() {
   return launch::createGame();
 }
 
-bool GameTarget::start(const std::string& what, int level) {
-  if (!prepare()) return false;
+void GameTarget::useViewScreen() {
   // The game reads the view's pixels as the device screen at launch; the banner the ads report
   // must be in the same pixels, whatever size the host was first told.
   if (auto* view = eng::SceneManager::instance().getView()) {
     screen_ = view->getFrameSize();
     ads_.setDeviceScreen(screen_);
   }
+}
+
+bool GameTarget::start(const std::string& what, int level) {
+  if (!prepare()) return false;
+  useViewScreen();
   return launch::launchGame({what, level});
 }
 
@@ -73,8 +77,7 @@ void GameTarget::beforeTick(double dt) {
 void GameTarget::measureFrames(std::function<void()> begin, FrameDone done) {
 #if defined(HAVE_TC_HEADLESS_GL)
   // Made now, so that starting GL does not count as the first frame's work.
-  if (!headlessRenderer(static_cast<int>(screen_.width), static_cast<int>(screen_.height)))
-    return;
+  if (!headlessRenderer(static_cast<int>(screen_.width), static_cast<int>(screen_.height))) return;
   frameBegins_ = std::move(begin);
   frameDone_ = std::move(done);
 #else
@@ -112,7 +115,7 @@ bool GameTarget::screenshot(const std::string& path, std::string* error) {
 #if defined(HAVE_TC_HEADLESS_GL)
   auto overlay = [this](eng::DrawList& list) { ads_.buildOverlay(list, screen_); };
   if (saveScreenshot(path, static_cast<int>(screen_.width), static_cast<int>(screen_.height),
-                           overlay))
+                     overlay))
     return true;
   if (error) *error = "could not write the screenshot " + path;
   return false;

@@ -28,7 +28,11 @@ class GameTarget : public replay::Target {
   /// Installs the last ad mode again (the host emptied the bridge registry); a replay run, so
   /// the demo ads' gate is seeded.
   void hostReady() override;
+  /// Prepares the game and launches it at `what` (launch::launchGame) on the view's screen.
   bool start(const std::string& what, int level) override;
+  /// Takes the view's size as the screen the ads report their banner in (what the game reads
+  /// as the device screen at launch).
+  void useViewScreen();
   bool interceptTouch(eng::EventDispatcher::TouchPhase phase, int id, eng::Vec2 px) override;
   void beforeTick(double dt) override;
   /// Headless with frames measured: draws the frame through headless GL (only when it

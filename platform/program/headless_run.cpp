@@ -28,12 +28,12 @@ replay::Result runHeadless(replay::Program program) {
   GameTarget target(screen);
   if (program.ads) target.installAds(*program.ads);
   if (program.frameDone) target.measureFrames(program.frameBegins, program.frameDone);
-  return runHeadless(std::move(*program.moves), target, program.log, screen,
-                     program.start.what, program.start.level);
+  return runHeadless(std::move(*program.moves), target, program.log, screen, program.start.what,
+                     program.start.level);
 }
 
 replay::Result runHeadless(const std::string& scriptText, replay::Target& target, std::ostream* out,
-                   eng::Size window, const std::string& start, int level) {
+                           eng::Size window, const std::string& start, int level) {
   replay::Result r;
   auto cmds = replay::parseScript(scriptText, &r.error);
   if (!cmds) {
@@ -43,8 +43,9 @@ replay::Result runHeadless(const std::string& scriptText, replay::Target& target
   return runHeadless(std::move(*cmds), target, out, window, start, level);
 }
 
-replay::Result runHeadless(std::vector<replay::Command> commands, replay::Target& target, std::ostream* out,
-                   eng::Size window, const std::string& start, int level) {
+replay::Result runHeadless(std::vector<replay::Command> commands, replay::Target& target,
+                           std::ostream* out, eng::Size window, const std::string& start,
+                           int level) {
   replay::Result r;
   HeadlessHost host(window);
   target.hostReady();
@@ -127,9 +128,8 @@ replay::Result runHeadless(std::vector<replay::Command> commands, replay::Target
   return r;
 }
 
-
-replay::Result runHeadlessFile(const std::string& path, replay::Target& target, std::ostream* out, eng::Size window,
-                       const std::string& start, int level) {
+replay::Result runHeadlessFile(const std::string& path, replay::Target& target, std::ostream* out,
+                               eng::Size window, const std::string& start, int level) {
   std::string problem;
   std::optional<std::string> text = replay::readRegularFile(path, &problem);
   if (!text) {

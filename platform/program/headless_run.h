@@ -24,12 +24,12 @@ replay::Result runHeadless(std::vector<replay::Command> commands, replay::Target
                            std::ostream* out, eng::Size window = {768, 1024},
                            const std::string& start = "splash", int level = 0);
 /// The same from a script's text; a script that does not parse is exit code 2.
-replay::Result runHeadless(const std::string& scriptText, replay::Target& target,
-                           std::ostream* out, eng::Size window = {768, 1024},
-                           const std::string& start = "splash", int level = 0);
+replay::Result runHeadless(const std::string& scriptText, replay::Target& target, std::ostream* out,
+                           eng::Size window = {768, 1024}, const std::string& start = "splash",
+                           int level = 0);
 /// Reads the file first; a file that cannot be read is an error (exit code 2).
 replay::Result runHeadlessFile(const std::string& path, replay::Target& target, std::ostream* out,
-                               eng::Size window = {768, 1024},
-                               const std::string& start = "splash", int level = 0);
+                               eng::Size window = {768, 1024}, const std::string& start = "splash",
+                               int level = 0);
 
 }  // namespace plat

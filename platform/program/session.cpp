@@ -14,8 +14,8 @@ Session::Session(replay::Program program, eng::Size screen)
   setUpProgram(program_);
   if (program_.ads) target_.installAds(*program_.ads);
   if (program_.moves)
-    player_ = std::make_unique<replay::LiveAutoplay>(std::move(*program_.moves), target_,
-                                                     program_.log);
+    player_ =
+        std::make_unique<replay::LiveAutoplay>(std::move(*program_.moves), target_, program_.log);
 }
 
 void Session::handOver() {
@@ -25,12 +25,15 @@ void Session::handOver() {
     program_.tell("autoplay stopped in " + launch::runningSceneName() + "; the game is yours");
 }
 
+void Session::launch() {
+  if (player_) return;
+  target_.useViewScreen();
+  launch::launchGame(program_.start);
+}
+
 HostHooks Session::hooks() {
   HostHooks h;
-  // With moves to play, the first of them opens the game.
-  h.launch = [this] {
-    if (!player_) target_.start(program_.start.what, program_.start.level);
-  };
+  h.launch = [this] { launch(); };
   h.frameDt = [this](double dt) { return player_ ? player_->frameDt(dt) : dt; };
   h.beforeTick = [this](double dt) {
     if (autoplaying()) {

@@ -22,7 +22,10 @@ class Session {
   /// Creates the application (launch::createGame), before the host makes its surface; false
   /// when none came of it.
   bool prepare() { return target_.prepare(); }
-  /// The hooks the host runs the game with; they refer to this session.
+  /// Once the host's surface and view exist: launches the game at the program's start screen
+  /// (with moves to play, the first of them opens it instead).
+  void launch();
+  /// The hooks the host runs the game with (`launch` among them); they refer to this session.
   HostHooks hooks();
   GameTarget& target() { return target_; }
   /// The moves while they play or once they stopped; null for a program without them.

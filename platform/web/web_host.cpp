@@ -42,10 +42,7 @@ struct Host {
   eng::FrameGate gate;  // what the canvas shows
   double last = 0;
   const void* backdropScene = nullptr;  // the scene whose background the page shows
-  Background background{[](bool hidden) {
-    WebAudioDevice::setSuspended(hidden);
-    if (hidden) host->touches.cancelAll();
-  }};
+  Background background;
   bool firstFrame = true;
   bool contextLost = false;  // until the browser gives the context back: no drawing
   std::string reply;         // keeps strings handed to the page alive until the next call
@@ -169,6 +166,10 @@ int runWeb(const WebConfig& config) {
   host = new Host();  // lives as long as the page
   host->config = config;
   host->touches = TouchRouter(config.interceptTouch);
+  host->background = Background([](bool hidden) {
+    WebAudioDevice::setSuspended(hidden);
+    if (hidden) host->touches.cancelAll();
+  });
   host->hooks = {config.frameDt, config.beforeTick, config.overlay,
                  [](const eng::DrawList& scene, eng::Size) {
                    paintBackdrop(eng::SceneManager::instance(), scene);

@@ -18,7 +18,7 @@
 namespace {
 
 plat::Session* session = nullptr;  // lives as long as the page
-std::ostringstream autoplayLog;     // the moves' JSON lines, until the page takes them
+std::ostringstream autoplayLog;    // the moves' JSON lines, until the page takes them
 std::string reply;
 
 const char* pageName(plat::DemoAdSdk::Page p) {
@@ -89,7 +89,6 @@ EMSCRIPTEN_KEEPALIVE const char* tc_web_autoplay_log() {
   return reply.c_str();
 }
 }
-
 
 namespace plat {
 

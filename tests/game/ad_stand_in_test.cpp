@@ -37,7 +37,7 @@ TEST(AdStandIn, TheLoadedBannerIsDrawnWhereTheGameLeavesItsRoom) {
   for (eng::Size screen : {eng::Size{576, 768}, eng::Size{390, 520}}) {
     plat::GameTarget target(screen);
     const auto r = plat::runHeadless("ads loaded\nstart level 2\nwait 2.5\nshot " + shot + "\n",
-                                       target, nullptr, screen);
+                                     target, nullptr, screen);
     if (r.exitCode != 0 && r.error.find("headless GL") != std::string::npos)
       GTEST_SKIP() << "screenshots need headless GL";
     ASSERT_EQ(r.exitCode, 0) << r.error;

@@ -12,9 +12,9 @@
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
 #include "platform/headless/headless_host.h"
-#include "replay/autoplay.h"
 #include "platform/program/game_target.h"
 #include "platform/program/headless_run.h"
+#include "replay/autoplay.h"
 #include "replay/live_autoplay.h"
 #include "replay/replay.h"
 

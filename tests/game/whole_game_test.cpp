@@ -17,9 +17,9 @@
 #include "engine/core/random.h"
 #include "game/launch/launch.h"
 #include "game/levels/levels.h"
-#include "replay/autoplay.h"
 #include "platform/program/game_target.h"
 #include "platform/program/headless_run.h"
+#include "replay/autoplay.h"
 #include "replay/replay.h"
 
 namespace {

@@ -60,7 +60,7 @@ TEST(DrawCalls, EveryLevelSceneStaysUnderTheGoal) {
     launch::setUpAssetRoots("");
     CountingTarget target;
     replay::Result r = plat::runHeadlessFile(std::string(TC_SOURCE_DIR) + "/tests/levels/" + file,
-                                               target, nullptr);
+                                             target, nullptr);
     ASSERT_EQ(r.exitCode, 0) << file << ": " << r.error;
     ASSERT_FALSE(target.calls.empty()) << file << " shows no level scene";
     for (const auto& [scene, counts] : target.calls) {

@@ -26,8 +26,8 @@ struct WalkthroughRun {
       eng::AssetPack::instance().addRoot(packRoot);
     }
     plat::GameTarget target({768, 1024});
-    run.result = plat::runHeadlessFile(std::string(TC_SOURCE_DIR) + "/tests/levels/" + file,
-                                         target, nullptr);
+    run.result = plat::runHeadlessFile(std::string(TC_SOURCE_DIR) + "/tests/levels/" + file, target,
+                                       nullptr);
     for (const std::string& line : run.result.log) {
       bool warning = line.find("\"type\":\"warning\"") != std::string::npos;
       if (warning &&
