@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/assets/asset_pack.h"
 #include "engine/core/json.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"

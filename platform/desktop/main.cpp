@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
 #include "engine/core/utf8.h"
 #include "game/launch/launch.h"
 #include "platform/desktop/desktop_program.h"
@@ -50,8 +49,9 @@ const char* kUsage =
     "  --stats FILE        write draw calls, texture binds and bytes and the work time of every\n"
     "                      frame to FILE (headless: frames are drawn through headless GL); a\n"
     "                      summary per scene goes to stderr at the end\n"
-    "  --monkey SEED       headless random play of every level (see tools/monkey.h); exit 1 on\n"
-    "                      a problem. --monkey-rounds N (default 1), --monkey-levels 1,4,7\n";
+    "  --monkey SEED       headless random play of every level (see platform/desktop/monkey.h);\n"
+    "                      exit 1 on a problem. --monkey-rounds N (default 1),\n"
+    "                      --monkey-levels 1,4,7\n";
 
 // Empty when `path` is an existing folder (`folder`) or a regular file that can be read.
 std::string pathProblem(const std::string& path, bool folder) {
