@@ -13,6 +13,7 @@
 #include "engine/render/frame_loop.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "platform/host/background.h"
 #include "platform/touch/touch_router.h"
 #include "platform/web/web_audio_device.h"
 #include "platform/web/web_groups.h"
@@ -41,7 +42,8 @@ struct Host {
   eng::FrameGate gate;  // what the canvas shows
   double last = 0;
   const void* backdropScene = nullptr;  // the scene whose background the page shows
-  bool background = false, firstFrame = true;
+  Background background;
+  bool firstFrame = true;
   bool contextLost = false;  // until the browser gives the context back: no drawing
   std::string reply;         // keeps strings handed to the page alive until the next call
 };
@@ -55,17 +57,7 @@ eng::Size canvasSize() {
 }
 
 void setBackground(bool on) {
-  if (host->background == on) return;
-  host->background = on;
-  WebAudioDevice::setSuspended(on);
-  if (on) host->touches.cancelAll();
-  eng::Application* app = eng::Application::getInstance();
-  if (app) {
-    if (on)
-      app->applicationDidEnterBackground();
-    else
-      app->applicationWillEnterForeground();
-  }
+  if (!host->background.set(on)) return;
   // The frame loop stops with the page (the browser stops animation frames for hidden pages);
   // the first frame after it does not count the time away.
   if (on) {
@@ -174,6 +166,10 @@ int runWeb(const WebConfig& config) {
   host = new Host();  // lives as long as the page
   host->config = config;
   host->touches = TouchRouter(config.interceptTouch);
+  host->background = Background([](bool hidden) {
+    WebAudioDevice::setSuspended(hidden);
+    if (hidden) host->touches.cancelAll();
+  });
   host->hooks = {config.frameDt, config.beforeTick, config.overlay,
                  [](const eng::DrawList& scene, eng::Size) {
                    paintBackdrop(eng::SceneManager::instance(), scene);

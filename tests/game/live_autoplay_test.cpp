@@ -12,8 +12,9 @@
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
 #include "platform/headless/headless_host.h"
+#include "platform/program/game_target.h"
+#include "platform/program/headless_run.h"
 #include "replay/autoplay.h"
-#include "replay/game_target.h"
 #include "replay/live_autoplay.h"
 #include "replay/replay.h"
 
@@ -33,7 +34,7 @@ TEST(LiveAutoplay, HandsTheGameOverInTheMiddleOfADrag) {
   ASSERT_TRUE(cmds) << err;
   launch::setUpAssetRoots("");
   plat::HeadlessHost host({768, 1024});
-  replay::GameTarget target({768, 1024});
+  plat::GameTarget target({768, 1024});
   target.hostReady();
   replay::LiveAutoplay autoplay(std::move(*cmds), target);
   EXPECT_DOUBLE_EQ(autoplay.frameDt(0.05), 1.0 / 60) << "whole frames while it plays";
@@ -82,7 +83,7 @@ TEST(LiveAutoplay, PlaysTheWholeGameFrameByFrame) {
     ASSERT_TRUE(cmds) << err;
     launch::setUpAssetRoots("");
     plat::HeadlessHost host(screen);
-    replay::GameTarget target(screen);
+    plat::GameTarget target(screen);
     target.installAds("demo");  // as the window does before the autoplay installs its own
     target.hostReady();
     replay::LiveAutoplay autoplay(std::move(*cmds), target);
@@ -110,7 +111,7 @@ TEST(LiveAutoplay, ShowsOneHandAtATime) {
   ASSERT_TRUE(cmds) << err;
   launch::setUpAssetRoots("");
   plat::HeadlessHost host({768, 1024});
-  replay::GameTarget target({768, 1024});
+  plat::GameTarget target({768, 1024});
   target.hostReady();
   replay::LiveAutoplay autoplay(std::move(*cmds), target);
   int both = 0, autoplayHands = 0;
@@ -156,7 +157,7 @@ TEST(LiveAutoplay, WaitsForAHeldSceneChange) {
     EXPECT_TRUE(cmds) << err;
     launch::setUpAssetRoots("");
     plat::HeadlessHost host({576, 768});
-    replay::GameTarget target({576, 768});
+    plat::GameTarget target({576, 768});
     target.hostReady();
     std::ostringstream log;
     replay::LiveAutoplay autoplay(std::move(*cmds), target, &log);

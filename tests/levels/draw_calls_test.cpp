@@ -19,13 +19,14 @@
 #include "game/launch/launch.h"
 #include "game/play/setting_penal.h"
 #include "game/play/treatment_level.h"
-#include "replay/game_target.h"
+#include "platform/program/game_target.h"
+#include "platform/program/headless_run.h"
 #include "replay/replay.h"
 
 namespace {
 
 // Counts the frame about to be drawn, keyed by the level layer's class.
-class CountingTarget : public replay::GameTarget {
+class CountingTarget : public plat::GameTarget {
  public:
   CountingTarget() : GameTarget({768, 1024}) {}
   void beforeTick(double dt) override {
@@ -77,8 +78,8 @@ TEST(DrawCalls, EveryLevelSceneStaysUnderTheGoal) {
   for (const char* file : walkthroughs) {
     launch::setUpAssetRoots("");
     CountingTarget target;
-    replay::Result r = replay::runHeadlessFile(std::string(TC_SOURCE_DIR) + "/tests/levels/" + file,
-                                               target, nullptr);
+    replay::Result r = plat::runHeadlessFile(std::string(TC_SOURCE_DIR) + "/tests/levels/" + file,
+                                             target, nullptr);
     ASSERT_EQ(r.exitCode, 0) << file << ": " << r.error;
     ASSERT_FALSE(target.calls.empty()) << file << " shows no level scene";
     for (const auto& [scene, counts] : target.calls) {
