@@ -16,9 +16,10 @@ for group in "$@"; do
     lint) pkgs+=(git clang-format shellcheck) ;;
     bench) pkgs+=(bsdextrautils) ;;  # column, for the benchmark scripts' tables
     web)
-      # fonts-croscore and python3-fonttools: the bundles' font subset (make_site.js); nginx
-      # checks the shipped host configuration (tests/e2e/nginx.sh).
-      pkgs+=(emscripten chromium fonts-croscore python3-fonttools nginx-light
+      # fonts-croscore and python3-fonttools: the bundles' font subset (make_site.js); webp
+      # (cwebp): the bundles' pictures (webp_pictures.py); nginx checks the shipped host
+      # configuration (tests/e2e/nginx.sh).
+      pkgs+=(emscripten chromium fonts-croscore python3-fonttools webp nginx-light
              libnginx-mod-http-brotli-static)
       # Node.js may come from elsewhere (with its own npm, which conflicts with Debian's).
       command -v node >/dev/null 2>&1 || pkgs+=(nodejs)

@@ -11,6 +11,7 @@
 //
 //   node make_site.js --program DIR --pack DIR --site DIR --out DIR [--icon SVG]
 //                     [--pictures DIR (the rendered pictures; PACK-pictures)]
+//                     [--cache DIR (for the font subset and the WebP pictures; OUT/..)]
 //
 // The program and the bundles are named by their content (tinyclinic.0123456789.wasm,
 // level1.0123456789.pack): a page of one build can never load a file of another, and a file a
@@ -289,7 +290,7 @@ function main() {
   files[program.wasm] = wasm;
   const bundles = [];
   let assets = 0;
-  const replace = webReplacements(o.pack, o.pictures || `${o.pack}-pictures`, path.dirname(o.out));
+  const replace = webReplacements(o.pack, o.pictures || `${o.pack}-pictures`, o.cache || path.dirname(o.out));
   const groups = readGroups(o.pack);
   const atlas = splitAtlasTable(o.pack, groups);
   if (atlas) replace.set(ATLAS_TABLE, { as: ATLAS_TABLE, bytes: atlas.first });

@@ -6,10 +6,12 @@ the rendered picture, or the pack's own PNG where no WebP that keeps it is small
   webp_pictures.py PACKDIR PICTURESDIR CACHEDIR
 
 PICTURESDIR holds the rendered pictures the pack's were made from (a missing one: the pack's
-PNG stands in). Writes CACHEDIR/<name>.<quality>.webp (kept across runs: a picture is encoded
-again only when its source is newer) and prints a JSON object {name: [file, quality, dB]} for
-the pictures a WebP replaces; the others are not listed. Needs cwebp (Debian's webp) and PIL.
+PNG stands in). Writes CACHEDIR/<name>.<source hash>.<quality>.webp (kept across runs and
+builds: a picture is encoded again only when its source changed) and prints a JSON object
+{name: [file, quality, dB]} for the pictures a WebP replaces; the others are not listed. Needs
+cwebp (Debian's webp) and PIL.
 """
+import hashlib
 import json
 import os
 import subprocess
@@ -21,13 +23,14 @@ from PIL import Image
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets'))
 from atlas import PSNR_FLOOR, psnr  # noqa: E402  the pack's own floor and measure
 
-# Qualities tried, lowest first (cwebp -q); the first that keeps the floor is taken.
-QUALITIES = [30, 40, 50, 60, 70, 80, 88, 94]
+# Qualities tried, lowest first (cwebp -q); the first that keeps the floor is taken. Below 50 most
+# of the flat pictures still keep it, but their outlines ring visibly on a contact sheet.
+QUALITIES = [50, 60, 70, 80, 88, 94]
 CWEBP = ['cwebp', '-quiet', '-m', '6', '-sharp_yuv', '-exact', '-metadata', 'none']
 
 
 def encode(src, out, quality):
-    if not os.path.exists(out) or os.path.getmtime(out) < os.path.getmtime(src):
+    if not os.path.exists(out):
         subprocess.run(CWEBP + ['-q', str(quality), src, '-o', out + '.part'], check=True)
         os.replace(out + '.part', out)
     return out
@@ -39,9 +42,11 @@ def choose(pack, pictures, cache, name):
     src = os.path.join(pictures, name)
     if not os.path.exists(src):
         src = png
+    with open(src, 'rb') as f:
+        digest = hashlib.sha256(f.read() + ' '.join(CWEBP).encode()).hexdigest()[:12]
     with Image.open(src) as im:
         want = im.convert('RGBA')
-    stem = os.path.join(cache, name[:-len('.png')])
+    stem = os.path.join(cache, f'{name[:-len(".png")]}.{digest}')
     for q in QUALITIES:
         out = encode(src, f'{stem}.{q}.webp', q)
         if os.path.getsize(out) >= os.path.getsize(png):
