@@ -7,7 +7,6 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/assets/preloader.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/render/frame_loop.h"
@@ -30,8 +29,7 @@ namespace plat {
 namespace {
 
 using Phase = eng::EventDispatcher::TouchPhase;
-constexpr double kMaxDt = 0.25;               // a stalled tab does not jump the game ahead
-constexpr double kIdleDecodeSeconds = 0.006;  // of a 16.7 ms frame, after the game's work
+constexpr double kMaxDt = 0.25;  // a stalled tab does not jump the game ahead
 
 struct Host {
   WebConfig config;
@@ -155,8 +153,6 @@ void frame() {
       sm, dt, host->contextLost ? nullptr : host->renderer.get(), host->gate, px, host->hooks);
   // The page hears of a scene change held, or let go, in the frame that did it.
   reportHeldGroups();
-  // No threads here: pictures wanted soon are decoded in what is left of the frame.
-  eng::Preloader::instance().runFor(kIdleDecodeSeconds);
   // The page's loader goes once the canvas shows the game (its pictures decoded).
   if (host->firstFrame && r.drew) {
     host->firstFrame = false;
