@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     } else if (key == "--autoplay") {
       autoplayFrom = launch::levelNumber(value).value_or(0);
     } else if (key == "--speed") {  // the autoplay's game frames a page frame (tests)
-      speed = std::clamp(std::atoi(value.c_str()), 1, 16);
+      speed = std::clamp(std::atoi(value.c_str()), 1, 256);
     } else if (key == "--seed") {
       eng::seedRandom(static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10)));
     } else {

@@ -66,8 +66,8 @@ test('?autoplay=7 starts at the knee level on a tablet, and a key takes over', a
 // The whole game plays itself to the knee's end on every screen, its scenes, levels and steps
 // in the order (and at the game times) of the native tool's autoplay at the same screen size.
 // The moves are in design points: the screen changes where they land in pixels only. The page
-// runs several game frames to each drawn one (&speed) so that the software-rendered tablets
-// finish in minutes.
+// runs many game frames to each drawn one (&speed): drawing in software is nearly all the time,
+// so at 128 a tablet plays the game through in half a minute on two cores (six minutes at 16).
 const NATIVE = process.env.TC_NATIVE;
 const VIEWPORTS = [
   ['phone at ratio 3', PHONE],
@@ -89,7 +89,7 @@ function nativeLog(width, height) {
 }
 
 async function playWholeGame(name, device) {
-  const { context, page } = await open(device, '?autoplay&speed=16');
+  const { context, page } = await open(device, '?autoplay&speed=128');
   let log = '';
   const started = Date.now();
   while (!/"type":"end"/.test(log)) {
