@@ -66,8 +66,13 @@ void main() {
 }
 )";
 
+// Texel coordinates across 2048 pixels need more than half precision, where the GPU has it.
 const char* kCopyFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
+#else
+precision mediump float;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uClamp;
 varying vec2 vUv;
