@@ -160,6 +160,7 @@ void Preloader::preloadGroup(const std::string& group) {
 void Preloader::preload(const std::vector<std::string>& names) {
   AssetPack& pack = AssetPack::instance();
   TextureCache& cache = TextureCache::instance();
+  if (cache.hostDecodes()) return;  // nothing is decoded here
   std::vector<std::pair<std::string, std::string>> wanted;
   for (const std::string& name : names) {
     if (!isPicture(name) || !AssetPack::isSafeName(name) || cache.has(name)) continue;

@@ -58,7 +58,8 @@ class Preloader {
   /// Queues the pictures of `group` as the pack's groups.tsv lists them; pictures still waiting
   /// from another group are dropped (one group ahead at a time).
   void preloadGroup(const std::string& group);
-  /// Queues pictures by asset name, resolved now against the pack's roots.
+  /// Queues pictures by asset name, resolved now against the pack's roots; none where the host
+  /// decodes the pictures (TextureCache::setHostDecodes).
   void preload(const std::vector<std::string>& names);
   /// The group groups.tsv gives `name` ("" if none); the file is read on first use.
   std::string groupOf(const std::string& name);

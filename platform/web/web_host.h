@@ -1,6 +1,7 @@
 // The browser host: runs the frame loop on the page's animation frames, draws with WebGL (again
-// after a lost context), names each scene's background picture to the page for the bars around it,
-// takes pointer and touch input, Escape and the back gesture, page visibility, and plays Web Audio.
+// after a lost context) the pictures the browser decodes, names each scene's background picture
+// to the page for the bars around it, takes pointer and touch input, Escape and the back
+// gesture, page visibility, and plays Web Audio.
 #pragma once
 
 #include <functional>
