@@ -12,7 +12,7 @@ void BM_ComposeLevelPage(benchmark::State& state) {
   pack.clearRoots();
   pack.addRoot(TC_PACK_DIR);
   auto& cache = eng::TextureCache::instance();
-  cache.setGroup("level6");
+  cache.useGroups({.shared = {"shell"}, .own = "level6"});
   for (auto _ : state) {
     cache.clear();
     auto texture = cache.get("HandBack_Glass.png");  // on "atlas-level6-0.png"

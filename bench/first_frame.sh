@@ -21,7 +21,7 @@ trap 'rm -f "$stats" "$log"' EXIT
 : >"$log.game"
 for _ in $(seq "$runs"); do
   "$dir/bench/bare_window" | awk '{ print $3 }' >>"$log.bare"
-  "$dir/tools/tinyclinic" --stats "$stats" >/dev/null 2>"$log" &
+  "$dir/platform/desktop/tinyclinic" --stats "$stats" >/dev/null 2>"$log" &
   pid=$!
   for _ in $(seq 400); do grep -q '^first frame' "$log" && break; sleep 0.025; done
   kill "$pid" 2>/dev/null || true

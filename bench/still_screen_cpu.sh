@@ -2,10 +2,10 @@
 # CPU share of the game sitting on its still title screen in a real window under Xvfb: starts
 # `tinyclinic --start title`, lets it settle for 3 s (the ads load after 1 s), then counts the
 # process's CPU time over 20 s. Prints the share of one core in percent.
-#   bench/still_screen_cpu.sh [build/release/tools/tinyclinic] [SECONDS]
+#   bench/still_screen_cpu.sh [build/release/platform/desktop/tinyclinic] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=$(realpath "${1:-build/release/tools/tinyclinic}")
+bin=$(realpath "${1:-build/release/platform/desktop/tinyclinic}")
 secs=${2:-20}
 if [ "${3:-}" != "--inner" ]; then
   scripts/deps.sh window

@@ -4,11 +4,11 @@
 # texture memory (MB), then the worst frame of each walkthrough, and the worst after the first.
 # Frames come at 60 Hz, as on a screen, so the seven take about eight minutes. Release build:
 #   cmake --preset release && cmake --build --preset release -j6
-#   bench/walkthrough_stats.sh [build/release/tools/tinyclinic] [OUTDIR]
+#   bench/walkthrough_stats.sh [build/release/platform/desktop/tinyclinic] [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh bench
-bin=${1:-build/release/tools/tinyclinic}
+bin=${1:-build/release/platform/desktop/tinyclinic}
 out=${2:-$(mktemp -d)}
 mkdir -p "$out"
 for script in tests/levels/*_walkthrough.tcs; do

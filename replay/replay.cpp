@@ -5,14 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/assets/asset_pack.h"
 #include "engine/core/json.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
-#include "platform/headless/files.h"
-#include "platform/headless/headless_host.h"
+#include "replay/files.h"
 
 namespace replay {
 
@@ -199,7 +196,7 @@ bool Player::beforeFrame() {
         continue;
       case K::Shot: {
         needGame();
-        if (std::string problem = plat::outputProblem(c.text); !problem.empty()) {
+        if (std::string problem = outputProblem(c.text); !problem.empty()) {
           fail("line " + std::to_string(c.line) + ": the screenshot " + problem, 2);
           return false;
         }
@@ -247,127 +244,17 @@ void Player::afterFrame() {
   }
 }
 
-Result runHeadless(const std::string& scriptText, Target& target, std::ostream* out,
-                   eng::Size window, const std::string& start, int level) {
-  ParseError perr;
-  auto cmds = parseScript(scriptText, &perr);
-  if (!cmds) {
-    Result r;
-    r.exitCode = 2;
-    r.error = "line " + std::to_string(perr.line) + ": " + perr.message;
-    return r;
-  }
-  return runHeadless(std::move(*cmds), target, out, window, start, level);
-}
-
-Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* out,
-                   eng::Size window, const std::string& start, int level) {
-  Result r;
-  plat::HeadlessHost host(window);
-  target.hostReady();
-  Log log(out);
-  eng::setLogSink([&log](eng::LogLevel severity, const std::string& tag, const std::string& msg) {
-    if (severity == eng::LogLevel::Warning) {
-      log.event("warning", "\"message\":" + jsonString(msg));
-    } else {
-      log.event("debug", "\"tag\":" + jsonString(tag) + ",\"message\":" + jsonString(msg));
-    }
-  });
-  // The asset folders were set up before the log existed.
-  for (const std::string& w : eng::AssetPack::instance().aliasWarnings())
-    log.event("warning", "\"message\":" + jsonString(w));
-  host.audio().onEvent = [&log](const plat::AudioEvent& e) {
-    using K = plat::AudioEvent::Kind;
-    switch (e.kind) {
-      case K::Effect:
-        log.event("sound", "\"name\":" + jsonString(e.name) + ",\"loop\":" +
-                               (e.loop ? "true" : "false") + ",\"id\":" + std::to_string(e.id));
-        break;
-      case K::EffectStop:
-        log.event("sound", "\"stop\":" + std::to_string(e.id));
-        break;
-      case K::StopAll:
-        log.event("sound", "\"stop\":\"all\"");
-        break;
-      case K::PauseAll:
-        log.event("sound", "\"pause\":\"all\"");
-        break;
-      case K::ResumeAll:
-        log.event("sound", "\"resume\":\"all\"");
-        break;
-      case K::EffectsVolume:
-        log.event("sound", "\"volume\":" + jsonNumber(e.value));
-        break;
-      case K::Music:
-        log.event("music",
-                  "\"name\":" + jsonString(e.name) + ",\"loop\":" + (e.loop ? "true" : "false"));
-        break;
-      case K::MusicStop:
-        log.event("music", "\"action\":\"stop\"");
-        break;
-      case K::MusicPause:
-        log.event("music", "\"action\":\"pause\"");
-        break;
-      case K::MusicResume:
-        log.event("music", "\"action\":\"resume\"");
-        break;
-      case K::MusicVolume:
-        log.event("music", "\"volume\":" + jsonNumber(e.value));
-        break;
-    }
-  };
-  host.onCall = [&log](const plat::BridgeCall& c) {
-    std::string args = "[";
-    for (std::size_t i = 0; i < c.args.size(); ++i) {
-      if (i) args += ',';
-      args += std::to_string(c.args[i]);
-    }
-    log.event("ad", "\"method\":" + jsonString(c.name) + ",\"args\":" + args + "]" +
-                        ",\"found\":" + (c.found ? "true" : "false"));
-  };
-
-  Player player(std::move(commands), target, log);
-  player.setDefaultStart(start, level);
-  while (!player.done() && log.failure().empty()) {
-    if (!player.beforeFrame()) break;
-    target.beforeTick(1.0 / 60);
-    host.tick();
-    target.afterTick();
-    player.afterFrame();
-  }
-  eng::setLogSink({});
-  if (!log.failure().empty() && player.exitCode() == 0)
-    player.fail("could not write the log: " + log.failure(), 1);
-  r.exitCode = player.exitCode();
-  r.error = player.error();
-  r.log = log.lines();
-  return r;
-}
-
 std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error) {
   std::string problem;
-  std::optional<std::string> text = plat::readRegularFile(path, &problem);
+  std::optional<std::string> text = readRegularFile(path, &problem);
   if (!text) {
     if (error) *error = "the script " + problem;
     return std::nullopt;
   }
-  ParseError perr;
-  auto cmds = parseScript(*text, &perr);
-  if (!cmds && error) *error = path + ": line " + std::to_string(perr.line) + ": " + perr.message;
+  std::string problemLine;
+  auto cmds = parseScript(*text, &problemLine);
+  if (!cmds && error) *error = path + ": " + problemLine;
   return cmds;
-}
-
-Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out, eng::Size window,
-                       const std::string& start, int level) {
-  std::string problem;
-  std::optional<std::string> text = plat::readRegularFile(path, &problem);
-  if (!text) {
-    Result r;
-    r.exitCode = 2;
-    r.error = "the script " + problem;
-    return r;
-  }
-  return runHeadless(*text, target, out, window, start, level);
 }
 
 }  // namespace replay

@@ -1,5 +1,5 @@
-// The replay runner: plays a parsed script frame by frame against a target (the game on the
-// headless host, or in the window for autoplay) and writes the JSON-lines log.
+// The replay player: plays a parsed script frame by frame against a target (the game on the
+// headless host, or in a window or a page for autoplay) and writes the JSON-lines log.
 #pragma once
 
 #include <cstdint>
@@ -117,23 +117,7 @@ struct Result {
   std::vector<std::string> log;  // kept only when the run had no output stream
 };
 
-/// Parses and runs a script on the headless host (virtual clock), logging to `out` if given; a
-/// log that cannot be written ends the run with exit code 1.
-/// `window` is the host screen in pixels; `start` and `level` open the game when the script
-/// itself has no `start` ("splash", "title", "levels" or "level" with its number).
-Result runHeadless(const std::string& scriptText, Target& target, std::ostream* out,
-                   eng::Size window = {768, 1024}, const std::string& start = "splash",
-                   int level = 0);
-/// The same with commands already parsed (the whole-game autoplay).
-Result runHeadless(std::vector<Command> commands, Target& target, std::ostream* out,
-                   eng::Size window = {768, 1024}, const std::string& start = "splash",
-                   int level = 0);
 /// Reads and parses the script file at `path` (a regular file: a FIFO is refused at once); on
 /// failure `error` says why ("the script PATH: no such file", "PATH: line N: ...").
 std::optional<std::vector<Command>> readScript(const std::string& path, std::string* error);
-/// Reads the file first; a file that cannot be read is an error (exit code 2).
-Result runHeadlessFile(const std::string& path, Target& target, std::ostream* out,
-                       eng::Size window = {768, 1024}, const std::string& start = "splash",
-                       int level = 0);
-
 }  // namespace replay

@@ -168,4 +168,11 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ParseEr
   return out;
 }
 
+std::optional<std::vector<Command>> parseScript(const std::string& text, std::string* error) {
+  ParseError perr;
+  auto cmds = parseScript(text, &perr);
+  if (!cmds && error) *error = "line " + std::to_string(perr.line) + ": " + perr.message;
+  return cmds;
+}
+
 }  // namespace replay

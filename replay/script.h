@@ -42,5 +42,7 @@ struct ParseError {
 
 /// Parses a whole script; on error, `error` names the first bad line.
 std::optional<std::vector<Command>> parseScript(const std::string& text, ParseError* error);
+/// The same with the error as a message: "line N: what is wrong".
+std::optional<std::vector<Command>> parseScript(const std::string& text, std::string* error);
 
 }  // namespace replay

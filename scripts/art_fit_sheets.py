@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TOOL = os.environ.get("TINYCLINIC", os.path.join(ROOT, "build/default/tools/tinyclinic"))
+TOOL = os.environ.get("TINYCLINIC", os.path.join(ROOT, "build/default/platform/desktop/tinyclinic"))
 FONT = subprocess.run(["fc-match", "-f", "%{file}", "Liberation Sans"], capture_output=True,
                       text=True).stdout or "DejaVu-Sans"
 

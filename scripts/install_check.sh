@@ -25,10 +25,10 @@ program=$prefix/games/tinyclinic
 version=$(sed -n 's/^project(TinyClinic VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$("$program" --version)" = "tinyclinic $version" ] || fail "--version does not say $version"
 
-$build/tools/tinyclinic --headless --autoplay --log "$tmp/built.jsonl"
+$build/platform/desktop/tinyclinic --headless --autoplay --log "$tmp/built.jsonl"
 mv "$pack" "$aside"
 echo 'wait 1' >"$tmp/title.tcs"
-$build/tools/tinyclinic --headless --start title --script "$tmp/title.tcs" \
+$build/platform/desktop/tinyclinic --headless --start title --script "$tmp/title.tcs" \
   --log "$tmp/nopack.jsonl" 2>/dev/null || true
 grep -q '"type":"warning"' "$tmp/nopack.jsonl" ||
   fail "the build tree's program did not miss its pack: the check below would prove nothing"
@@ -80,7 +80,7 @@ cmake --build $nodesk -j"$jobs" >"$tmp/nodesk.log" 2>&1 ||
   { tail -30 "$tmp/nodesk.log"; fail "the build with TC_DESKTOP=OFF failed"; }
 lib=$nodesk/platform/java/libtinyclinic.so
 [ -f "$lib" ] || fail "TC_DESKTOP=OFF made no $lib"
-[ ! -e $nodesk/tools/tinyclinic ] || fail "TC_DESKTOP=OFF built the desktop command"
+[ ! -e $nodesk/platform/desktop/tinyclinic ] || fail "TC_DESKTOP=OFF built the desktop command"
 ! readelf -d "$lib" | grep -i 'sdl\|mpg123' || fail "$lib links the desktop host's libraries"
 for a in $nodesk/engine/libtc_engine.a $nodesk/game/libtc_game_{ads,app,play,levels,screens,launch}.a; do
   [ -f "$a" ] || fail "TC_DESKTOP=OFF made no $a"

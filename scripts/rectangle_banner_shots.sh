@@ -6,7 +6,7 @@
 set -euo pipefail
 out=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
-tool=${TINYCLINIC:-$root/build/default/tools/tinyclinic}
+tool=${TINYCLINIC:-$root/build/default/platform/desktop/tinyclinic}
 mkdir -p "$out"
 for size in 390x844 390x520 1024x1366 1280x720; do
   w=${size%x*} h=${size#*x}

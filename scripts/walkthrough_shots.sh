@@ -5,7 +5,7 @@
 set -euo pipefail
 script=$1 out=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
-tool=${TINYCLINIC:-$root/build/default/tools/tinyclinic}
+tool=${TINYCLINIC:-$root/build/default/platform/desktop/tinyclinic}
 name=$(basename "$script" .tcs)
 mkdir -p "$out"
 tmp=$(mktemp)

@@ -158,6 +158,7 @@ void Preloader::preloadGroup(const std::string& group) {
 void Preloader::preload(const std::vector<std::string>& names) {
   AssetPack& pack = AssetPack::instance();
   TextureCache& cache = TextureCache::instance();
+  if (cache.hostDecodes()) return;  // nothing is decoded here
   std::vector<std::pair<std::string, std::string>> wanted;
   for (const std::string& name : names) {
     if (!isPicture(name) || !AssetPack::isSafeName(name) || cache.has(name)) continue;
@@ -257,17 +258,17 @@ std::shared_ptr<PendingImage> Preloader::claim(const std::string& name) {
   return job.share->claim() ? job.job : nullptr;
 }
 
-void Preloader::sawPicture(const std::string& name) {
-  std::string group;
+void Preloader::sawPicture(const std::string& name, const std::string& sceneGroup) {
+  if (sceneGroup.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     loadGroups();
     auto found = groupOf_.find(name);
-    if (found == groupOf_.end() || found->second == currentGroup_) return;
-    if (found->second.rfind("level", 0) != 0) return;  // shared groups are not decoded whole
-    group = found->second;
+    // Shared groups are not decoded whole: only the scene's own one.
+    if (found == groupOf_.end() || found->second != sceneGroup || sceneGroup == currentGroup_)
+      return;
   }
-  preloadGroup(group);
+  preloadGroup(sceneGroup);
 }
 
 void Preloader::clear() {

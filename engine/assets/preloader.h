@@ -55,10 +55,11 @@ class Preloader {
   Preloader(const Preloader&) = delete;
   Preloader& operator=(const Preloader&) = delete;
 
-  /// Queues the pictures of `group` ("level3") as the pack's groups.tsv lists them; pictures
-  /// still waiting from another group are dropped (one group ahead at a time).
+  /// Queues the pictures of `group` as the pack's groups.tsv lists them; pictures still waiting
+  /// from another group are dropped (one group ahead at a time).
   void preloadGroup(const std::string& group);
-  /// Queues pictures by asset name, resolved now against the pack's roots.
+  /// Queues pictures by asset name, resolved now against the pack's roots; none where the host
+  /// decodes the pictures (TextureCache::setHostDecodes).
   void preload(const std::vector<std::string>& names);
   /// The group groups.tsv gives `name` ("" if none); the file is read on first use.
   std::string groupOf(const std::string& name);
@@ -70,9 +71,9 @@ class Preloader {
   /// Where there are no worker threads (the browser), runs queued steps on the calling thread
   /// for up to `seconds`; elsewhere does nothing.
   void runFor(double seconds);
-  /// What a scene is about to show was asked for: starts its group ahead when the name belongs
-  /// to a level group that is not the one already queued.
-  void sawPicture(const std::string& name);
+  /// What a scene is about to show was asked for: starts `sceneGroup` (the scene's own group)
+  /// ahead when the name belongs to it and it is not the one already queued.
+  void sawPicture(const std::string& name, const std::string& sceneGroup);
   /// Drops what is queued or decoded and not claimed, and forgets groups.tsv (new asset roots).
   void clear();
   /// Pictures decoded ahead and not yet claimed (tests, stats).

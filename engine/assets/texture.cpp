@@ -104,6 +104,16 @@ Texture::Texture(std::string name, int width, int height, std::shared_ptr<Pendin
       placeholder_(false),
       id_(nextTextureId()) {}
 
+Texture::Texture(std::string name, int width, int height, std::vector<FilePiece> pieces,
+                 bool opaque)
+    : name_(std::move(name)),
+      pieces_(std::move(pieces)),
+      opaque_(opaque),
+      width_(width),
+      height_(height),
+      placeholder_(false),
+      id_(nextTextureId()) {}
+
 bool Texture::ready() const {
   if (page_) return page_->ready();
   if (dropped_) remake();
@@ -200,10 +210,7 @@ void TextureCache::readAtlas() {
         std::string set = dash > 6 ? page.substr(6, dash - 6) : std::string();  // "atlas-"
         AtlasEntry entry{set, page, {x, y, w, h}, {left, top}, {width, height}, {pageW, pageH}};
         pageParts_[page].emplace_back(name, entry);
-        auto& entries = atlas_[name];
-        entries.push_back(std::move(entry));
-        // The shell's entry is the one scenes without a copy of their own use.
-        if (set == "shell") std::swap(entries.front(), entries.back());
+        atlas_[name].push_back(std::move(entry));
       } else if (!line.empty() && warnedOnce(*index + ":" + std::string(line))) {
         logWarning("atlas.tsv: unreadable line \"" + std::string(line) + "\"");
       }
@@ -226,6 +233,7 @@ std::shared_ptr<Texture> TextureCache::composePage(const std::string& page) {
   });
   const AssetPack& pack = AssetPack::instance();
   const std::string& root = atlasRoots_[atlasRoot_];
+  std::vector<FilePiece> pieces;  // the host's to decode
   for (const auto& [name, e] : parts) {
     // The atlas root's own file, even where a root in front has one of that name (that one wins
     // over the page anyway). Its header is read here, so a picture that cannot go on the page
@@ -233,7 +241,7 @@ std::shared_ptr<Texture> TextureCache::composePage(const std::string& page) {
     bool refused = false;
     const auto path = pack.resolveIn(root, name, &refused);
     std::string bytes = path ? AssetPack::readAsset(*path).value_or("") : std::string();
-    const auto size = imageSize(bytes);
+    const auto size = sizeOf(bytes);
     const int w = static_cast<int>(e.part.size.width), h = static_cast<int>(e.part.size.height);
     const int x = static_cast<int>(e.part.minX()), y = static_cast<int>(e.part.minY());
     if (!size || size->first != static_cast<int>(e.size.width) ||
@@ -248,9 +256,13 @@ std::shared_ptr<Texture> TextureCache::composePage(const std::string& page) {
       continue;
     }
     if (x + w + kExtrude > pageW || y + h + kExtrude > pageH) continue;  // another page size
+    const int left = static_cast<int>(e.offset.x), top = static_cast<int>(e.offset.y);
+    if (hostDecodes_) {
+      pieces.push_back({*path, size->first, size->second, left, top, w, h, x, y, kExtrude});
+      continue;
+    }
     // Decoded ahead when its group was.
     std::shared_ptr<PendingImage> ahead = Preloader::instance().claim(name);
-    const int left = static_cast<int>(e.offset.x), top = static_cast<int>(e.offset.y);
     steps.push_back([=, bytes = std::move(bytes)](std::optional<Image>& out) {
       std::optional<Image> picture = ahead ? ahead->take() : std::nullopt;
       if (!picture || picture->width != size->first || picture->height != size->second)
@@ -271,6 +283,7 @@ std::shared_ptr<Texture> TextureCache::composePage(const std::string& page) {
       }
     });
   }
+  if (hostDecodes_) return std::make_shared<Texture>(page, pageW, pageH, std::move(pieces), false);
   return std::make_shared<Texture>(page, pageW, pageH,
                                    Preloader::instance().start(std::move(steps)));
 }
@@ -287,6 +300,23 @@ std::shared_ptr<Texture> TextureCache::fromAtlas(const std::string& picture,
   return std::make_shared<Texture>(picture, page, entry.part, entry.offset, entry.size);
 }
 
+const TextureCache::AtlasEntry& TextureCache::pagesFor(
+    const std::vector<AtlasEntry>& entries) const {
+  auto in = [&entries](const std::string& set) -> const AtlasEntry* {
+    if (set.empty()) return nullptr;
+    auto found = std::find_if(entries.begin(), entries.end(),
+                              [&set](const AtlasEntry& e) { return e.set == set; });
+    return found == entries.end() ? nullptr : &*found;
+  };
+  const SceneGroups& g = groups_;
+  if (!g.scene.empty() && !g.own.empty())
+    if (const AtlasEntry* e = in(g.own + "-" + g.scene)) return *e;
+  if (const AtlasEntry* e = in(g.own)) return *e;
+  for (const std::string& shared : g.shared)
+    if (const AtlasEntry* e = in(shared)) return *e;
+  return entries.front();
+}
+
 std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
   refreshAtlas();
   std::string key = picture;
@@ -298,16 +328,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
     for (std::size_t i = 0; i < atlasRoot_ && !overridden && AssetPack::isSafeName(picture); ++i)
       overridden = pack.resolveIn(atlasRoots_[i], picture).has_value();
     if (!overridden) {
-      // The scene's own set, else its group's ("level7" for "level7-kneeview2"), else the home.
-      const std::string group = set_.substr(0, set_.find('-'));
-      entry = &entries->second.front();
-      for (const AtlasEntry& e : entries->second) {
-        if (e.set == set_) {
-          entry = &e;
-          break;
-        }
-        if (e.set == group) entry = &e;
-      }
+      entry = &pagesFor(entries->second);
       // A copy is cached under its set, so each scene keeps drawing from its own page.
       if (entry != &entries->second.front()) key = entry->set + "/" + picture;
     }
@@ -321,18 +342,24 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
     }
   }
 
-  // Decoded ahead if its scene group was (and the rest of its group starts now if not).
+  if (hostDecodes_) {
+    if (auto texture = fromHostFile(picture)) {
+      textures_.emplace(key, texture);
+      return texture;
+    }
+  }
+  // Decoded ahead if its group was; a picture of the scene's own group starts the rest of it.
   Preloader& ahead = Preloader::instance();
-  ahead.sawPicture(picture);
-  std::shared_ptr<PendingImage> pixels = ahead.claim(picture);
+  if (!hostDecodes_) ahead.sawPicture(picture, groups_.own);
+  std::shared_ptr<PendingImage> pixels = hostDecodes_ ? nullptr : ahead.claim(picture);
   // The header gives the size now; the pixels are decoded off the frame.
   bool refused = false;
   std::optional<std::string> bytes = AssetPack::instance().read(picture, &refused);
-  const auto size = bytes ? imageSize(*bytes) : std::nullopt;
+  const auto size = bytes ? sizeOf(*bytes) : std::nullopt;
   const bool overBudget =
       size && !fitsBudget(static_cast<std::size_t>(size->first) * size->second * 4);
   std::shared_ptr<Texture> texture;
-  if (size && !overBudget) {
+  if (size && !overBudget && !hostDecodes_) {
     if (!pixels)
       pixels = ahead.start(
           {[bytes = std::move(*bytes)](std::optional<Image>& out) { out = decodeImage(bytes); }});
@@ -354,6 +381,24 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& picture) {
   }
   textures_.emplace(key, texture);
   return texture;
+}
+
+std::optional<std::pair<int, int>> TextureCache::sizeOf(const std::string& bytes) const {
+  if (!hostDecodes_) return imageSize(bytes);
+  const auto header = pictureHeader(bytes);
+  if (!header) return std::nullopt;
+  return std::pair{header->width, header->height};
+}
+
+std::shared_ptr<Texture> TextureCache::fromHostFile(const std::string& picture) {
+  const auto path = AssetPack::instance().resolve(picture);
+  const auto bytes = path ? AssetPack::readAsset(*path) : std::nullopt;
+  const auto header = bytes ? pictureHeader(*bytes) : std::nullopt;
+  if (!header) return nullptr;
+  const int w = header->width, h = header->height;
+  if (!fitsBudget(static_cast<std::size_t>(w) * h * 4)) return nullptr;
+  return std::make_shared<Texture>(
+      picture, w, h, std::vector<FilePiece>{{*path, w, h, 0, 0, w, h, 0, 0, 0}}, !header->alpha);
 }
 
 bool TextureCache::fitsBudget(std::size_t bytes) const {

@@ -7,17 +7,31 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/image.h"
+#include "engine/assets/scene_groups.h"
 #include "engine/core/geometry.h"
 
 namespace eng {
 
 class PendingImage;
+
+/// Part of a picture file that the host decodes and puts on the GPU itself (the browser): the
+/// file's w x h pixels from (left, top) go to (x, y) of the texture, their edge repeated
+/// `extrude` pixels around them. The file is fileWidth x fileHeight pixels.
+struct FilePiece {
+  std::string path;
+  int fileWidth = 0, fileHeight = 0;
+  int left = 0, top = 0, w = 0, h = 0;
+  int x = 0, y = 0;
+  int extrude = 0;
+};
 
 class Texture {
  public:
@@ -30,12 +44,20 @@ class Texture {
   /// A picture of `width` x `height` pixels that `pixels` is still making (the placeholder's
   /// magenta if it fails).
   Texture(std::string name, int width, int height, std::shared_ptr<PendingImage> pixels);
+  /// A picture of `width` x `height` pixels made on the GPU from `pieces` of files, transparent
+  /// elsewhere; no pixels are decoded here. `opaque`: every pixel is (no alpha channel).
+  Texture(std::string name, int width, int height, std::vector<FilePiece> pieces, bool opaque);
   const std::string& name() const { return name_; }
   /// The picture's size in pixels (for an atlas picture too: its whole size, not its part's).
   int width() const { return width_; }
   int height() const { return height_; }
-  /// True once the pixels are in (an atlas picture: its page's); never waits.
+  /// True once the pixels are in (an atlas picture: its page's); never waits. Always for a
+  /// picture of file pieces (the renderer waits for the host).
   bool ready() const;
+  /// The file pieces a picture is made of on the GPU; empty for the others.
+  const std::vector<FilePiece>& filePieces() const { return pieces_; }
+  /// A picture of file pieces without an alpha channel.
+  bool opaque() const { return opaque_; }
   /// The decoded pixels, waiting for them if they are still being made; empty for an atlas
   /// picture (its page holds them).
   const Image& image() const;
@@ -53,11 +75,13 @@ class Texture {
   std::size_t heldBytes() const { return image_.rgba.size(); }
   /// Unique per texture object; the renderer keys its GPU copies on it.
   std::uint64_t id() const { return id_; }
-  /// Bytes of decoded pixels: the picture's size while they are being made, then what they
-  /// take (a placeholder stretched over a large picture takes little); 0 for an atlas picture.
+  /// Bytes of decoded pixels: the picture's size while they are being made (or while the host
+  /// makes them on the GPU), then what they take (a placeholder stretched over a large picture
+  /// takes little); 0 for an atlas picture.
   std::size_t bytes() const {
     if (page_) return 0;
-    if (pending_) return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    if (pending_ || !pieces_.empty())
+      return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
     return image_.rgba.size();
   }
 
@@ -70,6 +94,8 @@ class Texture {
   mutable Image image_;
   mutable std::shared_ptr<PendingImage> pending_;
   std::shared_ptr<PendingImage> recipe_;  // what made the pixels, for making them again
+  std::vector<FilePiece> pieces_;
+  bool opaque_ = false;
   mutable bool dropped_ = false;
   std::shared_ptr<Texture> page_;
   Rect part_;
@@ -86,12 +112,16 @@ class TextureCache {
   std::shared_ptr<Texture> get(const std::string& picture);
   /// A texture made from pixels (labels); not cached by name.
   static std::shared_ptr<Texture> fromImage(const std::string& name, Image image);
-  /// The page set of the scene being built: its group ("shell", "level3"), or "level7-kneeview2"
-  /// for a scene of a level with several (falling back to the group's pages). A picture that
-  /// the atlas copies onto those pages is taken from there, so a scene draws from its own pages.
-  void setGroup(const std::string& set) { set_ = set; }
-  /// The page set last given to setGroup ("" before any).
-  const std::string& pageSet() const { return set_; }
+  /// The groups of the scene being built (the scene manager sets them as it makes the scene).
+  /// A picture on several pages is taken from the scene's own page set, else its own group's,
+  /// else the first shared group's that has it, else its first row in atlas.tsv.
+  void useGroups(SceneGroups groups) { groups_ = std::move(groups); }
+  const SceneGroups& groups() const { return groups_; }
+  /// The host decodes picture files itself, off the frame, and puts them on the GPU (the
+  /// browser): pictures and atlas pages are made of file pieces from then on, and nothing is
+  /// decoded here (the renderer needs a PictureDecoder).
+  void setHostDecodes(bool on) { hostDecodes_ = on; }
+  bool hostDecodes() const { return hostDecodes_; }
   /// Drops pictures no node holds any more.
   void purgeUnused();
   /// The pack's atlas.tsv was replaced by a larger one (the browser's bundles bring the table
@@ -113,6 +143,13 @@ class TextureCache {
     Size size;
     Size pageSize;
   };
+  /// The entry of a picture on several pages that the scene's groups pick.
+  const AtlasEntry& pagesFor(const std::vector<AtlasEntry>& entries) const;
+  /// A picture file's size from its header: PNG, or what the host decodes.
+  std::optional<std::pair<int, int>> sizeOf(const std::string& bytes) const;
+  /// A picture the host makes from its file; null when it has no readable header or does not
+  /// fit the budget (the placeholder then, with its warning).
+  std::shared_ptr<Texture> fromHostFile(const std::string& picture);
   /// True when `bytes` more of pictures fit in the scene's budget.
   bool fitsBudget(std::size_t bytes) const;
   /// Reads the atlas index of the pack's roots again when they changed.
@@ -124,13 +161,14 @@ class TextureCache {
   /// extruded; pictures that cannot be drawn onto it are marked unusable now.
   std::shared_ptr<Texture> composePage(const std::string& page);
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
-  std::unordered_map<std::string, std::vector<AtlasEntry>> atlas_;  // home entry first
+  std::unordered_map<std::string, std::vector<AtlasEntry>> atlas_;  // in atlas.tsv's order
   std::unordered_map<std::string, std::vector<std::pair<std::string, AtlasEntry>>> pageParts_;
   std::unordered_map<std::string, std::weak_ptr<Texture>> pages_;
   std::unordered_set<std::string> unusable_;  // pictures a page could not be drawn with
   std::vector<std::string> atlasRoots_;       // the roots the index was read for
   std::size_t atlasRoot_ = 0;                 // index of the root holding atlas.tsv
-  std::string set_;
+  SceneGroups groups_;
+  bool hostDecodes_ = false;
 };
 
 }  // namespace eng

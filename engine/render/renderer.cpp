@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets/texture.h"
@@ -50,6 +51,33 @@ varying vec2 vUv;
 varying vec4 vColor;
 void main() {
   gl_FragColor = texture2D(uTex, vUv) * vColor;
+}
+)";
+
+// Draws a picture's piece onto a page: each page pixel takes the scratch texel the clamped
+// coordinate names (nearest filtering), so the piece's edge repeats beyond it.
+const char* kCopyVertexShader = R"(
+attribute vec2 aPos;
+attribute vec2 aUv;
+varying vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+// Texel coordinates across 2048 pixels need more than half precision, where the GPU has it.
+const char* kCopyFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D uTex;
+uniform vec4 uClamp;
+varying vec2 vUv;
+void main() {
+  gl_FragColor = texture2D(uTex, clamp(vUv, uClamp.xy, uClamp.zw));
 }
 )";
 
@@ -120,6 +148,37 @@ GLuint makeTexture(int width, int height, GLenum format, const void* pixels = nu
   return name;
 }
 
+// A program of the two shaders with the quad's attributes at their fixed places; 0 (and a
+// warning) if either does not compile or they do not link.
+GLuint linkProgram(const char* vertex, const char* fragment) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindAttribLocation(program, kAttrPos, "aPos");
+  glBindAttribLocation(program, kAttrUv, "aUv");
+  glBindAttribLocation(program, kAttrColor, "aColor");
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    logWarning(std::string("renderer: shader program does not link: ") + log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
 }  // namespace
 
 struct Renderer::GpuTexture {
@@ -130,6 +189,8 @@ struct Renderer::GpuTexture {
   int width = 0, height = 0;  // allocated; the picture fills its top left
   int rows = 0;               // rows uploaded so far, from the top
   float uScale = 1, vScale = 1;
+  std::vector<int> decodes;  // a picture of file pieces: each piece's decode, kPlaced once drawn
+  std::size_t placed = 0;    // pieces drawn (or found undecodable)
 };
 
 namespace {
@@ -155,7 +216,13 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
   collectGarbage();
   releaseSpares();
-  for (auto& [id, tex] : textures_) glDeleteTextures(1, &tex->name);
+  for (auto& [id, tex] : textures_) {
+    endDecodes(*tex);
+    glDeleteTextures(1, &tex->name);
+  }
+  if (scratch_) glDeleteTextures(1, &scratch_);
+  if (copyFbo_) glDeleteFramebuffers(1, &copyFbo_);
+  if (copyProgram_) glDeleteProgram(copyProgram_);
   textures_.clear();
   if (white_) glDeleteTextures(1, &white_);
   if (offscreenTexture_) glDeleteTextures(1, &offscreenTexture_);
@@ -167,31 +234,8 @@ Renderer::~Renderer() {
 
 bool Renderer::init() {
   if (program_) return true;
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return false;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glBindAttribLocation(program, kAttrPos, "aPos");
-  glBindAttribLocation(program, kAttrUv, "aUv");
-  glBindAttribLocation(program, kAttrColor, "aColor");
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    logWarning(std::string("renderer: shader program does not link: ") + log);
-    glDeleteProgram(program);
-    return false;
-  }
+  GLuint program = linkProgram(kVertexShader, kFragmentShader);
+  if (!program) return false;
   program_ = program;
   uSpace_ = glGetUniformLocation(program_, "uSpace");
   uTex_ = glGetUniformLocation(program_, "uTex");
@@ -225,6 +269,7 @@ bool Renderer::init() {
 
 Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std::size_t& budget) {
   if (!tex || tex->width() <= 0 || tex->height() <= 0) return nullptr;
+  if (!tex->filePieces().empty()) return uploadPieces(tex, budget);
   auto found = textures_.find(tex->id());
   GpuTexture* gpu = found == textures_.end() ? nullptr : found->second.get();
   if (gpu && gpu->rows == tex->height()) return gpu;  // its pixels may be gone: not asked for
@@ -310,7 +355,194 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
   return gpu;
 }
 
+namespace {
+
+constexpr int kPlaced = -1;  // a piece's decode once it is on the page
+
+// A picture that is one piece covering it, with no edge around: its decoded picture goes
+// straight into storage of its own size.
+bool wholeFile(const std::vector<FilePiece>& pieces, int width, int height) {
+  if (pieces.size() != 1) return false;
+  const FilePiece& p = pieces.front();
+  return p.x == 0 && p.y == 0 && p.left == 0 && p.top == 0 && p.w == width && p.h == height &&
+         p.fileWidth == width && p.fileHeight == height && p.extrude == 0;
+}
+
+// True the first time a file's decode fails.
+bool firstFailure(const std::string& path) {
+  static std::unordered_set<std::string> seen;
+  return seen.insert(path).second;
+}
+
+}  // namespace
+
+Renderer::GpuTexture* Renderer::uploadPieces(const std::shared_ptr<Texture>& tex,
+                                             std::size_t& budget) {
+  const std::vector<FilePiece>& pieces = tex->filePieces();
+  auto found = textures_.find(tex->id());
+  GpuTexture* gpu = found == textures_.end() ? nullptr : found->second.get();
+  if (gpu && gpu->rows == tex->height()) return gpu;
+  if (!decoder_) return nullptr;
+  if (!gpu) {
+    // Every piece is decoded at once (off the frame); storage comes when the budget allows.
+    auto made = std::make_unique<GpuTexture>();
+    made->owner = tex;
+    for (const FilePiece& p : pieces) made->decodes.push_back(decoder_->begin(p.path));
+    gpu = made.get();
+    textures_.emplace(tex->id(), std::move(made));
+  }
+  const bool direct = wholeFile(pieces, tex->width(), tex->height());
+  if (!gpu->name) {
+    if (budget == 0) return gpu;
+    // Backdrops need no alpha (as for decoded pictures); a page is cleared, then drawn on.
+    const bool rgb =
+        direct && tex->opaque() && static_cast<long>(tex->width()) * tex->height() >= 512L * 512;
+    const GLenum format = rgb ? GL_RGB : GL_RGBA;
+    const int w = direct ? tex->width() : storageSide(tex->width(), tex->height());
+    const int h = direct ? tex->height() : storageSide(tex->height(), tex->width());
+    auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& t) {
+      return t->format == format && t->width == w && t->height == h;
+    });
+    const bool allocated = spare == spare_.end();
+    if (!allocated) {
+      gpu->name = (*spare)->name;
+      spare_.erase(spare);
+    } else {
+      gpu->name = makeTexture(w, h, format);
+    }
+    gpu->format = format;
+    gpu->width = w;
+    gpu->height = h;
+    gpu->bytes = static_cast<std::size_t>(w) * h * channelsOf(format);
+    gpu->uScale = static_cast<float>(tex->width()) / static_cast<float>(w);
+    gpu->vScale = static_cast<float>(tex->height()) / static_cast<float>(h);
+    if (!direct) {
+      if (!copyFbo_) glGenFramebuffers(1, &copyFbo_);
+      GLint previous = 0;
+      glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+      glBindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu->name, 0);
+      glDisable(GL_SCISSOR_TEST);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+    bound_ = 0;
+    if (allocated && budget != std::numeric_limits<std::size_t>::max()) {
+      budget = 0;
+      return gpu;
+    }
+  }
+  for (std::size_t i = 0; i < pieces.size() && budget > 0; ++i) {
+    int& decode = gpu->decodes[i];
+    if (decode == kPlaced) continue;
+    const int state = decoder_->poll(decode);
+    if (state == 0) continue;
+    const FilePiece& piece = pieces[i];
+    if (state > 0) {
+      if (direct) {
+        glBindTexture(GL_TEXTURE_2D, gpu->name);
+        bound_ = gpu->name;
+        decoder_->upload(decode, gpu->format, 0, 0);
+      } else {
+        placePiece(*gpu, piece, decode);
+      }
+      const std::size_t sent = static_cast<std::size_t>(piece.fileWidth) * piece.fileHeight * 4;
+      budget -= std::min(budget, sent);
+      frame_.uploadedBytes += sent;
+      uploadedTotal_ += sent;
+    } else if (firstFailure(piece.path)) {
+      logWarning("unreadable picture \"" + piece.path + "\": " + tex->name() +
+                 " shows nothing in its place");
+    }
+    decoder_->end(decode);
+    decode = kPlaced;
+    ++gpu->placed;
+  }
+  if (gpu->placed == pieces.size()) gpu->rows = tex->height();
+  return gpu;
+}
+
+void Renderer::placePiece(const GpuTexture& gpu, const FilePiece& piece, int decode) {
+  if (!copyProgram_) {
+    copyProgram_ = linkProgram(kCopyVertexShader, kCopyFragmentShader);
+    if (!copyProgram_) return;
+    uCopyClamp_ = glGetUniformLocation(copyProgram_, "uClamp");
+    uCopyTex_ = glGetUniformLocation(copyProgram_, "uTex");
+  }
+  // The whole decoded file goes into the scratch texture (grown as files need), nearest
+  // filtering, then the piece and its edge are drawn from it onto the page.
+  if (!scratch_ || piece.fileWidth > scratchW_ || piece.fileHeight > scratchH_) {
+    if (scratch_) glDeleteTextures(1, &scratch_);
+    scratchW_ = std::max(scratchW_, (piece.fileWidth + 255) / 256 * 256);
+    scratchH_ = std::max(scratchH_, (piece.fileHeight + 255) / 256 * 256);
+    scratch_ = makeTexture(scratchW_, scratchH_, GL_RGBA);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, scratch_);
+  }
+  bound_ = scratch_;
+  decoder_->upload(decode, GL_RGBA, 0, 0);
+
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, copyFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.name, 0);
+  glViewport(0, 0, gpu.width, gpu.height);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(copyProgram_);
+  glUniform1i(uCopyTex_, 0);
+  const float sw = static_cast<float>(scratchW_), sh = static_cast<float>(scratchH_);
+  // Texel centres of the piece's first and last column and row.
+  glUniform4f(uCopyClamp_, (piece.left + 0.5f) / sw, (piece.top + 0.5f) / sh,
+              (piece.left + piece.w - 0.5f) / sw, (piece.top + piece.h - 0.5f) / sh);
+  // Page pixels [x - e, x + w + e) take file pixels [left - e, left + w + e), clamped.
+  const int e = piece.extrude;
+  const float x0 = static_cast<float>(piece.x - e), x1 = static_cast<float>(piece.x + piece.w + e);
+  const float y0 = static_cast<float>(piece.y - e), y1 = static_cast<float>(piece.y + piece.h + e);
+  const float u0 = static_cast<float>(piece.left - e) / sw;
+  const float u1 = static_cast<float>(piece.left + piece.w + e) / sw;
+  const float v0 = static_cast<float>(piece.top - e) / sh;
+  const float v1 = static_cast<float>(piece.top + piece.h + e) / sh;
+  const float pw = static_cast<float>(gpu.width), ph = static_cast<float>(gpu.height);
+  auto ndc = [](float p, float size) { return p / size * 2 - 1; };
+  const GpuVertex quad[4] = {{ndc(x0, pw), ndc(y0, ph), u0, v0, 0, 0, 0, 0},
+                             {ndc(x1, pw), ndc(y0, ph), u1, v0, 0, 0, 0, 0},
+                             {ndc(x0, pw), ndc(y1, ph), u0, v1, 0, 0, 0, 0},
+                             {ndc(x1, pw), ndc(y1, ph), u1, v1, 0, 0, 0, 0}};
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  glEnableVertexAttribArray(kAttrPos);
+  glEnableVertexAttribArray(kAttrUv);
+  glVertexAttribPointer(kAttrPos, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
+  glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+  glDisableVertexAttribArray(kAttrPos);
+  glDisableVertexAttribArray(kAttrUv);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  stateSet_ = false;  // another program, viewport and layout: the next draw() sets its own
+}
+
+void Renderer::endDecodes(GpuTexture& gpu) {
+  for (int& decode : gpu.decodes) {
+    if (decode != kPlaced && decoder_) decoder_->end(decode);
+    decode = kPlaced;
+  }
+}
+
 const Renderer::GpuTexture* Renderer::textureFor(const std::shared_ptr<Texture>& tex) {
+  if (tex && !tex->filePieces().empty()) {
+    // Never waited for here: prepare() puts them up.
+    auto found = textures_.find(tex->id());
+    return found != textures_.end() && found->second->rows == tex->height() ? found->second.get()
+                                                                            : nullptr;
+  }
   std::size_t all = std::numeric_limits<std::size_t>::max();
   return upload(tex, all);
 }
@@ -350,6 +582,11 @@ bool Renderer::prepare(std::initializer_list<const DrawList*> lists, std::size_t
       // A picture wholly on the GPU first: its pixels may be gone (setKeepPixels).
       auto found = textures_.find(q.texture->id());
       if (found != textures_.end() && found->second->rows == q.texture->height()) continue;
+      if (!q.texture->filePieces().empty()) {
+        const GpuTexture* gpu = uploadPieces(q.texture, budget);
+        if (!gpu || gpu->rows < q.texture->height()) all = false;
+        continue;
+      }
       if (!q.texture->ready()) {
         all = false;
         continue;
@@ -460,6 +697,10 @@ void Renderer::draw(const DrawList& list, Size space, int viewportW, int viewpor
                quads[stop].blend == first.blend)
           ++stop;
         const GpuTexture* texture = textureFor(first.texture);
+        if (!texture && first.texture && !first.texture->filePieces().empty()) {
+          run = stop;  // not on the GPU yet: it shows nothing
+          continue;
+        }
         const unsigned name = texture ? texture->name : white_;
         // Storage may be larger than its picture (see storageSide).
         const float su = texture ? texture->uScale : 1, sv = texture ? texture->vScale : 1;
@@ -512,7 +753,8 @@ std::size_t Renderer::heldPixelBytes() const {
 void Renderer::collectGarbage() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second->owner.expired()) {
-      spare_.push_back(std::move(it->second));
+      endDecodes(*it->second);
+      if (it->second->name) spare_.push_back(std::move(it->second));
       it = textures_.erase(it);
     } else {
       ++it;

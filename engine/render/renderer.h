@@ -1,7 +1,7 @@
 // Renderer: draws a DrawList with GLES2 (desktop, headless EGL and WebGL alike). Quads sharing
 // a texture and blend state go out in one call; each picture is uploaded once (a frame's share
-// at a time if the host asks) and released when no node holds it any more. Needs a current GL
-// context.
+// at a time if the host asks), or drawn onto its texture from what the host's PictureDecoder
+// decoded, and released when no node holds it any more. Needs a current GL context.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,11 @@
 #include "engine/assets/image.h"
 #include "engine/core/geometry.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/picture_decoder.h"
 
 namespace eng {
+
+struct FilePiece;
 
 /// What the GPU was asked to do for one frame (scene and overlay together).
 struct FrameCounters {
@@ -74,13 +77,25 @@ class Renderer {
     soleUser_ = sole;
     stateSet_ = false;
   }
+  /// Pictures made of file pieces (TextureCache::setHostDecodes) are decoded by `decoder` and
+  /// drawn onto their texture, each piece's edge repeated around it. draw() cannot wait for
+  /// them: a frame is ready once prepare() says so, the first one too. Null: none are drawn.
+  void setPictureDecoder(PictureDecoder* decoder) { decoder_ = decoder; }
+  bool decodesElsewhere() const { return decoder_ != nullptr; }
 
  private:
   struct GpuTexture;
   /// The GPU copy of `tex`, uploading up to `budget` bytes more of it (waiting for its pixels);
   /// null for a picture without usable pixels (drawn white).
   GpuTexture* upload(const std::shared_ptr<Texture>& tex, std::size_t& budget);
-  /// The whole GPU copy of `tex`.
+  /// The GPU copy of a picture of file pieces, drawing the decoded ones onto it while
+  /// `budget` lasts (its storage is made first, which takes a frame's share by itself).
+  GpuTexture* uploadPieces(const std::shared_ptr<Texture>& tex, std::size_t& budget);
+  /// Draws the decoded picture `decode` of `piece` onto `gpu`.
+  void placePiece(const GpuTexture& gpu, const FilePiece& piece, int decode);
+  /// Lets the decodes still running for `gpu` go.
+  void endDecodes(GpuTexture& gpu);
+  /// The whole GPU copy of `tex` (a picture of file pieces: only once all are on it).
   const GpuTexture* textureFor(const std::shared_ptr<Texture>& tex);
   void releaseSpares();
   /// The viewport, and the program, buffers, vertex layout and capabilities for draw(), unless
@@ -102,6 +117,10 @@ class Renderer {
   bool soleUser_ = false, stateSet_ = false;
   Size space_;                         // uSpace while the state is set
   int viewportW_ = 0, viewportH_ = 0;  // the viewport while the state is set
+  PictureDecoder* decoder_ = nullptr;
+  unsigned copyProgram_ = 0, copyFbo_ = 0, scratch_ = 0;  // for drawing pieces onto pages
+  int scratchW_ = 0, scratchH_ = 0;
+  int uCopyClamp_ = -1, uCopyTex_ = -1;
 };
 
 }  // namespace eng

@@ -55,7 +55,8 @@ bool FrameGate::changed(const DrawList& scene, const DrawList& overlay, int widt
 bool frameReady(Renderer& renderer, FrameGate& gate, const DrawList& scene, const DrawList& overlay,
                 std::size_t budget) {
   gate.holding_ = false;
-  if (!gate.showsAFrame()) return true;
+  // A blank screen waits for its pictures in draw(), unless the host decodes them.
+  if (!gate.showsAFrame() && !renderer.decodesElsewhere()) return true;
   gate.holding_ = !renderer.prepare({&scene, &overlay}, budget);
   return !gate.holding_;
 }

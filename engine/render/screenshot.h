@@ -55,7 +55,9 @@ class FrameGate {
 constexpr std::size_t kFrameUploadBudget = 3u << 20;
 /// Whether the frame of `scene` and `overlay` can be drawn now: its pictures on the GPU, after
 /// uploading `budget` bytes more of them. Until then the screen keeps showing the last frame
-/// (the game clock runs on); a screen that shows nothing yet waits for them instead (true).
+/// (the game clock runs on); a screen that shows nothing yet waits for them instead (true),
+/// unless the renderer's pictures are decoded by the host (it then shows nothing until they are
+/// up).
 bool frameReady(Renderer& renderer, FrameGate& gate, const DrawList& scene, const DrawList& overlay,
                 std::size_t budget = kFrameUploadBudget);
 /// Sees a frame's scene list once its pictures are up, before it is drawn or found unchanged

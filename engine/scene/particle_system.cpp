@@ -88,14 +88,13 @@ std::shared_ptr<const ParticleFile> readParticleFile(const std::string& plist) {
   return file;
 }
 
-// Particle files are read once per scene group: the bursts of a level share what its first
-// one read, and the next group (or another set of asset roots) reads them again.
+// Particle files are read once per set of scene groups: the bursts of a level share what its
+// first one read, and scenes of other groups (or another set of asset roots) read them again.
 std::shared_ptr<const ParticleFile> particleFile(const std::string& plist) {
-  static std::string group;
+  static std::vector<std::string> group;
   static std::vector<std::string> roots;
   static std::unordered_map<std::string, std::shared_ptr<const ParticleFile>> files;
-  const std::string& pages = TextureCache::instance().pageSet();
-  std::string now = pages.substr(0, pages.find('-'));
+  std::vector<std::string> now = TextureCache::instance().groups().names();
   const std::vector<std::string>& nowRoots = AssetPack::instance().roots();
   if (now != group || nowRoots != roots) {
     files.clear();

@@ -92,6 +92,7 @@ void SceneManager::reset() {
   dispatcher_.setEnabled(true);
   held_ = {};
   groupIsIn_ = nullptr;
+  TextureCache::instance().useGroups({});
   TextureCache::instance().purgeUnused();
 }
 
@@ -175,16 +176,18 @@ bool SceneManager::groupsIn(const std::vector<std::string>& groups) const {
   return std::all_of(groups.begin(), groups.end(), [this](const auto& g) { return groupIsIn_(g); });
 }
 
-void SceneManager::replaceSceneWhenReady(std::vector<std::string> groups,
-                                         std::function<Scene*()> make, float fadeSeconds) {
+void SceneManager::replaceSceneWhenReady(SceneGroups groups, std::function<Scene*()> make,
+                                         float fadeSeconds) {
   if (!make) return;
-  held_ = {std::move(groups), std::move(make), fadeSeconds};
+  std::vector<std::string> names = groups.names();
+  held_ = {std::move(groups), std::move(names), std::move(make), fadeSeconds};
   if (groupsIn(held_.groups)) makeHeldChange();
 }
 
 void SceneManager::makeHeldChange() {
   HeldChange change = std::move(held_);
   held_ = {};
+  TextureCache::instance().useGroups(std::move(change.scene));
   Scene* scene = change.make();
   if (change.fade > 0)
     replaceSceneWithFade(change.fade, scene);

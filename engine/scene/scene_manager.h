@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/actions/action_manager.h"
+#include "engine/assets/scene_groups.h"
 #include "engine/core/geometry.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/timers/scheduler.h"
@@ -77,11 +78,12 @@ class SceneManager {
   float fadeOverlay() const;
   bool inTransition() const { return fadeTotal_ > 0; }
 
-  /// A scene change that needs asset groups (the pack's groups.tsv) a host may still be
-  /// fetching: `make` creates the scene and it replaces the running one (with a fade when
-  /// `fadeSeconds` > 0) now when every group is in, else at the start of the first tick after
-  /// they are. A later scene change replaces a held one; touches wait meanwhile.
-  void replaceSceneWhenReady(std::vector<std::string> groups, std::function<Scene*()> make,
+  /// A scene change that names the asset groups its scene draws on (the pack's groups.tsv),
+  /// which a host may still be fetching: `make` creates the scene, its pictures taken from those
+  /// groups' atlas pages, and it replaces the running one (with a fade when `fadeSeconds` > 0)
+  /// now when every group is in, else at the start of the first tick after they are. A later
+  /// scene change replaces a held one; touches wait meanwhile.
+  void replaceSceneWhenReady(SceneGroups groups, std::function<Scene*()> make,
                              float fadeSeconds = 0);
   /// The host's answer to "is this group in?"; without one every group is.
   void setGroupCheck(std::function<bool(const std::string& group)> isIn) {
@@ -162,7 +164,8 @@ class SceneManager {
   std::deque<InputEvent> input_;
   std::vector<std::unique_ptr<Touch>> touches_;  // active touches, first finger first
   struct HeldChange {
-    std::vector<std::string> groups;
+    SceneGroups scene;
+    std::vector<std::string> groups;  // scene.names()
     std::function<Scene*()> make;
     float fade = 0;
   };

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "engine/assets/scene_groups.h"
+
 namespace eng {
 class Node;
 class Scene;
@@ -15,8 +17,9 @@ struct SceneFlow {
   std::function<eng::Scene*()> first;
   /// The popup the panel's menu button lays over the paused level.
   std::function<eng::Node*()> pausePopup;
-  /// The scene the panel's next button replaces the level with.
+  /// The scene the panel's next button replaces the level with, and the groups it needs.
   std::function<eng::Scene*()> afterLevel;
+  eng::SceneGroups afterLevelGroups;
 };
 
 /// The game's one flow; every function is empty until the screens set it.

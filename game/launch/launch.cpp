@@ -116,9 +116,9 @@ bool launchGame(const StartScreen& start) {
   auto& sm = eng::SceneManager::instance();
   // A host that streams the assets makes these once their groups are in.
   if (start.what == "title") {
-    sm.replaceSceneWhenReady(shellGroups(), &MainScreen::createScene);
+    sm.replaceSceneWhenReady(MainScreen::sceneGroups(), &MainScreen::createScene);
   } else if (start.what == "levels") {
-    sm.replaceSceneWhenReady(shellGroups(), &LevelScreen::createScene);
+    sm.replaceSceneWhenReady(LevelScreen::sceneGroups(), &LevelScreen::createScene);
   } else if (start.what == "level") {
     return openLevel(start.level);
   }

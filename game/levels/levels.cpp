@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "engine/core/format.h"
 #include "engine/scene/scene_manager.h"
 #include "game/levels/arm_doctor/arm_doctor_level_play.h"
 #include "game/levels/foot_surgery/foot_surgery_level_play.h"
@@ -14,17 +13,25 @@
 
 namespace {
 
-using SceneFactory = eng::Scene* (*)();
+struct FirstScene {
+  eng::Scene* (*create)();
+  eng::SceneGroups (*groups)();
+};
+
+template <class Scene>
+constexpr FirstScene first() {
+  return {&Scene::createScene, &Scene::sceneGroups};
+}
 
 // The first scene of each level, level 1 first.
-constexpr SceneFactory kFirstScenes[] = {
-    &LegPalmDoctorPlay::createScene,     // 1 leg palm
-    &LegNailDoctorPlay::createScene,     // 2 leg nail
-    &FootSurgeryLevelPlay::createScene,  // 3 foot surgery
-    &LegDoctorPlay::createScene,         // 4 leg doctor
-    &ArmDoctorLevelPlay::createScene,    // 5 arm doctor
-    &HandDoctorBackPlay::createScene,    // 6 hand doctor
-    &KneeSurgeryCharView1::createScene,  // 7 knee surgery
+constexpr FirstScene kFirstScenes[] = {
+    first<LegPalmDoctorPlay>(),     // 1 leg palm
+    first<LegNailDoctorPlay>(),     // 2 leg nail
+    first<FootSurgeryLevelPlay>(),  // 3 foot surgery
+    first<LegDoctorPlay>(),         // 4 leg doctor
+    first<ArmDoctorLevelPlay>(),    // 5 arm doctor
+    first<HandDoctorBackPlay>(),    // 6 hand doctor
+    first<KneeSurgeryCharView1>(),  // 7 knee surgery
 };
 static_assert(std::size(kFirstScenes) == kLevelCount, "a level in the table is one in kLevelCount");
 
@@ -32,20 +39,12 @@ static_assert(std::size(kFirstScenes) == kLevelCount, "a level in the table is o
 
 eng::Scene* createLevelScene(int level) {
   if (level < 1 || level > kLevelCount) return nullptr;
-  return kFirstScenes[level - 1]();
-}
-
-std::vector<std::string> shellGroups() {
-  return {"shell"};
-}
-
-std::vector<std::string> levelGroups(int level) {
-  return {"shell", eng::format("level%d", level)};
+  return kFirstScenes[level - 1].create();
 }
 
 bool openLevel(int level, float fadeSeconds) {
   if (level < 1 || level > kLevelCount) return false;
-  eng::SceneManager::instance().replaceSceneWhenReady(
-      levelGroups(level), [level] { return createLevelScene(level); }, fadeSeconds);
+  const FirstScene& first = kFirstScenes[level - 1];
+  eng::SceneManager::instance().replaceSceneWhenReady(first.groups(), first.create, fadeSeconds);
   return true;
 }

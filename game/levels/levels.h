@@ -8,16 +8,12 @@
 
 #include "engine/scene/layer.h"
 #include "game/levels/level_count.h"
+#include "game/levels/level_groups.h"
 
 /// The first scene of level 1..kLevelCount (1 leg palm .. 7 knee surgery); null for numbers
 /// outside that range.
 eng::Scene* createLevelScene(int level);
 
-/// The asset groups (the pack's groups.tsv) the title, level selection, loading screen and popup
-/// need: {"shell"}.
-std::vector<std::string> shellGroups();
-/// The asset groups level N's scenes need: {"shell", "levelN"}.
-std::vector<std::string> levelGroups(int level);
 /// Replaces the running scene with level N's first scene (fading over `fadeSeconds` when > 0)
 /// once its groups are in, at once when they are; false for a level outside 1..kLevelCount.
 bool openLevel(int level, float fadeSeconds = 0);

@@ -123,7 +123,8 @@ void setting_penal::onTouchBegan(eng::Vec2 p) {
   if (next.size.width > 0 && next.size.height > 0 && next.containsPoint(p)) {
     PlaySound("put.mp3");
     nextButton->runAction(pressAnimation());
-    if (sceneFlow().afterLevel) manager.replaceScene(sceneFlow().afterLevel());
+    const SceneFlow& flow = sceneFlow();
+    if (flow.afterLevel) manager.replaceSceneWhenReady(flow.afterLevelGroups, flow.afterLevel);
   }
 }
 

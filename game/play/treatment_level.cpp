@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/actions/action.h"
-#include "engine/assets/texture.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/scene_manager.h"
 #include "game/app/globals.h"
@@ -36,10 +35,6 @@ bool TreatmentLevel::initLevel(const Config& config) {
   layoutScale = f.uniform;
   if (config.levelNumber != 0) whichLevel = config.levelNumber;
   lastLevel = config.last;
-  // The level's pictures, shared ones included, come from its own atlas pages.
-  std::string pages = "level" + std::to_string(whichLevel);
-  if (config.scene) pages += std::string("-") + config.scene;
-  eng::TextureCache::instance().setGroup(pages);
 
   gamePanel = setting_penal::create();
   if (!gamePanel) return false;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "engine/assets/scene_groups.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 #include "engine/input/touch.h"
@@ -120,8 +121,6 @@ class TreatmentLevel : public eng::Layer {
     eng::Vec2 adPoint;                 // icon-ad point in design points
     bool bannerAfterOverlays = false;  // the banner refresh starts after the overlay layers
     float firstPlayDelay = 1.0f;       // seconds before the first PlayFunc
-    const char* scene = nullptr;       // the scene's name in the picture table, when the level
-                                       // has several (its atlas pages may be its own)
     bool last = false;                 // the level table's last: done, it shows no next button
   };
 

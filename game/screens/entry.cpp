@@ -14,6 +14,7 @@ void connectScreens() {
   flow.first = &QuillopLoadingScreen::createScene;
   flow.pausePopup = &Exit_PopUp_Ad_View::create;
   flow.afterLevel = &Loading_AD::createScene;
+  flow.afterLevelGroups = Loading_AD::sceneGroups();
 }
 
 void eng::applicationEntryHook(void* env) {

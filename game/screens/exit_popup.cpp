@@ -117,7 +117,7 @@ void Exit_PopUp_Ad_View::Yes_touchEvent(eng::Button*, eng::Button::TouchEventTyp
   Velmora::hideRectangleBanner();
   audio.resumeAllEffects();
   audio.resumeBackgroundMusic();
-  manager.replaceScene(LevelScreen::createScene());
+  manager.replaceSceneWhenReady(LevelScreen::sceneGroups(), &LevelScreen::createScene);
 }
 
 void Exit_PopUp_Ad_View::No_touchEvent(eng::Button*, eng::Button::TouchEventType type) {

@@ -1,6 +1,5 @@
 #include "game/screens/level_screen.h"
 
-#include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/format.h"
 #include "engine/input/event_dispatcher.h"
@@ -30,8 +29,11 @@ void playButtonSound() {
 
 }  // namespace
 
+eng::SceneGroups LevelScreen::sceneGroups() {
+  return shellGroups();
+}
+
 eng::Scene* LevelScreen::createScene() {
-  eng::TextureCache::instance().setGroup("shell");
   eng::Scene* scene = eng::Scene::create();
   auto* layer = new LevelScreen();
   if (!layer->init()) {
@@ -102,7 +104,7 @@ void LevelScreen::onTouchBegan(eng::Vec2 p) {
   auto& sm = eng::SceneManager::instance();
   if (buttons[kHome]->getBoundingBox().containsPoint(p)) {
     playButtonSound();
-    sm.replaceScene(MainScreen::createScene());
+    sm.replaceSceneWhenReady(MainScreen::sceneGroups(), &MainScreen::createScene);
   }
   if (buttons[kMore]->getBoundingBox().containsPoint(p)) Velmora::showMoreApps();
   for (int i = 0; i < kLevelCount; ++i) {

@@ -2,6 +2,7 @@
 // interstitial, a home button back to the title and a more-games button.
 #pragma once
 
+#include "engine/assets/scene_groups.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 #include "game/levels/levels.h"
@@ -11,6 +12,8 @@ class LevelScreen : public eng::Layer {
  public:
   /// A scene holding a new level-selection layer (empty if the layer could not be set up).
   static eng::Scene* createScene();
+  /// The asset groups a change to this screen names.
+  static eng::SceneGroups sceneGroups();
 
   /// Slots of `buttons`: the level buttons 1..kLevelCount first, then home, more and the
   /// icon-ad frame.

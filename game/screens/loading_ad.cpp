@@ -4,9 +4,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/assets/preloader.h"
-#include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
-#include "engine/core/format.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ads/velmora.h"
@@ -17,8 +15,11 @@ namespace {
 constexpr auto kLoadingBanner = static_cast<Velmora::rectangleBannerPostion>(1);
 }  // namespace
 
+eng::SceneGroups Loading_AD::sceneGroups() {
+  return shellGroups();
+}
+
 eng::Scene* Loading_AD::createScene() {
-  eng::TextureCache::instance().setGroup("shell");
   auto* scene = eng::Scene::create();
   auto* layer = new (std::nothrow) Loading_AD();
   if (!layer) return scene;
@@ -114,7 +115,7 @@ bool Loading_AD::init() {
   manager.dispatcher().addListenerWithSceneGraphPriority(touches, this);
   // The next patient's pictures decode while the bar fills.
   if (whichLevel >= 1 && whichLevel < kLevelCount)
-    eng::Preloader::instance().preloadGroup(eng::format("level%d", whichLevel + 1));
+    eng::Preloader::instance().preloadGroup(levelGroups(whichLevel + 1).own);
   return true;
 }
 

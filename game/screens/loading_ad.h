@@ -2,6 +2,7 @@
 // seconds, then an interstitial and the level after the one recorded in whichLevel.
 #pragma once
 
+#include "engine/assets/scene_groups.h"
 #include "engine/core/geometry.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/progress_timer.h"
@@ -17,6 +18,8 @@ class Loading_AD : public eng::Layer {
  public:
   /// A new scene holding a new loading screen.
   static eng::Scene* createScene();
+  /// The asset groups a change to this screen names.
+  static eng::SceneGroups sceneGroups();
 
   /// Window size in pixels (e.g. 768 x 1024).
   float windowWidth = 0, windowHeight = 0;

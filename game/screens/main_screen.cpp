@@ -1,11 +1,11 @@
 #include "game/screens/main_screen.h"
 
-#include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
+#include "game/levels/levels.h"
 #include "game/play/icon_ad.h"
 #include "game/screens/level_screen.h"
 
@@ -35,8 +35,11 @@ constexpr eng::Vec2 kAdPoint{85, 107};
 
 }  // namespace
 
+eng::SceneGroups MainScreen::sceneGroups() {
+  return shellGroups();
+}
+
 eng::Scene* MainScreen::createScene() {
-  eng::TextureCache::instance().setGroup("shell");
   eng::Scene* scene = eng::Scene::create();
   auto* layer = new MainScreen();
   if (!layer->init()) {
@@ -97,7 +100,8 @@ bool MainScreen::init() {
 void MainScreen::onTouchBegan(eng::Vec2 p) {
   if (playButton->getBoundingBox().containsPoint(p)) {
     eng::AudioEngine::instance().playEffect("play_btn.mp3", false, 1.0f, 0.0f, 1.0f);
-    eng::SceneManager::instance().replaceScene(LevelScreen::createScene());
+    eng::SceneManager::instance().replaceSceneWhenReady(LevelScreen::sceneGroups(),
+                                                        &LevelScreen::createScene);
   }
   if (moreButton->getBoundingBox().containsPoint(p)) Velmora::showMoreApps();
 }

@@ -2,6 +2,7 @@
 // button for the ad SDK's page.
 #pragma once
 
+#include "engine/assets/scene_groups.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 
@@ -10,6 +11,8 @@ class MainScreen : public eng::Layer {
  public:
   /// A scene holding a new title layer (empty if the layer could not be set up).
   static eng::Scene* createScene();
+  /// The asset groups a change to this screen names.
+  static eng::SceneGroups sceneGroups();
 
   /// Layout factors read at creation (1 under the exact-fit design resolution).
   float layoutScaleX = 1, layoutScaleY = 1, layoutScale = 1;

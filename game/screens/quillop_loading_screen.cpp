@@ -7,7 +7,6 @@
 #include "engine/scene/scene_manager.h"
 #include "game/ads/velmora.h"
 #include "game/app/globals.h"
-#include "game/levels/levels.h"
 #include "game/screens/main_screen.h"
 
 namespace {
@@ -156,7 +155,7 @@ bool QuillopLoadingScreen::onTouchBegan(eng::Touch* touch) {
   eng::Vec2 p = convertToNodeSpace(sm.convertToGL(touch->getLocationInView()));
   if (playButton->getBoundingBox().containsPoint(p)) {
     playButtonSound();
-    sm.replaceSceneWhenReady(shellGroups(), &MainScreen::createScene);
+    sm.replaceSceneWhenReady(MainScreen::sceneGroups(), &MainScreen::createScene);
     Velmora::ShowOverlayAD();
   }
   if (moreButton->getBoundingBox().containsPoint(p)) {

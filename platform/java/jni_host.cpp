@@ -9,10 +9,9 @@
 #include <thread>
 
 #include "engine/bridge/jni_backend.h"
-#include "game/launch/launch.h"
 #include "platform/headless/headless_host.h"
-#include "replay/game_target.h"
-#include "replay/replay.h"
+#include "platform/program/headless_run.h"
+#include "replay/program.h"
 
 namespace {
 
@@ -41,19 +40,21 @@ jstring play(JNIEnv* env, jstring script, jint widthPx, jint heightPx, bool ownT
                   std::to_string(widthPx) + " x " + std::to_string(heightPx));
     return nullptr;
   }
-  std::string text = eng::bridge::utf8(env, script);
-  eng::Size screen{static_cast<float>(widthPx), static_cast<float>(heightPx)};
+  replay::Program program;
+  program.ads.reset();  // the script installs its own
+  program.screen = {static_cast<float>(widthPx), static_cast<float>(heightPx)};
   replay::Result result;
+  program.moves = replay::parseScript(eng::bridge::utf8(env, script), &result.error);
   // The engine's singletons are the process's: one game at a time.
   static std::mutex oneGame;
   std::lock_guard<std::mutex> lock(oneGame);
   auto run = [&] {
     Playing mark;
-    launch::setUpAssetRoots("");
-    replay::GameTarget target(screen);
-    result = replay::runHeadless(text, target, nullptr, screen);
+    result = plat::runHeadless(std::move(program));
   };
-  if (ownThread) {
+  if (!program.moves) {
+    result.exitCode = 2;
+  } else if (ownThread) {
     // What the game thread throws is thrown again here, where it becomes a Java exception.
     std::exception_ptr failed;
     std::thread([&] {

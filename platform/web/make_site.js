@@ -3,12 +3,15 @@
 // bundle per scene group of the pack (groups.tsv: splash, shell, level1..level7, music), icons,
 // the web app manifest and the service worker, each big file also gzipped and in brotli, plus
 // build.json (the build hash, the program's files and the bundles in load order) for the loader.
-// The bundles are the pack's files but for three things of the web's own: the label font is a
-// small subset (WEB_FONTS), each bundle brings small blurred copies of its full-screen pictures
-// for the bars around the game (backdrops.json), and the splash bundle carries only its own
-// pages' rows of the atlas table, the shell bundle the whole table.
+// The bundles are the pack's files but for four things of the web's own: the pictures are lossy
+// WebP where that is smaller (the browser decodes them), the label font is a small subset
+// (WEB_FONTS), each bundle brings small blurred copies of its full-screen pictures for the bars
+// around the game (backdrops.json), and the splash bundle carries only its own pages' rows of the
+// atlas table, the shell bundle the whole table.
 //
 //   node make_site.js --program DIR --pack DIR --site DIR --out DIR [--icon SVG]
+//                     [--pictures DIR (the rendered pictures; PACK-pictures)]
+//                     [--cache DIR (for the font subset and the WebP pictures; OUT/..)]
 //
 // The program and the bundles are named by their content (tinyclinic.0123456789.wasm,
 // level1.0123456789.pack): a page of one build can never load a file of another, and a file a
@@ -84,15 +87,15 @@ const WEB_FONTS = [{
   licenceSource: '/usr/share/doc/fonts-croscore/copyright',
 }];
 
-/// A python3 with fontTools: the one on PATH, else Debian's (python3-fonttools).
-function fontToolsPython() {
+/// A python3 that has `module`: the one on PATH, else Debian's (which has `pkg` installed).
+function pythonWith(module, purpose, pkg) {
   for (const py of ['python3', '/usr/bin/python3']) {
     try {
-      execFileSync(py, ['-c', 'import fontTools.subset'], { stdio: 'ignore' });
+      execFileSync(py, ['-c', `import ${module}`], { stdio: 'ignore' });
       return py;
     } catch (e) { /* the next */ }
   }
-  throw new Error('the font subset needs fontTools: apt-get install python3-fonttools');
+  throw new Error(`${purpose} needs ${module}: apt-get install ${pkg}`);
 }
 
 /// The subset of `font` (fontTools' subsetter; kerning kept, hinting dropped as the engine's
@@ -104,7 +107,7 @@ function subsetFont(font, cacheDir) {
   const out = path.join(cacheDir, `${font.name}.${font.unicodes}.subset`);
   if (!fs.existsSync(out) || fs.statSync(out).mtimeMs < fs.statSync(font.source).mtimeMs) {
     try {
-      execFileSync(fontToolsPython(), ['-m', 'fontTools.subset', font.source, `--unicodes=${font.unicodes}`,
+      execFileSync(pythonWith('fontTools.subset', 'the font subset', 'python3-fonttools'), ['-m', 'fontTools.subset', font.source, `--unicodes=${font.unicodes}`,
         '--layout-features=kern', '--no-hinting', `--output-file=${out}.tmp`], { stdio: 'pipe' });
     } catch (e) {
       throw new Error(`subsetting ${font.source} failed: ${String(e.stderr || e.message).trim()}`);
@@ -114,9 +117,32 @@ function subsetFont(font, cacheDir) {
   return fs.readFileSync(out);
 }
 
-/// The web's own copies of pack files: name -> {as, bytes}; `as` is the name in the bundle.
-function webReplacements(cacheDir) {
+/// The pictures as the browser gets them: lossy WebP (made and checked against the pack's PSNR
+/// floor by webp_pictures.py from the rendered pictures in `picturesDir`) where that is smaller
+/// than the pack's PNG, under the same name: the browser decodes both. name -> bytes.
+function webPictures(packDir, picturesDir, cacheDir) {
+  try {
+    execFileSync('cwebp', ['-version'], { stdio: 'ignore' });
+  } catch (e) {
+    throw new Error('the web pictures need cwebp: apt-get install webp');
+  }
+  const py = pythonWith('PIL.WebPImagePlugin', 'the web pictures', 'python3-pil');
+  let chosen;
+  try {
+    chosen = JSON.parse(execFileSync(py, [path.join(__dirname, 'webp_pictures.py'), packDir, picturesDir,
+      path.join(cacheDir, 'webp')], { stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 64 << 20 }));
+  } catch (e) {
+    throw new Error(`webp_pictures.py failed: ${String(e.stderr || e.message).trim()}`);
+  }
   const out = new Map();
+  for (const [name, [file]] of Object.entries(chosen)) out.set(name, fs.readFileSync(file));
+  return out;
+}
+
+/// The web's own copies of pack files: name -> {as, bytes}; `as` is the name in the bundle.
+function webReplacements(packDir, picturesDir, cacheDir) {
+  const out = new Map();
+  for (const [name, bytes] of webPictures(packDir, picturesDir, cacheDir)) out.set(name, { as: name, bytes });
   for (const font of WEB_FONTS) {
     out.set(font.name, { as: font.name, bytes: subsetFont(font, cacheDir) });
     out.set(font.packLicence, { as: font.licence, bytes: fs.readFileSync(font.licenceSource) });
@@ -264,7 +290,7 @@ function main() {
   files[program.wasm] = wasm;
   const bundles = [];
   let assets = 0;
-  const replace = webReplacements(path.dirname(o.out));
+  const replace = webReplacements(o.pack, o.pictures || `${o.pack}-pictures`, o.cache || path.dirname(o.out));
   const groups = readGroups(o.pack);
   const atlas = splitAtlasTable(o.pack, groups);
   if (atlas) replace.set(ATLAS_TABLE, { as: ATLAS_TABLE, bytes: atlas.first });

@@ -7,15 +7,16 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/assets/preloader.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/render/frame_loop.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "platform/host/background.h"
 #include "platform/touch/touch_router.h"
 #include "platform/web/web_audio_device.h"
 #include "platform/web/web_groups.h"
+#include "platform/web/web_pictures.h"
 
 // The page paints the bars around the game from the scene's background picture (or colour).
 // clang-format off
@@ -36,19 +37,20 @@ namespace plat {
 namespace {
 
 using Phase = eng::EventDispatcher::TouchPhase;
-constexpr double kMaxDt = 0.25;               // a stalled tab does not jump the game ahead
-constexpr double kIdleDecodeSeconds = 0.006;  // of a 16.7 ms frame, after the game's work
+constexpr double kMaxDt = 0.25;  // a stalled tab does not jump the game ahead
 
 struct Host {
   WebConfig config;
   eng::FrameHooks hooks;
   std::unique_ptr<eng::Renderer> renderer;
+  BrowserPictureDecoder pictures;  // the browser decodes every picture file
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
   TouchRouter touches;
   eng::FrameGate gate;  // what the canvas shows
   double last = 0;
   const void* backdropScene = nullptr;  // the scene whose background the page shows
-  bool background = false, firstFrame = true;
+  Background background;
+  bool firstFrame = true;
   bool contextLost = false;  // until the browser gives the context back: no drawing
   std::string reply;         // keeps strings handed to the page alive until the next call
 };
@@ -62,17 +64,7 @@ eng::Size canvasSize() {
 }
 
 void setBackground(bool on) {
-  if (host->background == on) return;
-  host->background = on;
-  WebAudioDevice::setSuspended(on);
-  if (on) host->touches.cancelAll();
-  eng::Application* app = eng::Application::getInstance();
-  if (app) {
-    if (on)
-      app->applicationDidEnterBackground();
-    else
-      app->applicationWillEnterForeground();
-  }
+  if (!host->background.set(on)) return;
   // The frame loop stops with the page (the browser stops animation frames for hidden pages);
   // the first frame after it does not count the time away.
   if (on) {
@@ -129,6 +121,7 @@ EM_BOOL contextRestored(int, const void*, void*) {
     return EM_TRUE;
   }
   renderer->setKeepPixels(false);
+  renderer->setPictureDecoder(&host->pictures);
   renderer->setSoleUser(true);  // the canvas's context is the game's alone
   host->renderer = std::move(renderer);
   host->contextLost = false;
@@ -156,13 +149,12 @@ void frame() {
   // look different (an undrawn WebGL canvas keeps showing its last picture).
   const int ticks = host->config.ticksPerFrame ? std::max(1, host->config.ticksPerFrame()) : 1;
   for (int i = 1; i < ticks; ++i) eng::runFrame(sm, dt, nullptr, host->gate, px, host->hooks);
-  eng::runFrame(sm, dt, host->contextLost ? nullptr : host->renderer.get(), host->gate, px,
-                host->hooks);
+  const eng::FrameResult r = eng::runFrame(
+      sm, dt, host->contextLost ? nullptr : host->renderer.get(), host->gate, px, host->hooks);
   // The page hears of a scene change held, or let go, in the frame that did it.
   reportHeldGroups();
-  // No threads here: pictures wanted soon are decoded in what is left of the frame.
-  eng::Preloader::instance().runFor(kIdleDecodeSeconds);
-  if (host->firstFrame) {
+  // The page's loader goes once the canvas shows the game (its pictures decoded).
+  if (host->firstFrame && r.drew) {
     host->firstFrame = false;
     EM_ASM({
       if (Module.onFirstFrame) Module.onFirstFrame();
@@ -182,6 +174,10 @@ int runWeb(const WebConfig& config) {
   host = new Host();  // lives as long as the page
   host->config = config;
   host->touches = TouchRouter(config.interceptTouch);
+  host->background = Background([](bool hidden) {
+    WebAudioDevice::setSuspended(hidden);
+    if (hidden) host->touches.cancelAll();
+  });
   host->hooks = {config.frameDt, config.beforeTick, config.overlay,
                  [](const eng::DrawList& scene, eng::Size) {
                    paintBackdrop(eng::SceneManager::instance(), scene);
@@ -213,8 +209,10 @@ int runWeb(const WebConfig& config) {
   emscripten_webgl_make_context_current(host->gl);
   host->renderer = std::make_unique<eng::Renderer>();
   // The GPU copy is the only one: after a lost context the pictures are decoded again from the
-  // files the bundles wrote.
+  // files the bundles wrote, by the browser.
   host->renderer->setKeepPixels(false);
+  host->renderer->setPictureDecoder(&host->pictures);
+  eng::TextureCache::instance().setHostDecodes(true);
   host->renderer->setSoleUser(true);  // the canvas's context is the game's alone
   if (!host->renderer->init()) {
     EM_ASM({

@@ -112,8 +112,10 @@ function makeBuild(dir, mark) {
   const at = groups.findIndex((l) => l.endsWith('\tlevel7'));
   groups.splice(at, 0, 'build-mark-level7.txt\tlevel7');
   fs.writeFileSync(path.join(pack, 'groups.tsv'), `build-mark.txt\tsplash\n${groups.join('\n')}`);
+  // The web build's rendered pictures and its WebP copies of them, instead of encoding them again.
   execFileSync(process.execPath, [path.join(ROOT, 'platform/web/make_site.js'), '--program', program,
-    '--pack', pack, '--site', path.join(ROOT, 'platform/web/site'), '--out', out], { stdio: 'ignore' });
+    '--pack', pack, '--pictures', `${from}-pictures`, '--cache', path.join(ROOT, 'build/web'),
+    '--site', path.join(ROOT, 'platform/web/site'), '--out', out], { stdio: 'ignore' });
   return { out, info: JSON.parse(fs.readFileSync(path.join(out, 'build.json'), 'utf8')) };
 }
 

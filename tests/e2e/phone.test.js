@@ -246,6 +246,8 @@ test('a lost WebGL context comes back with its pictures and the level goes on', 
   const before = await page.screenshot({ clip: g });
   const state = await levelState(page);
 
+  // The browser decodes the pictures (Module.tcPictures, platform/web/web_pictures.cpp).
+  const decodedBefore = await page.evaluate(() => Module.tcPictures.next);
   const lost = await page.evaluate(() => new Promise((resolve) => {
     const gl = document.getElementById('canvas').getContext('webgl');
     window.ext = gl.getExtension('WEBGL_lose_context');
@@ -265,6 +267,11 @@ test('a lost WebGL context comes back with its pictures and the level goes on', 
   const diff = await difference(page, before, after);
   assert.ok(diff < 6, `the frame after the restore differs from the one before by ${diff.toFixed(1)}`);
   assertSameLevel(await levelState(page), state);
+  // Its pictures were decoded again from the files, and no decoded copy stays once on the GPU.
+  const pictures = await page.evaluate(() => ({ next: Module.tcPictures.next,
+    held: Object.keys(Module.tcPictures.list).length }));
+  assert.ok(pictures.next > decodedBefore, 'the browser decoded the level\'s pictures again');
+  assert.equal(pictures.held, 0, 'decoded pictures kept after they went to the GPU');
 
   // The restored game still takes a finger: the tweezers leave the tray with it.
   const at = (x, y) => page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [x, y]);

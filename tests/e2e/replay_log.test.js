@@ -13,7 +13,7 @@ const { chromium } = require('playwright-core');
 
 const ROOT = path.resolve(__dirname, '../..');
 const REPLAY_DIR = process.env.TC_REPLAY_DIR || path.join(ROOT, 'build/web/platform/web_replay');
-const NATIVE = process.env.TC_NATIVE || path.join(ROOT, 'build/default/tools/tinyclinic');
+const NATIVE = process.env.TC_NATIVE || path.join(ROOT, 'build/default/platform/desktop/tinyclinic');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const SEED = 7;
 

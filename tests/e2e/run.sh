@@ -71,8 +71,8 @@ fi
 if [ "$mode" = test ]; then
   # The autoplay and the replay runner in the browser against the native tool.
   (cd "$root" && cmake --build --preset default -j"$(nproc)" --target tinyclinic >/dev/null)
-  TC_WEB_URL="$url" TC_NATIVE="$root/build/default/tools/tinyclinic" node --test "$here/autoplay.test.js"
+  TC_WEB_URL="$url" TC_NATIVE="$root/build/default/platform/desktop/tinyclinic" node --test "$here/autoplay.test.js"
   cmake --build "$root/build/web" -j"$(nproc)" --target tc_replay_web >/dev/null
-  TC_REPLAY_DIR="$root/build/web/platform/web_replay" TC_NATIVE="$root/build/default/tools/tinyclinic" \
+  TC_REPLAY_DIR="$root/build/web/platform/web_replay" TC_NATIVE="$root/build/default/platform/desktop/tinyclinic" \
     node --test "$here/replay_log.test.js"
 fi

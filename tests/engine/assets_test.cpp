@@ -1,7 +1,10 @@
 // AssetPack name rules and roots, picture decoding limits, gzip / base64, and the texture cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "asset_test_support.h"
 #include "engine/assets/asset_pack.h"
@@ -217,6 +220,73 @@ TEST(Image, CorruptOrEmptyBytesGiveNothing) {
   EXPECT_FALSE(eng::decodeImage(""));
   EXPECT_FALSE(eng::decodeImage("definitely not a picture"));
   EXPECT_FALSE(eng::decodeImage(png.substr(0, png.size() / 2)));
+}
+
+// A WebP file's start: RIFF header, then the first chunk's four-byte tag and `body` (padded to
+// the 30 bytes a header needs).
+std::string webp(const std::string& tag, std::string body) {
+  body.resize(std::max<std::size_t>(body.size(), 10), '\0');
+  std::string riff = std::string("RIFF\x40\x00\x00\x00WEBP", 12) + tag;
+  riff.append("\x0a\x00\x00\x00", 4);
+  return riff + body;
+}
+
+std::string le24(unsigned v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+          static_cast<char>((v >> 16) & 0xFF)};
+}
+
+TEST(Image, PictureHeadersGiveSizeAndAlphaOfPngAndWebp) {
+  const std::string png = pngBytes(gradient(5, 3));  // RGBA
+  std::string rgb = png;
+  rgb[25] = 2;  // colour type RGB: the header parse reads no CRC
+  std::string rgbWithTrns = rgb;
+  rgbWithTrns.insert(33, std::string("\x00\x00\x00\x06tRNS\x00\x01\x00\x02\x00\x03....", 18));
+  auto vp8l = [](unsigned w, unsigned h, unsigned alpha) {
+    const unsigned bits = (w - 1) | ((h - 1) << 14) | (alpha << 28);
+    return webp("VP8L", "\x2f" + le24(bits) + static_cast<char>(bits >> 24));
+  };
+  auto vp8 = [](char frameTag, unsigned w, unsigned h) {
+    return webp("VP8 ", std::string{frameTag, 0, 0, '\x9d', '\x01', '\x2a'} + le24(w).substr(0, 2) +
+                            le24(h).substr(0, 2));
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<eng::PictureHeader> want;
+  };
+  const Case cases[] = {
+      {"PNG with alpha", png, eng::PictureHeader{5, 3, true}},
+      {"PNG without", rgb, eng::PictureHeader{5, 3, false}},
+      {"PNG with a transparent colour", rgbWithTrns, eng::PictureHeader{5, 3, true}},
+      {"extended WebP with alpha",
+       webp("VP8X", std::string("\x10\0\0\0", 4) + le24(767) + le24(1023)),
+       eng::PictureHeader{768, 1024, true}},
+      {"extended WebP without", webp("VP8X", std::string(4, '\0') + le24(0) + le24(4095)),
+       eng::PictureHeader{1, 4096, false}},
+      {"lossless WebP", vp8l(300, 20, 1), eng::PictureHeader{300, 20, true}},
+      {"lossless WebP, no alpha", vp8l(1, 1, 0), eng::PictureHeader{1, 1, false}},
+      {"lossy WebP", vp8('\x10', 640, 480), eng::PictureHeader{640, 480, false}},
+      {"a lossy frame that is no key frame", vp8('\x11', 640, 480), std::nullopt},
+      {"a side past the limit", webp("VP8X", std::string(4, '\0') + le24(4096) + le24(1)),
+       std::nullopt},
+      {"a side of nothing", vp8('\x10', 0, 480), std::nullopt},
+      {"a lossless signature missing", webp("VP8L", "\x2e\0\0\0\0"), std::nullopt},
+      {"another chunk first", webp("ALPH", ""), std::nullopt},
+      {"cut short", webp("VP8X", "").substr(0, 29), std::nullopt},
+      {"a PNG cut in its header", png.substr(0, 30), std::nullopt},
+      {"not a picture", "GIF89a and more bytes than a header needs to be", std::nullopt},
+      {"nothing", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto got = eng::pictureHeader(c.bytes);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->width, c.want->width);
+    EXPECT_EQ(got->height, c.want->height);
+    EXPECT_EQ(got->alpha, c.want->alpha);
+  }
 }
 
 TEST(Image, GunzipReadsGzipAndZlibAndRejectsDamage) {

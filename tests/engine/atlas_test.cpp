@@ -17,7 +17,7 @@ class AtlasTest : public ::testing::Test {
       "name\tpage\tx\ty\tw\th\tleft\ttop\twidth\theight\tpagewidth\tpageheight\n";
   void SetUp() override {
     cache.clear();
-    cache.setGroup("");
+    cache.useGroups({});
     writeFile(dir / "pack/a.png", pngBytes(gradient(5, 3)));
     writeFile(dir / "pack/b.png", pngBytes(gradient(2, 2)));
     writeFile(dir / "pack/c.png", pngBytes(gradient(4, 4)));
@@ -34,7 +34,7 @@ class AtlasTest : public ::testing::Test {
   }
   void TearDown() override {
     cache.clear();
-    cache.setGroup("");
+    cache.useGroups({});
   }
   /// Pixel (x, y) of a picture, y from the top.
   static std::vector<std::uint8_t> pixel(const eng::Image& img, int x, int y) {
@@ -115,20 +115,37 @@ TEST_F(AtlasTest, LooseFileInFrontOfThePackWinsAndLeavesThePageAlone) {
   EXPECT_EQ(log.count(), 0) << "the page is drawn with the pack's own a.png";
 }
 
-TEST_F(AtlasTest, SceneTakesItsOwnCopyOfASharedPicture) {
+// The page a picture on several pages is taken from follows the groups the scene names: its
+// own page set, else its own group's, else the first shared group that has a copy, else the
+// picture's first row. Nothing about the names themselves counts.
+TEST_F(AtlasTest, SceneTakesTheCopyOnThePagesOfTheGroupsItNames) {
+  writeFile(dir / "pack/atlas.tsv",
+            std::string(kHeader) +
+                "c.png\tatlas-level3-0.png\t2\t2\t4\t4\t0\t0\t4\t4\t8\t8\n"
+                "c.png\tatlas-level3-view2-0.png\t2\t2\t4\t4\t0\t0\t4\t4\t8\t8\n"
+                "c.png\tatlas-shell-0.png\t16\t6\t4\t4\t0\t0\t4\t4\t24\t12\n");
+  cache.clear();
   struct Case {
-    const char* set;
+    eng::SceneGroups groups;
     const char* page;
   };
-  const Case cases[] = {{"level3", "atlas-level3-0.png"},
-                        {"level3-kneeview2", "atlas-level3-0.png"},  // the group's pages
-                        {"shell", "atlas-shell-0.png"},
-                        {"level5", "atlas-shell-0.png"}};  // no copy: the shell's
+  const Case cases[] = {
+      {{.shared = {"shell"}, .own = "level3"}, "atlas-level3-0.png"},
+      {{.shared = {"shell"}, .own = "level3", .scene = "view2"}, "atlas-level3-view2-0.png"},
+      {{.shared = {"shell"}, .own = "level3", .scene = "view1"}, "atlas-level3-0.png"},
+      {{.shared = {"shell"}}, "atlas-shell-0.png"},
+      {{.shared = {"shell"}, .own = "level5"}, "atlas-shell-0.png"},
+      {{.shared = {"splash", "shell"}}, "atlas-shell-0.png"},
+      {{.scene = "view2"}, "atlas-level3-0.png"},  // a page set only within its own group
+      {{.own = "level5"}, "atlas-level3-0.png"},
+      {{}, "atlas-level3-0.png"},
+  };
   for (const Case& c : cases) {
-    cache.setGroup(c.set);
+    const std::string what = ::testing::PrintToString(c.groups.names()) + " " + c.groups.scene;
+    cache.useGroups(c.groups);
     auto t = cache.get("c.png");
-    ASSERT_TRUE(t && t->page()) << c.set;
-    EXPECT_EQ(t->page()->name(), c.page) << c.set;
+    ASSERT_TRUE(t && t->page()) << what;
+    EXPECT_EQ(t->page()->name(), c.page) << what;
     EXPECT_EQ(t->name(), "c.png");
   }
 }
@@ -192,6 +209,7 @@ TEST_F(AtlasTest, PagePicturesAreLookedUpLikeAnyOtherFileAndWarnOnce) {
   std::filesystem::remove(dir / "pack/a.png");
   std::filesystem::create_symlink(dir / "outside.png", dir / "pack/a.png");
   writeFile(dir / "pack/b.png", "not a picture");
+  cache.useGroups({.shared = {"shell"}});  // c.png from the shell's page, a.png's and b.png's
   WarningLog log;
   for (int round = 0; round < 3; ++round) {
     auto a = cache.get("a.png");

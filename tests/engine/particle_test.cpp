@@ -414,15 +414,16 @@ TEST_F(ParticleTest, AFileIsReadOncePerSceneGroup) {
   };
   auto& textures = eng::TextureCache::instance();
   fileWith(5);
-  textures.setGroup("level1");
+  textures.useGroups({.shared = {"shell"}, .own = "level1"});
   eng::ParticleSystem* a = fromFile(name);
   fileWith(7);
   eng::ParticleSystem* b = fromFile(name);
-  textures.setGroup("level1-second");  // another scene of the same level
+  // another scene of the same level
+  textures.useGroups({.shared = {"shell"}, .own = "level1", .scene = "second"});
   eng::ParticleSystem* c = fromFile(name);
-  textures.setGroup("level2");
+  textures.useGroups({.shared = {"shell"}, .own = "level2"});
   eng::ParticleSystem* d = fromFile(name);
-  textures.setGroup("");
+  textures.useGroups({});
   EXPECT_EQ(a->def().maxParticles, 5);
   EXPECT_EQ(b->def().maxParticles, 5);
   EXPECT_EQ(c->def().maxParticles, 5);

@@ -28,7 +28,10 @@ class PreloaderTest : public ::testing::Test {
     writeFile(dir / "panel.png", pngBytes(gradient(2, 2)));
     writeFile(dir / "broken.png", "not a picture");
   }
-  void TearDown() override { cache.clear(); }
+  void TearDown() override {
+    cache.clear();
+    cache.useGroups({});
+  }
   /// Waits (bounded) until the worker has `count` pictures ready.
   bool readyWithin(std::size_t count) {
     for (int i = 0; i < 1000 && ahead.ready() < count; ++i)
@@ -64,8 +67,10 @@ TEST_F(PreloaderTest, DecodesAGroupAheadAndTheCacheTakesItsPictures) {
   EXPECT_EQ(ahead.ready(), 0u);
 }
 
-TEST_F(PreloaderTest, APictureOfALevelStartsTheRestOfItsGroup) {
+TEST_F(PreloaderTest, APictureOfTheScenesOwnGroupStartsTheRestOfIt) {
+  cache.useGroups({.shared = {"shell"}, .own = "level1"});
   cache.get("panel.png");  // a shared group is never decoded whole
+  cache.get("c.png");      // nor another scene's own
   EXPECT_EQ(ahead.ready(), 0u);
   cache.get("a.png");
   ASSERT_TRUE(readyWithin(2));  // b and the damaged one

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/actions/action.h"
+#include "engine/assets/texture.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/headless/headless_host.h"
@@ -118,24 +119,31 @@ TEST_F(SceneManagerTest, AChangeThatNeedsAGroupStillOnItsWayWaitsForIt) {
   std::vector<std::string> in = {"a"};
   sm.setGroupCheck([&](const std::string& g) { return std::count(in.begin(), in.end(), g) > 0; });
   int made = 0;
+  // The pictures a scene loads as it is made come from the pages of the groups its change named.
+  TextureCache& pictures = TextureCache::instance();
+  std::string madeWith;
   auto make = [&] {
     ++made;
+    madeWith = pictures.groups().own + "/" + pictures.groups().scene;
     return Scene::create();
   };
 
   // Every group in: the scene is made and runs at once, as a plain replacement would.
-  sm.replaceSceneWhenReady({"a"}, make);
+  sm.replaceSceneWhenReady({.own = "a", .scene = "one"}, make);
   EXPECT_EQ(made, 1);
+  EXPECT_EQ(madeWith, "a/one");
   EXPECT_TRUE(sm.heldGroups().empty());
   sm.replaceScene(first);
   host.tick();
 
-  // One group missing: nothing is made, the old scene goes on but takes no touches.
-  sm.replaceSceneWhenReady({"a", "b"}, make, 0.5f);
+  // One group missing: nothing is made, the old scene goes on with its pages but takes no
+  // touches.
+  sm.replaceSceneWhenReady({.shared = {"a"}, .own = "b"}, make, 0.5f);
   host.advance(1);
   EXPECT_EQ(made, 1);
   EXPECT_EQ(sm.getRunningScene(), first);
   EXPECT_EQ(sm.heldGroups(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(pictures.groups().own, "a");
   host.tap({1, 1});
   EXPECT_EQ(touches, 0);
 
@@ -143,6 +151,7 @@ TEST_F(SceneManagerTest, AChangeThatNeedsAGroupStillOnItsWayWaitsForIt) {
   in.push_back("b");
   host.tick();
   EXPECT_EQ(made, 2);
+  EXPECT_EQ(madeWith, "b/");
   EXPECT_NE(sm.getRunningScene(), first);
   EXPECT_TRUE(sm.inTransition());
   EXPECT_TRUE(sm.heldGroups().empty());
@@ -152,7 +161,7 @@ TEST_F(SceneManagerTest, ALaterSceneChangeDropsAHeldOne) {
   sm.runWithScene(Scene::create());
   sm.setGroupCheck([](const std::string&) { return false; });
   int made = 0;
-  sm.replaceSceneWhenReady({"x"}, [&] {
+  sm.replaceSceneWhenReady({.own = "x"}, [&] {
     ++made;
     return Scene::create();
   });
@@ -177,7 +186,7 @@ TEST_F(SceneManagerTest, ACancelledHeldChangeIsNeverMadeAndTheSceneTakesTouchesA
   bool in = false;
   sm.setGroupCheck([&](const std::string&) { return in; });
   int made = 0;
-  sm.replaceSceneWhenReady({"x"}, [&] {
+  sm.replaceSceneWhenReady({.own = "x"}, [&] {
     ++made;
     return Scene::create();
   });

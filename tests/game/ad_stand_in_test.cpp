@@ -10,7 +10,8 @@
 #include "engine/assets/asset_pack.h"
 #include "engine/assets/image.h"
 #include "game/launch/launch.h"
-#include "replay/game_target.h"
+#include "platform/program/game_target.h"
+#include "platform/program/headless_run.h"
 #include "replay/replay.h"
 
 namespace {
@@ -34,9 +35,9 @@ TEST(AdStandIn, TheLoadedBannerIsDrawnWhereTheGameLeavesItsRoom) {
   const std::string shot =
       (std::filesystem::temp_directory_path() / "tc_loaded_banner.png").string();
   for (eng::Size screen : {eng::Size{576, 768}, eng::Size{390, 520}}) {
-    replay::GameTarget target(screen);
-    const auto r = replay::runHeadless("ads loaded\nstart level 2\nwait 2.5\nshot " + shot + "\n",
-                                       target, nullptr, screen);
+    plat::GameTarget target(screen);
+    const auto r = plat::runHeadless("ads loaded\nstart level 2\nwait 2.5\nshot " + shot + "\n",
+                                     target, nullptr, screen);
     if (r.exitCode != 0 && r.error.find("headless GL") != std::string::npos)
       GTEST_SKIP() << "screenshots need headless GL";
     ASSERT_EQ(r.exitCode, 0) << r.error;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -12,8 +13,9 @@
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
 #include "platform/headless/headless_host.h"
+#include "platform/program/game_target.h"
+#include "platform/program/headless_run.h"
 #include "replay/autoplay.h"
-#include "replay/game_target.h"
 #include "replay/live_autoplay.h"
 #include "replay/replay.h"
 
@@ -27,15 +29,37 @@ std::string tweezersX() {
   return d.substr(x, d.find(',', x) - x);
 }
 
+// The whole game's moves from `level` on, played on the headless host as a window or a page plays
+// them: the asset roots, the host, the game target (with `ads` installed first, as the window
+// installs its own) and the autoplay, in that order.
+struct LiveGame {
+  LiveGame(int level, eng::Size screen, const char* ads = nullptr, std::ostream* log = nullptr)
+      : moves(wholeGame(level)), roots(setUpRoots()), host(screen), target(screen) {
+    if (ads) target.installAds(ads);
+    target.hostReady();
+    autoplay.emplace(std::move(moves), target, log);
+  }
+  static std::vector<replay::Command> wholeGame(int level) {
+    std::string err;
+    auto cmds = replay::wholeGame(TC_PACK_DIR, level, &err);
+    EXPECT_TRUE(cmds) << err;
+    return cmds ? std::move(*cmds) : std::vector<replay::Command>{};
+  }
+  static bool setUpRoots() {
+    launch::setUpAssetRoots("");
+    return true;
+  }
+  std::vector<replay::Command> moves;
+  bool roots;
+  plat::HeadlessHost host;
+  plat::GameTarget target;
+  std::optional<replay::LiveAutoplay> autoplay;
+};
+
 TEST(LiveAutoplay, HandsTheGameOverInTheMiddleOfADrag) {
-  std::string err;
-  auto cmds = replay::wholeGame(TC_PACK_DIR, 1, &err);
-  ASSERT_TRUE(cmds) << err;
-  launch::setUpAssetRoots("");
-  plat::HeadlessHost host({768, 1024});
-  replay::GameTarget target({768, 1024});
-  target.hostReady();
-  replay::LiveAutoplay autoplay(std::move(*cmds), target);
+  LiveGame game(1, {768, 1024});
+  plat::HeadlessHost& host = game.host;
+  replay::LiveAutoplay& autoplay = *game.autoplay;
   EXPECT_DOUBLE_EQ(autoplay.frameDt(0.05), 1.0 / 60) << "whole frames while it plays";
 
   const std::string home = [&] {
@@ -77,20 +101,13 @@ namespace {
 // Driven frame by frame as a window drives it, the autoplay plays the whole game to the end.
 TEST(LiveAutoplay, PlaysTheWholeGameFrameByFrame) {
   for (eng::Size screen : {eng::Size{768, 1024}, eng::Size{576, 768}}) {
-    std::string err;
-    auto cmds = replay::wholeGame(TC_PACK_DIR, 0, &err);
-    ASSERT_TRUE(cmds) << err;
-    launch::setUpAssetRoots("");
-    plat::HeadlessHost host(screen);
-    replay::GameTarget target(screen);
-    target.installAds("demo");  // as the window does before the autoplay installs its own
-    target.hostReady();
-    replay::LiveAutoplay autoplay(std::move(*cmds), target);
+    LiveGame game(0, screen, "demo");
+    replay::LiveAutoplay& autoplay = *game.autoplay;
     int frames = 0;
     for (; autoplay.running() && frames < 60 * 700; ++frames) {
       autoplay.beforeTick();
-      target.beforeTick(1.0 / 60);
-      host.tick();
+      game.target.beforeTick(1.0 / 60);
+      game.host.tick();
     }
     EXPECT_EQ(autoplay.error(), "");
     EXPECT_EQ(launch::runningSceneName(), "KneeSurgeryPlay");
@@ -105,20 +122,14 @@ namespace {
 // While the game shows its own hint hand (before each pick), the autoplay's finger is shown by
 // its mark alone: never two hands on the screen.
 TEST(LiveAutoplay, ShowsOneHandAtATime) {
-  std::string err;
-  auto cmds = replay::wholeGame(TC_PACK_DIR, 5, &err);
-  ASSERT_TRUE(cmds) << err;
-  launch::setUpAssetRoots("");
-  plat::HeadlessHost host({768, 1024});
-  replay::GameTarget target({768, 1024});
-  target.hostReady();
-  replay::LiveAutoplay autoplay(std::move(*cmds), target);
+  LiveGame live(5, {768, 1024});
+  replay::LiveAutoplay& autoplay = *live.autoplay;
   int both = 0, autoplayHands = 0;
   int frame = 0;
   for (; autoplay.running() && launch::runningSceneName() != "Loading_AD"; ++frame) {
     ASSERT_LT(frame, 60 * 120);
     autoplay.beforeTick();
-    host.tick();
+    live.host.tick();
     eng::DrawList overlay;
     autoplay.drawFinger(overlay, {768, 1024});
     // The finger's mark, and its hand if drawn.
@@ -151,15 +162,9 @@ namespace {
 // waits with the change, and its log comes out as it does when nothing waits.
 TEST(LiveAutoplay, WaitsForAHeldSceneChange) {
   auto play = [](bool hold) {
-    std::string err;
-    auto cmds = replay::wholeGame(TC_PACK_DIR, 0, &err);
-    EXPECT_TRUE(cmds) << err;
-    launch::setUpAssetRoots("");
-    plat::HeadlessHost host({576, 768});
-    replay::GameTarget target({576, 768});
-    target.hostReady();
     std::ostringstream log;
-    replay::LiveAutoplay autoplay(std::move(*cmds), target, &log);
+    LiveGame game(0, {576, 768}, nullptr, &log);
+    replay::LiveAutoplay& autoplay = *game.autoplay;
     auto& sm = eng::SceneManager::instance();
     int heldFrames = 0, waits = 0;
     // Every scene change waits two seconds for its groups.
@@ -172,7 +177,7 @@ TEST(LiveAutoplay, WaitsForAHeldSceneChange) {
       }
       // As a host's frame runs it: the dt the autoplay asks for, its input, the tick.
       const double dt = autoplay.frameDt(1.0 / 60);
-      target.beforeTick(dt);
+      game.target.beforeTick(dt);
       autoplay.beforeTick();
       sm.tick(static_cast<float>(dt));
       if (log.str().find("\"level\":2") != std::string::npos) break;  // level 1 is done

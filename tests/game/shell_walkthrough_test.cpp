@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "game/launch/launch.h"
-#include "replay/game_target.h"
+#include "platform/program/game_target.h"
+#include "platform/program/headless_run.h"
 #include "replay/replay.h"
 
 namespace {
@@ -47,8 +48,8 @@ std::vector<std::string> events(const std::vector<std::string>& log) {
 
 TEST(ShellWalkthrough, LogsScenesSoundsAndAdsInOrder) {
   launch::setUpAssetRoots("");
-  replay::GameTarget target({768, 1024});
-  replay::Result r = replay::runHeadlessFile(
+  plat::GameTarget target({768, 1024});
+  replay::Result r = plat::runHeadlessFile(
       std::string(TC_SOURCE_DIR) + "/tests/game/shell_walkthrough.tcs", target, nullptr);
   ASSERT_EQ(r.exitCode, 0) << r.error;
   std::vector<std::string> got = events(r.log);

@@ -17,8 +17,9 @@
 #include "engine/core/random.h"
 #include "game/launch/launch.h"
 #include "game/levels/levels.h"
+#include "platform/program/game_target.h"
+#include "platform/program/headless_run.h"
 #include "replay/autoplay.h"
-#include "replay/game_target.h"
 #include "replay/replay.h"
 
 namespace {
@@ -33,8 +34,8 @@ replay::Result playWholeGame(int firstLevel, eng::Size screen = {768, 1024}) {
   if (!cmds) return {};
   launch::setUpAssetRoots("");
   eng::seedRandom(1);
-  replay::GameTarget target(screen);
-  return replay::runHeadless(std::move(*cmds), target, nullptr, screen);
+  plat::GameTarget target(screen);
+  return plat::runHeadless(std::move(*cmds), target, nullptr, screen);
 }
 
 std::string field(const std::string& line, const std::string& key) {
@@ -192,9 +193,9 @@ TEST(WholeGame, PlaysEachLevelAsItsWalkthroughDoes) {
     std::map<int, std::vector<std::string>> levels = byLevel(playWholeGame(first).log);
     for (int level = first ? first : 1; level <= kLevelCount; ++level) {
       launch::setUpAssetRoots("");
-      replay::GameTarget target({768, 1024});
+      plat::GameTarget target({768, 1024});
       replay::Result own =
-          replay::runHeadlessFile(kRoot + "/" + replay::walkthroughFile(level), target, nullptr);
+          plat::runHeadlessFile(kRoot + "/" + replay::walkthroughFile(level), target, nullptr);
       ASSERT_EQ(own.exitCode, 0) << own.error;
       EXPECT_EQ(dumps(levels[level]), dumps(own.log))
           << "level " << level << " in the whole game started at " << first;

@@ -61,9 +61,9 @@ edit('game/levels/level_count.h', 'constexpr int kLevelCount = 7;', 'constexpr i
 edit('game/levels/levels.cpp', '#include "game/levels/arm_doctor/arm_doctor_level_play.h"',
      '#include "game/levels/arm_doctor/arm_doctor_level_play.h"\n'
      '#include "game/levels/eighth/eighth_level_play.h"')
-edit('game/levels/levels.cpp', '    &KneeSurgeryCharView1::createScene,  // 7 knee surgery\n',
-     '    &KneeSurgeryCharView1::createScene,  // 7 knee surgery\n'
-     '    &EighthLevelPlay::createScene,       // 8 a copy of the leg palm\n')
+edit('game/levels/levels.cpp', '    first<KneeSurgeryCharView1>(),  // 7 knee surgery\n',
+     '    first<KneeSurgeryCharView1>(),  // 7 knee surgery\n'
+     '    first<EighthLevelPlay>(),       // 8 a copy of the leg palm\n')
 # 3. The level button's place.
 edit('game/screens/level_screen.cpp', '{390, 475}, {630, 475}, {390, 190}};',
      '{390, 475}, {630, 475}, {390, 190}, {630, 250}};')

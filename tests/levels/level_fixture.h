@@ -40,10 +40,11 @@ struct LevelHost : ::testing::Test {
     return nullptr;
   }
 
-  /// Runs a new scene of type L and one frame; returns its layer.
+  /// Runs a new scene of type L, drawn from its own groups as in the game, and one frame;
+  /// returns its layer.
   template <class L>
   L* start() {
-    eng::SceneManager::instance().runWithScene(L::createScene());
+    eng::SceneManager::instance().replaceSceneWhenReady(L::sceneGroups(), &L::createScene);
     host.tick();
     L* l = running<L>();
     EXPECT_NE(l, nullptr);

@@ -66,9 +66,9 @@ TEST(SceneGroups, TheSplashRunsOnItsOwnGroup) {
   launch::setUpAssetRoots("");
   eng::AssetPack::instance().clearRoots();
   eng::AssetPack::instance().addRoot(pack.path());
-  replay::GameTarget target({768, 1024});
+  plat::GameTarget target({768, 1024});
   replay::Result result =
-      replay::runHeadless("ads loaded\nstart splash\nwait 9\ndump\n", target, nullptr);
+      plat::runHeadless("ads loaded\nstart splash\nwait 9\ndump\n", target, nullptr);
   EXPECT_EQ(result.exitCode, 0) << result.error;
   for (const std::string& line : result.log)
     EXPECT_EQ(line.find("\"type\":\"warning\""), std::string::npos) << line;

@@ -7,7 +7,8 @@
 
 #include "engine/assets/asset_pack.h"
 #include "game/launch/launch.h"
-#include "replay/game_target.h"
+#include "platform/program/game_target.h"
+#include "platform/program/headless_run.h"
 #include "replay/replay.h"
 
 struct WalkthroughRun {
@@ -24,9 +25,9 @@ struct WalkthroughRun {
       eng::AssetPack::instance().clearRoots();
       eng::AssetPack::instance().addRoot(packRoot);
     }
-    replay::GameTarget target({768, 1024});
-    run.result = replay::runHeadlessFile(std::string(TC_SOURCE_DIR) + "/tests/levels/" + file,
-                                         target, nullptr);
+    plat::GameTarget target({768, 1024});
+    run.result = plat::runHeadlessFile(std::string(TC_SOURCE_DIR) + "/tests/levels/" + file, target,
+                                       nullptr);
     for (const std::string& line : run.result.log) {
       bool warning = line.find("\"type\":\"warning\"") != std::string::npos;
       if (warning &&

@@ -14,7 +14,8 @@
 #include "engine/core/json.h"
 #include "engine/core/number.h"
 #include "game/launch/launch.h"
-#include "replay/game_target.h"
+#include "platform/program/game_target.h"
+#include "platform/program/headless_run.h"
 #include "replay/replay.h"
 #include "replay/script.h"
 
@@ -68,8 +69,8 @@ TEST_F(CommaLocale, ScriptsAndPlistsReadPointDecimals) {
 // What the game's log says for a short run, in the locale the process is in now.
 std::vector<std::string> shortRun() {
   launch::setUpAssetRoots("");
-  replay::GameTarget target({768, 1024});
-  auto r = replay::runHeadless(
+  plat::GameTarget target({768, 1024});
+  auto r = plat::runHeadless(
       "ads loaded\nstart level 5\nwait 2.5\ndump\ntap 384.5 512.25\n"
       "wait 0.75\ndump\n",
       target, nullptr);

@@ -2,10 +2,13 @@
 // calls, blend modes and the lifetime of GPU textures. Skipped where EGL cannot be opened.
 #include "engine/render/renderer.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -435,6 +438,146 @@ TEST_F(GlTest, APictureInLargerStorageKeepsItsEdge) {
     for (const auto& [x, y] : {std::pair{63, 32}, {32, 63}, {63, 63}, {32, 32}})
       expectColor(img, x, y, want, 3);
   }
+}
+
+// A host decoder as the browser's behaves: decodes come in a few polls after they begin, and
+// go up with glTexSubImage2D; this one decodes PNG here.
+class SlowDecoder : public eng::PictureDecoder {
+ public:
+  int begin(const std::string& path) override {
+    auto bytes = eng::AssetPack::readFile(path);
+    decodes_[++next_] = {bytes ? eng::decodeImage(*bytes) : std::nullopt, 0};
+    ++begun;
+    return next_;
+  }
+  int poll(int decode) override {
+    Decode& d = decodes_.at(decode);
+    if (++d.polls < 3) return 0;
+    return d.image ? 1 : -1;
+  }
+  void upload(int decode, unsigned format, int x, int y) override {
+    const eng::Image& img = *decodes_.at(decode).image;
+    std::vector<std::uint8_t> px;
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4)
+      px.insert(px.end(), &img.rgba[i], &img.rgba[i] + (format == GL_RGB ? 3 : 4));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, img.width, img.height, format, GL_UNSIGNED_BYTE,
+                    px.data());
+  }
+  void end(int decode) override { decodes_.erase(decode); }
+  std::size_t live() const { return decodes_.size(); }
+  int begun = 0;
+
+ private:
+  struct Decode {
+    std::optional<eng::Image> image;
+    int polls;
+  };
+  std::map<int, Decode> decodes_;
+  int next_ = 0;
+};
+
+TEST_F(GlTest, PicturesTheHostDecodesLookAsThoseDecodedHere) {
+  REQUIRE_HEADLESS_GL();
+  std::string error;
+  auto ctx = plat::EglContext::create(64, 64, &error);
+  ASSERT_TRUE(ctx) << error;
+  // On a 32 x 16 page: a picture opaque to its edges (its part is all of it, its edge repeated
+  // around it), one with a transparent border (its part is its box and one pixel more) and a
+  // damaged one; beside them a small picture and a backdrop of their own.
+  addPicture(
+      "edge.png", rtest::makeImage(5, 4, [](int x, int y) {
+        return Rgba{static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(60 * y), 200, 255};
+      }));
+  addPicture("inner.png", rtest::makeImage(8, 8, [](int x, int y) {
+               const bool in = x >= 2 && x < 6 && y >= 2 && y < 6;
+               return in ? Rgba{255, static_cast<std::uint8_t>(50 * x), 0,
+                                static_cast<std::uint8_t>(100 + 30 * y)}
+                         : Rgba{0, 0, 0, 0};
+             }));
+  addPicture("broken.png", rtest::solid(4, 4, {0, 255, 0, 255}));
+  {
+    // Its chunks stay sound, its compressed pixels do not.
+    std::fstream f(path("broken.png"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(45);
+    f.write("\xff\xff\xff\xff\xff\xff", 6);
+  }
+  addPicture("loose.png", rtest::makeImage(6, 6, [](int x, int y) {
+               return Rgba{static_cast<std::uint8_t>(40 * y), 90, static_cast<std::uint8_t>(40 * x),
+                           static_cast<std::uint8_t>(255 - 30 * x)};
+             }));
+  addPicture(
+      "backdrop.png", rtest::makeImage(512, 512, [](int x, int y) {
+        return Rgba{static_cast<std::uint8_t>(x / 2), static_cast<std::uint8_t>(y / 2), 99, 255};
+      }));
+  std::ofstream(path("atlas.tsv"))
+      << "name\tpage\tx\ty\tw\th\tleft\ttop\twidth\theight\tpagewidth\tpageheight\n"
+         "edge.png\tatlas-shell-0.png\t2\t2\t5\t4\t0\t0\t5\t4\t32\t16\n"
+         "inner.png\tatlas-shell-0.png\t11\t2\t6\t6\t1\t1\t8\t8\t32\t16\n"
+         "broken.png\tatlas-shell-0.png\t21\t2\t4\t4\t0\t0\t4\t4\t32\t16\n";
+  auto& sm = eng::SceneManager::instance();
+  auto& cache = eng::TextureCache::instance();
+  // Magnified and off the pixel grid, so that filtering reaches each part's edge.
+  auto showScene = [&] {
+    cache.clear();
+    auto* scene = eng::Scene::create();
+    auto add = [&](const char* name, float x, float y, float scale) {
+      Sprite* s = Sprite::create(name);
+      s->setPosition(x, y);
+      s->setScale(scale);
+      scene->addChild(s);
+    };
+    add("backdrop.png", 32, 32, 0.125f);
+    add("edge.png", 12.3f, 48.6f, 3.7f);
+    add("inner.png", 40.2f, 47.1f, 2.9f);
+    add("broken.png", 54, 20, 2);
+    add("loose.png", 20.4f, 16.8f, 3.3f);
+    sm.runWithScene(scene);
+    sm.tick(1 / 60.0f);
+  };
+  sm.getView()->setDesignResolutionSize(64, 64, eng::ResolutionPolicy::ExactFit);
+  showScene();
+  eng::Renderer& here = ctx->renderer();
+  eng::FrameGate hereGate;
+  ASSERT_TRUE(eng::drawFrameIfChanged(here, hereGate, sm, 64, 64, {}, eng::kFrameUploadBudget));
+  const eng::Image want = here.readPixels(64, 64);
+
+  SlowDecoder decoder;
+  cache.setHostDecodes(true);
+  showScene();
+  {
+    eng::Renderer host;
+    ASSERT_TRUE(host.init());
+    host.setPictureDecoder(&decoder);
+    eng::FrameGate gate;
+    int frames = 0;
+    while (!eng::drawFrameIfChanged(host, gate, sm, 64, 64, {}, eng::kFrameUploadBudget)) {
+      ASSERT_LT(++frames, 20) << "the decodes never came up";
+    }
+    EXPECT_GE(frames, 2) << "a blank screen waits for the host's decodes, drawing nothing";
+    EXPECT_EQ(decoder.begun, 5) << "the page's three files and the two of their own, at once";
+    const eng::Image got = host.readPixels(64, 64);
+    int differ = 0;
+    for (std::size_t i = 0; i < got.rgba.size(); ++i) differ += got.rgba[i] != want.rgba[i];
+    EXPECT_EQ(differ, 0) << "bytes of the frame that differ from the pictures decoded here";
+    EXPECT_EQ(host.heldPixelBytes(), 0u) << "no decoded copy in the program";
+    EXPECT_EQ(decoder.live(), 0u) << "every decode let go once drawn";
+  }
+  // A lost context: a new renderer has every picture decoded again.
+  {
+    eng::Renderer again;
+    ASSERT_TRUE(again.init());
+    again.setPictureDecoder(&decoder);
+    eng::FrameGate gate;
+    int frames = 0;
+    while (!eng::drawFrameIfChanged(again, gate, sm, 64, 64, {}, eng::kFrameUploadBudget))
+      ASSERT_LT(++frames, 20);
+    EXPECT_EQ(decoder.begun, 10);
+    const eng::Image got = again.readPixels(64, 64);
+    EXPECT_TRUE(got.rgba == want.rgba);
+  }
+  EXPECT_EQ(decoder.live(), 0u);
+  cache.setHostDecodes(false);
 }
 
 }  // namespace

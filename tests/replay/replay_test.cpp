@@ -12,6 +12,7 @@
 #include "engine/assets/asset_pack.h"
 #include "engine/bridge/registry.h"
 #include "engine/scene/scene_manager.h"
+#include "platform/program/headless_run.h"
 #include "replay/replay.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST(ReplayTest, TheCommandLineStartOpensTheGameWhenTheScriptHasNone) {
   };
   for (const auto& c : cases) {
     FakeTarget target;
-    auto r = replay::runHeadless(c.script, target, nullptr, {768, 1024}, c.start, c.level);
+    auto r = plat::runHeadless(c.script, target, nullptr, {768, 1024}, c.start, c.level);
     EXPECT_EQ(r.exitCode, 0) << r.error;
     EXPECT_EQ(target.started, std::vector<std::string>{c.opened}) << c.script;
   }
@@ -56,7 +57,7 @@ TEST(ReplayTest, TheCommandLineStartOpensTheGameWhenTheScriptHasNone) {
 
 TEST(ReplayTest, TheTargetRegistersAfterTheHostEmptiedTheRegistry) {
   FakeTarget target;
-  auto r = replay::runHeadless("wait 0.1\n", target, nullptr);
+  auto r = plat::runHeadless("wait 0.1\n", target, nullptr);
   EXPECT_EQ(r.exitCode, 0) << r.error;
   EXPECT_TRUE(target.foundAtStart);
 }
@@ -64,10 +65,10 @@ TEST(ReplayTest, TheTargetRegistersAfterTheHostEmptiedTheRegistry) {
 TEST(ReplayTest, AScriptThatIsAFolderOrMissingIsExitCodeTwo) {
   FakeTarget target;
   std::string dir = ::testing::TempDir();
-  auto folder = replay::runHeadlessFile(dir, target, nullptr);
+  auto folder = plat::runHeadlessFile(dir, target, nullptr);
   EXPECT_EQ(folder.exitCode, 2);
   EXPECT_NE(folder.error.find("is a folder, not a file"), std::string::npos) << folder.error;
-  auto missing = replay::runHeadlessFile(dir + "/no-such-script.tcs", target, nullptr);
+  auto missing = plat::runHeadlessFile(dir + "/no-such-script.tcs", target, nullptr);
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.error.find("no-such-script.tcs: no such file"), std::string::npos)
       << missing.error;
@@ -83,7 +84,7 @@ TEST(ReplayTest, AliasWarningsFromSettingUpTheAssetsAreInTheLog) {
   pack.clearRoots();
   pack.addRoot(dir);
   FakeTarget target;
-  auto r = replay::runHeadless("wait 0.1\n", target, nullptr);
+  auto r = plat::runHeadless("wait 0.1\n", target, nullptr);
   pack.clearRoots();
   for (const auto& root : saved) pack.addRoot(root);
   int found = 0;
@@ -107,7 +108,7 @@ struct FullDisk : std::streambuf {
 TEST(ReplayTest, TheLogStreamsToItsOutputAndAFailedWriteEndsTheRun) {
   FakeTarget target;
   std::ostringstream out;
-  auto streamed = replay::runHeadless("wait 0.5\ndump\nwait 0.5\n", target, &out);
+  auto streamed = plat::runHeadless("wait 0.5\ndump\nwait 0.5\n", target, &out);
   EXPECT_EQ(streamed.exitCode, 0) << streamed.error;
   EXPECT_TRUE(streamed.log.empty()) << "the lines went to the stream, not into memory";
   EXPECT_NE(out.str().find("\"type\":\"end\""), std::string::npos) << out.str();
@@ -118,7 +119,7 @@ TEST(ReplayTest, TheLogStreamsToItsOutputAndAFailedWriteEndsTheRun) {
   } counted;
   FullDisk disk(40);
   std::ostream full(&disk);
-  auto r = replay::runHeadless("wait 0.5\ndump\nwait 10\n", counted, &full);
+  auto r = plat::runHeadless("wait 0.5\ndump\nwait 10\n", counted, &full);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.error.find("could not write the log"), std::string::npos) << r.error;
   EXPECT_LT(counted.frames, 60) << "the run stopped at the failed write, not after 10 s more";

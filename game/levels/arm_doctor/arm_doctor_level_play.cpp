@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "game/app/globals.h"
 #include "game/levels/level_count.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -144,6 +145,10 @@ const TreatmentLevel::StepRow<Level> ArmDoctorLevelPlay::kSteps[kDoneStep + 1] =
 
 eng::Scene* ArmDoctorLevelPlay::createScene() {
   return sceneOf<ArmDoctorLevelPlay>();
+}
+
+eng::SceneGroups ArmDoctorLevelPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
 }
 
 ArmDoctorLevelPlay* ArmDoctorLevelPlay::create() {

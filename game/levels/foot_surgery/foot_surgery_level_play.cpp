@@ -6,6 +6,7 @@
 #include "engine/core/format.h"
 #include "game/app/globals.h"
 #include "game/levels/level_count.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -116,6 +117,10 @@ const TreatmentLevel::StepRow<Level> FootSurgeryLevelPlay::kSteps[kDoneStep + 1]
 
 eng::Scene* FootSurgeryLevelPlay::createScene() {
   return sceneOf<FootSurgeryLevelPlay>();
+}
+
+eng::SceneGroups FootSurgeryLevelPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
 }
 
 FootSurgeryLevelPlay* FootSurgeryLevelPlay::create() {

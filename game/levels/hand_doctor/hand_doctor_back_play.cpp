@@ -7,6 +7,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/app/globals.h"
 #include "game/levels/hand_doctor/hand_doctor_front_play.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -97,9 +98,12 @@ eng::Scene* HandDoctorBackPlay::createScene() {
   return sceneOf<HandDoctorBackPlay>();
 }
 
+eng::SceneGroups HandDoctorBackPlay::sceneGroups() {
+  return levelGroups(kLevelNumber, "handback");
+}
+
 HandDoctorBackPlay* HandDoctorBackPlay::create() {
-  return made<HandDoctorBackPlay>(
-      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "handback"});
+  return made<HandDoctorBackPlay>({.levelNumber = kLevelNumber, .adPoint = kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,7 +259,8 @@ void HandDoctorBackPlay::bringInBandAids() {
 }
 
 void HandDoctorBackPlay::handOver() {
-  eng::SceneManager::instance().replaceSceneWithFade(0.5f, HandDoctorFrontPlay::createScene());
+  eng::SceneManager::instance().replaceSceneWhenReady(HandDoctorFrontPlay::sceneGroups(),
+                                                      &HandDoctorFrontPlay::createScene, 0.5f);
 }
 
 void HandDoctorBackPlay::laserOn(eng::Vec2 p) {

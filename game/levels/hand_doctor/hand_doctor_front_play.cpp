@@ -6,6 +6,7 @@
 #include "engine/core/format.h"
 #include "game/app/globals.h"
 #include "game/levels/level_count.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -141,11 +142,13 @@ eng::Scene* HandDoctorFrontPlay::createScene() {
   return sceneOf<HandDoctorFrontPlay>();
 }
 
+eng::SceneGroups HandDoctorFrontPlay::sceneGroups() {
+  return levelGroups(kLevelNumber, "handfront");
+}
+
 HandDoctorFrontPlay* HandDoctorFrontPlay::create() {
-  return made<HandDoctorFrontPlay>({.levelNumber = kLevelNumber,
-                                    .adPoint = kAdPoint,
-                                    .scene = "handfront",
-                                    .last = isLastLevel(kLevelNumber)});
+  return made<HandDoctorFrontPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
 }
 
 // ---------------------------------------------------------------------------------------------

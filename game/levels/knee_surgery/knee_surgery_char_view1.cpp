@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/scene/scene_manager.h"
 #include "game/levels/knee_surgery/knee_surgery_char_view2.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -73,16 +74,21 @@ const TreatmentLevel::StepRow<Level> KneeSurgeryCharView1::kSteps[kDoneStep + 1]
 };
 
 void KneeSurgeryCharView1::handOver() {
-  eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryCharView2::createScene());
+  eng::SceneManager::instance().replaceSceneWhenReady(KneeSurgeryCharView2::sceneGroups(),
+                                                      &KneeSurgeryCharView2::createScene, 0.5f);
 }
 
 eng::Scene* KneeSurgeryCharView1::createScene() {
   return sceneOf<KneeSurgeryCharView1>();
 }
 
+eng::SceneGroups KneeSurgeryCharView1::sceneGroups() {
+  return levelGroups(kLevelNumber, "kneeview1");
+}
+
 KneeSurgeryCharView1* KneeSurgeryCharView1::create() {
-  KneeSurgeryCharView1* view = made<KneeSurgeryCharView1>(
-      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .scene = "kneeview1"});
+  KneeSurgeryCharView1* view =
+      made<KneeSurgeryCharView1>({.levelNumber = kLevelNumber, .adPoint = kAdPoint});
   if (view) {
     view->keyIndex = 1;
   }

@@ -19,6 +19,8 @@ class KneeSurgeryCharView1 : public StepLevel<KneeSurgeryCharView1> {
 
   /// A new scene holding the view (an empty scene if the view cannot be built).
   static eng::Scene* createScene();
+  /// The asset groups a change to this scene names.
+  static eng::SceneGroups sceneGroups();
   /// The view's layer handed to the release pool; null if it cannot be built.
   static KneeSurgeryCharView1* create();
 

@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/scene/scene_manager.h"
 #include "game/levels/knee_surgery/knee_surgery_play.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -12,7 +13,8 @@ namespace {
 
 using Level = KneeSurgeryCharView2;
 
-constexpr int kKeepLevel = 0;  // the first view already wrote whichLevel
+constexpr int kKeepLevel = 0;    // the first view already wrote whichLevel
+constexpr int kLevelNumber = 7;  // whose groups the view draws on
 constexpr eng::Vec2 kAdPoint{83, 803};
 
 // How far below the finger the held stethoscope and mask are drawn (layer units).
@@ -74,9 +76,12 @@ eng::Scene* KneeSurgeryCharView2::createScene() {
   return sceneOf<KneeSurgeryCharView2>();
 }
 
+eng::SceneGroups KneeSurgeryCharView2::sceneGroups() {
+  return levelGroups(kLevelNumber, "kneeview2");
+}
+
 KneeSurgeryCharView2* KneeSurgeryCharView2::create() {
-  return made<KneeSurgeryCharView2>(
-      {.levelNumber = kKeepLevel, .adPoint = kAdPoint, .scene = "kneeview2"});
+  return made<KneeSurgeryCharView2>({.levelNumber = kKeepLevel, .adPoint = kAdPoint});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,7 +136,8 @@ void KneeSurgeryCharView2::slideInjectionOntoArm() {
 // Touches
 
 void KneeSurgeryCharView2::handOver() {
-  eng::SceneManager::instance().replaceSceneWithFade(0.5f, KneeSurgeryPlay::createScene());
+  eng::SceneManager::instance().replaceSceneWhenReady(KneeSurgeryPlay::sceneGroups(),
+                                                      &KneeSurgeryPlay::createScene, 0.5f);
 }
 
 bool KneeSurgeryCharView2::mayPick(const eng::Sprite* tool) const {

@@ -14,6 +14,8 @@ class KneeSurgeryCharView2 : public StepLevel<KneeSurgeryCharView2> {
 
   /// A new scene holding the view (an empty scene if the view cannot be built).
   static eng::Scene* createScene();
+  /// The asset groups a change to this scene names.
+  static eng::SceneGroups sceneGroups();
   /// The view's layer handed to the release pool; null if it cannot be built.
   static KneeSurgeryCharView2* create();
 

@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/format.h"
 #include "game/levels/level_count.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -147,11 +148,13 @@ eng::Scene* KneeSurgeryPlay::createScene() {
   return sceneOf<KneeSurgeryPlay>();
 }
 
+eng::SceneGroups KneeSurgeryPlay::sceneGroups() {
+  return levelGroups(kLevelNumber, "kneesurgery");
+}
+
 KneeSurgeryPlay* KneeSurgeryPlay::create() {
-  KneeSurgeryPlay* level = made<KneeSurgeryPlay>({.levelNumber = kLevelNumber,
-                                                  .adPoint = kAdPoint,
-                                                  .scene = "kneesurgery",
-                                                  .last = isLastLevel(kLevelNumber)});
+  KneeSurgeryPlay* level = made<KneeSurgeryPlay>(
+      {.levelNumber = kLevelNumber, .adPoint = kAdPoint, .last = isLastLevel(kLevelNumber)});
   if (level) {
     level->selectedPart = 0;
   }

@@ -16,6 +16,8 @@ class KneeSurgeryPlay : public StepLevel<KneeSurgeryPlay> {
 
   /// A new scene holding the surgery (an empty scene if it cannot be built).
   static eng::Scene* createScene();
+  /// The asset groups a change to this scene names.
+  static eng::SceneGroups sceneGroups();
   /// The surgery's layer handed to the release pool; null if it cannot be built.
   static KneeSurgeryPlay* create();
 

@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "game/app/globals.h"
 #include "game/levels/level_count.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -177,6 +178,10 @@ const TreatmentLevel::StepRow<Level> LegDoctorPlay::kSteps[kDoneStep + 1] = {
 
 eng::Scene* LegDoctorPlay::createScene() {
   return sceneOf<LegDoctorPlay>();
+}
+
+eng::SceneGroups LegDoctorPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
 }
 
 LegDoctorPlay* LegDoctorPlay::create() {

@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "game/app/globals.h"
 #include "game/levels/level_count.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -135,6 +136,10 @@ const TreatmentLevel::StepRow<Level> LegNailDoctorPlay::kSteps[kDoneStep + 1] = 
 
 eng::Scene* LegNailDoctorPlay::createScene() {
   return sceneOf<LegNailDoctorPlay>();
+}
+
+eng::SceneGroups LegNailDoctorPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
 }
 
 LegNailDoctorPlay* LegNailDoctorPlay::create() {

@@ -16,6 +16,8 @@ class LegNailDoctorPlay : public StepLevel<LegNailDoctorPlay> {
 
   /// A new scene holding the level (an empty scene if the level cannot be built).
   static eng::Scene* createScene();
+  /// The asset groups a change to this scene names.
+  static eng::SceneGroups sceneGroups();
   /// The level layer handed to the release pool; null if it cannot be built.
   static LegNailDoctorPlay* create();
 

@@ -6,6 +6,7 @@
 #include "engine/core/format.h"
 #include "game/app/globals.h"
 #include "game/levels/level_count.h"
+#include "game/levels/level_groups.h"
 
 using namespace eng::act;
 
@@ -120,6 +121,10 @@ const TreatmentLevel::StepRow<Level> LegPalmDoctorPlay::kSteps[kDoneStep + 1] = 
 
 eng::Scene* LegPalmDoctorPlay::createScene() {
   return sceneOf<LegPalmDoctorPlay>();
+}
+
+eng::SceneGroups LegPalmDoctorPlay::sceneGroups() {
+  return levelGroups(kLevelNumber);
 }
 
 LegPalmDoctorPlay* LegPalmDoctorPlay::create() {

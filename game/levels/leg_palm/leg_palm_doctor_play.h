@@ -17,6 +17,8 @@ class LegPalmDoctorPlay : public StepLevel<LegPalmDoctorPlay> {
 
   /// A new scene holding the level (an empty scene if the level cannot be built).
   static eng::Scene* createScene();
+  /// The asset groups a change to this scene names.
+  static eng::SceneGroups sceneGroups();
   /// The level layer handed to the release pool; null if it cannot be built.
   static LegPalmDoctorPlay* create();
 

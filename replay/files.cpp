@@ -1,4 +1,4 @@
-#include "platform/headless/files.h"
+#include "replay/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace plat {
+namespace replay {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string outputProblem(const std::string& path) {
   return kind.empty() ? "" : path + kind;
 }
 
-}  // namespace plat
+}  // namespace replay

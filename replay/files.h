@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace plat {
+namespace replay {
 
 /// The bytes of the regular file at `path`; nothing, with `problem` naming the path and the
 /// reason ("s.tcs is a FIFO, not a regular file", "s.tcs: no such file"), otherwise.
@@ -14,4 +14,4 @@ std::optional<std::string> readRegularFile(const std::string& path, std::string*
 /// when it can: a regular file, none yet, or a character device such as /dev/null.
 std::string outputProblem(const std::string& path);
 
-}  // namespace plat
+}  // namespace replay

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace replay {
+namespace plat {
 
 struct MonkeyOptions {
   std::uint32_t seed = 1;
@@ -35,4 +35,4 @@ struct MonkeyReport {
 /// had, and after every run no node may be left. `log` gets one line per run.
 MonkeyReport runMonkey(const MonkeyOptions& options, std::ostream* log);
 
-}  // namespace replay
+}  // namespace plat

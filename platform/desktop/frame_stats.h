@@ -12,7 +12,7 @@ namespace eng {
 class Renderer;
 }
 
-namespace replay {
+namespace plat {
 
 class FrameStats {
  public:
@@ -49,4 +49,4 @@ class FrameStats {
   std::vector<Visit> visits_;
 };
 
-}  // namespace replay
+}  // namespace plat

@@ -1,4 +1,4 @@
-#include "replay/game_target.h"
+#include "platform/program/game_target.h"
 
 #include <thread>
 
@@ -9,7 +9,7 @@
 #include "platform/headless/egl_context.h"
 #endif
 
-namespace replay {
+namespace plat {
 
 namespace {
 constexpr std::uint32_t kReplayGateSeed = 20261224;
@@ -19,8 +19,12 @@ GameTarget::GameTarget(eng::Size screen) : screen_(screen) {}
 GameTarget::~GameTarget() = default;
 
 void GameTarget::installAds(const std::string& mode) {
+  installAds(launch::adModeNamed(mode).value_or(launch::AdMode::None));
+}
+
+void GameTarget::installAds(launch::AdMode mode) {
   adsMode_ = mode;
-  switch (launch::adModeNamed(mode).value_or(launch::AdMode::None)) {
+  switch (mode) {
     case launch::AdMode::Demo:
       ads_.useDemo(screen_);
       break;
@@ -36,7 +40,7 @@ void GameTarget::installAds(const std::string& mode) {
 void GameTarget::hostReady() {
   // A replay run: the ad gate's digits repeat with the script.
   ads_.setGateSeed(kReplayGateSeed);
-  if (!adsMode_.empty()) installAds(adsMode_);
+  if (adsMode_) installAds(*adsMode_);
 }
 
 bool GameTarget::prepare() {
@@ -45,14 +49,18 @@ bool GameTarget::prepare() {
   return launch::createGame();
 }
 
-bool GameTarget::start(const std::string& what, int level) {
-  if (!prepare()) return false;
+void GameTarget::useViewScreen() {
   // The game reads the view's pixels as the device screen at launch; the banner the ads report
   // must be in the same pixels, whatever size the host was first told.
   if (auto* view = eng::SceneManager::instance().getView()) {
     screen_ = view->getFrameSize();
     ads_.setDeviceScreen(screen_);
   }
+}
+
+bool GameTarget::start(const std::string& what, int level) {
+  if (!prepare()) return false;
+  useViewScreen();
   return launch::launchGame({what, level});
 }
 
@@ -69,8 +77,7 @@ void GameTarget::beforeTick(double dt) {
 void GameTarget::measureFrames(std::function<void()> begin, FrameDone done) {
 #if defined(HAVE_TC_HEADLESS_GL)
   // Made now, so that starting GL does not count as the first frame's work.
-  if (!plat::headlessRenderer(static_cast<int>(screen_.width), static_cast<int>(screen_.height)))
-    return;
+  if (!headlessRenderer(static_cast<int>(screen_.width), static_cast<int>(screen_.height))) return;
   frameBegins_ = std::move(begin);
   frameDone_ = std::move(done);
 #else
@@ -83,7 +90,7 @@ void GameTarget::afterTick() {
 #if defined(HAVE_TC_HEADLESS_GL)
   if (!frameDone_) return;
   const int w = static_cast<int>(screen_.width), h = static_cast<int>(screen_.height);
-  eng::Renderer* renderer = plat::headlessRenderer(w, h);
+  eng::Renderer* renderer = headlessRenderer(w, h);
   if (!renderer) {
     frameBegins_ = {};
     frameDone_ = {};
@@ -107,13 +114,13 @@ void GameTarget::afterTick() {
 bool GameTarget::screenshot(const std::string& path, std::string* error) {
 #if defined(HAVE_TC_HEADLESS_GL)
   auto overlay = [this](eng::DrawList& list) { ads_.buildOverlay(list, screen_); };
-  if (plat::saveScreenshot(path, static_cast<int>(screen_.width), static_cast<int>(screen_.height),
-                           overlay))
+  if (saveScreenshot(path, static_cast<int>(screen_.width), static_cast<int>(screen_.height),
+                     overlay))
     return true;
   if (error) *error = "could not write the screenshot " + path;
   return false;
 #else
-  return Target::screenshot(path, error);
+  return replay::Target::screenshot(path, error);
 #endif
 }
 
@@ -125,4 +132,4 @@ void GameTarget::foreground() {
   if (auto* app = eng::Application::getInstance()) app->applicationWillEnterForeground();
 }
 
-}  // namespace replay
+}  // namespace plat

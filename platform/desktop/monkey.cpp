@@ -1,4 +1,4 @@
-#include "tools/monkey.h"
+#include "platform/desktop/monkey.h"
 
 #include <algorithm>
 #include <map>
@@ -10,13 +10,17 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
+#include "platform/program/game_target.h"
+#include "platform/program/headless_run.h"
 #include "replay/autoplay.h"
-#include "replay/game_target.h"
 #include "replay/replay.h"
 
-namespace replay {
+namespace plat {
 
 namespace {
+
+using replay::Result;
+using replay::walkthroughAsset;
 
 // Frames after a scene change before its nodes are counted (fade transitions take up to 1 s).
 constexpr int kSettleFrames = 75;
@@ -258,4 +262,4 @@ MonkeyReport runMonkey(const MonkeyOptions& options, std::ostream* log) {
   return Monkey(options, log).run();
 }
 
-}  // namespace replay
+}  // namespace plat

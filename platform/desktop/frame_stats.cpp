@@ -1,4 +1,4 @@
-#include "tools/frame_stats.h"
+#include "platform/desktop/frame_stats.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
 
-namespace replay {
+namespace plat {
 
 namespace {
 
@@ -99,4 +99,4 @@ void FrameStats::summary(std::ostream& out) const {
   }
 }
 
-}  // namespace replay
+}  // namespace plat

@@ -1,4 +1,5 @@
-// tinyclinic: plays the game in a window, or runs a replay script headless on the virtual clock.
+// tinyclinic: plays the game in a window, or runs a replay script headless on the virtual clock;
+// the command line becomes one program that the window or the headless runner takes.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,22 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/preloader.h"
-#include "engine/core/random.h"
 #include "engine/core/utf8.h"
-#include "engine/scene/scene_manager.h"
 #include "game/launch/launch.h"
-#include "platform/desktop/desktop_host.h"
+#include "platform/desktop/desktop_program.h"
+#include "platform/desktop/frame_stats.h"
 #include "platform/desktop/install_dirs.h"
 #include "platform/desktop/memory.h"
-#include "platform/headless/files.h"
+#include "platform/desktop/monkey.h"
 #include "platform/headless/headless_host.h"
+#include "platform/program/headless_run.h"
 #include "replay/autoplay.h"
-#include "replay/game_target.h"
-#include "replay/live_autoplay.h"
+#include "replay/files.h"
+#include "replay/program.h"
 #include "replay/replay.h"
-#include "tools/frame_stats.h"
-#include "tools/monkey.h"
 
 #ifndef TC_VERSION
 #define TC_VERSION "unknown"
@@ -51,13 +49,14 @@ const char* kUsage =
     "  --stats FILE        write draw calls, texture binds and bytes and the work time of every\n"
     "                      frame to FILE (headless: frames are drawn through headless GL); a\n"
     "                      summary per scene goes to stderr at the end\n"
-    "  --monkey SEED       headless random play of every level (see tools/monkey.h); exit 1 on\n"
-    "                      a problem. --monkey-rounds N (default 1), --monkey-levels 1,4,7\n";
+    "  --monkey SEED       headless random play of every level (see platform/desktop/monkey.h);\n"
+    "                      exit 1 on a problem. --monkey-rounds N (default 1),\n"
+    "                      --monkey-levels 1,4,7\n";
 
 // Empty when `path` is an existing folder (`folder`) or a regular file that can be read.
 std::string pathProblem(const std::string& path, bool folder) {
   std::string problem;
-  if (!folder) return plat::readRegularFile(path, &problem) ? std::string() : problem;
+  if (!folder) return replay::readRegularFile(path, &problem) ? std::string() : problem;
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) return path + ": no such folder";
@@ -90,7 +89,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
   return true;
 }
 
-bool parseMonkeyOption(const std::string& option, const std::string& v, replay::MonkeyOptions& m) {
+bool parseMonkeyOption(const std::string& option, const std::string& v, plat::MonkeyOptions& m) {
   auto whole = [](const std::string& s, unsigned long most, unsigned long& out) {
     if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos)
       return false;
@@ -116,10 +115,10 @@ bool parseMonkeyOption(const std::string& option, const std::string& v, replay::
   return true;
 }
 
-int runMonkey(replay::MonkeyOptions m, const std::string& pack, const std::string& assets) {
+int runMonkey(plat::MonkeyOptions m, const std::string& pack, const std::string& assets) {
   m.pack = pack;
   m.assets = assets;
-  auto report = replay::runMonkey(m, &std::cout);
+  auto report = plat::runMonkey(m, &std::cout);
   std::cout << "monkey seed " << m.seed << ": " << report.runs << " runs, " << report.events
             << " random events, " << report.frames << " frames, " << report.sceneChanges
             << " scene changes checked, " << report.levelsFinished
@@ -139,7 +138,7 @@ int main(int argc, char** argv) {
   launch::StartScreen start;
   int winW = 0, winH = 0, autoLevel = 0;
   bool headless = false, autoplay = false, seeded = false, monkeyOn = false;
-  replay::MonkeyOptions monkey;
+  plat::MonkeyOptions monkey;
   unsigned long seed = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -184,11 +183,11 @@ int main(int argc, char** argv) {
         return pathError("--script", problem);
     } else if (a == "--log") {
       if (!value(logPath)) return usageError("--log needs a file");
-      if (auto problem = plat::outputProblem(logPath); !problem.empty())
+      if (auto problem = replay::outputProblem(logPath); !problem.empty())
         return pathError("--log", problem);
     } else if (a == "--stats") {
       if (!value(statsPath)) return usageError("--stats needs a file");
-      if (auto problem = plat::outputProblem(statsPath); !problem.empty())
+      if (auto problem = replay::outputProblem(statsPath); !problem.empty())
         return pathError("--stats", problem);
     } else if (a == "--monkey" || a == "--monkey-rounds" || a == "--monkey-levels") {
       if (!value(v) || !parseMonkeyOption(a, v, monkey))
@@ -215,26 +214,38 @@ int main(int argc, char** argv) {
   // The pack installed beside the program, else the one built with it.
   const std::string pack = launch::packDir(plat::installedPackDir());
   if (monkeyOn) return runMonkey(monkey, pack, assets);
-  launch::setUpAssetRoots(assets, pack);
-  if (seeded) eng::seedRandom(static_cast<std::uint32_t>(seed));
-  replay::FrameStats stats;
+  replay::Program program;
+  program.start = start;
+  program.ads = launch::playerAdModeNamed(ads);
+  program.pack = pack;
+  program.assets = assets;
+  if (seeded) program.seed = static_cast<std::uint32_t>(seed);
+  program.screen = {static_cast<float>(winW), static_cast<float>(winH)};
+  plat::FrameStats stats;
   if (!statsPath.empty() && !stats.open(statsPath))
     return usageError("cannot write the stats file " + statsPath);
   const bool recording = !statsPath.empty();
+  if (recording) {
+    program.frameBegins = [&] { stats.beginFrame(); };
+    program.frameDone = [&](const eng::Renderer& r, bool drew, double work) {
+      stats.frame(r, drew, work);
+    };
+  }
 
-  // The whole game's moves come from the walkthroughs in the pack.
-  std::optional<std::vector<replay::Command>> wholeGame;
-  if (autoplay && script.empty()) {
+  // The moves: the script's, or the whole game's from the walkthroughs in the pack.
+  const bool wholeGame = autoplay && script.empty();
+  if (wholeGame || !script.empty()) {
     std::string err;
-    wholeGame = replay::wholeGame(pack, autoLevel, &err);
-    if (!wholeGame) {
+    program.moves =
+        wholeGame ? replay::wholeGame(pack, autoLevel, &err) : replay::readScript(script, &err);
+    if (!program.moves) {
       std::cerr << "tinyclinic: " << err << "\n";
       return 2;
     }
   }
 
   if (headless) {
-    if (script.empty() && !wholeGame) return usageError("--headless needs --script FILE");
+    if (!program.moves) return usageError("--headless needs --script FILE");
     std::ofstream logFile;
     std::ostream* out = &std::cout;
     if (!logPath.empty()) {
@@ -242,17 +253,8 @@ int main(int argc, char** argv) {
       if (!logFile) return usageError("cannot write the log " + logPath);
       out = &logFile;
     }
-    eng::Size screen{static_cast<float>(winW ? winW : 768), static_cast<float>(winH ? winH : 1024)};
-    replay::GameTarget target(screen);
-    target.installAds(ads);
-    if (recording)
-      target.measureFrames(
-          [&] { stats.beginFrame(); },
-          [&](const eng::Renderer& r, bool drew, double work) { stats.frame(r, drew, work); });
-    auto r = wholeGame
-                 ? replay::runHeadless(std::move(*wholeGame), target, out, screen, start.what,
-                                       start.level)
-                 : replay::runHeadlessFile(script, target, out, screen, start.what, start.level);
+    program.log = out;
+    auto r = plat::runHeadless(std::move(program));
     if (!r.error.empty()) {
       const std::string log = logPath.empty() ? "stdout" : logPath;
       std::cerr << "tinyclinic: "
@@ -273,88 +275,24 @@ int main(int argc, char** argv) {
                  "  tinyclinic --headless --autoplay --log out.jsonl\n";
     return 3;
   }
-  eng::Size screen{static_cast<float>(winW ? winW : 576), static_cast<float>(winH ? winH : 768)};
-  replay::GameTarget target(screen);
-  target.installAds(ads);
   // The window's autoplay writes the same log as a headless run when asked.
   std::ofstream autoplayLog;
   if (!logPath.empty()) {
     autoplayLog.open(logPath);
     if (!autoplayLog) return usageError("cannot write the log " + logPath);
+    program.log = &autoplayLog;
   }
-  std::ostream* logTo = autoplayLog.is_open() ? &autoplayLog : nullptr;
-  std::unique_ptr<replay::LiveAutoplay> player;
-  if (wholeGame) {
-    player = std::make_unique<replay::LiveAutoplay>(std::move(*wholeGame), target, logTo);
-  } else if (!script.empty()) {
-    std::string error;
-    auto cmds = replay::readScript(script, &error);
-    if (!cmds) {
-      std::cerr << "tinyclinic: " << error << "\n";
-      return 2;
-    }
-    player = std::make_unique<replay::LiveAutoplay>(std::move(*cmds), target, logTo);
-  }
-  if (!target.prepare()) {
-    std::cerr << "tinyclinic: the game could not be created\n";
-    return 1;
-  }
-  // The splash's pictures decode on the preloader's workers while the window and GL start.
-  if (!player && start.what == "splash") eng::Preloader::instance().preloadGroup("splash");
-  plat::DesktopConfig cfg;
-  cfg.width = static_cast<int>(screen.width);
-  cfg.height = static_cast<int>(screen.height);
-  cfg.launch = [&] {
-    if (!player) target.start(start.what, start.level);
-  };
-  cfg.frameDt = [&](double dt) { return player ? player->frameDt(dt) : dt; };
-  cfg.beforeTick = [&](double dt) {
-    if (player && player->running()) {
-      player->beforeTick();
-      if (!player->running())
-        std::cerr << "tinyclinic: autoplay "
-                  << (player->error().empty() ? "done" : "stopped: " + player->error()) << " in "
-                  << launch::runningSceneName() << "; the game is yours\n";
-    }
-    target.beforeTick(dt);
-    if (recording) stats.beginFrame();
-  };
-  // The first real touch or key ends the autoplay; the game goes on from where it is.
-  auto handOver = [&] {
-    if (!player || !player->running()) return;
-    player->takeOver();
-    std::cerr << "tinyclinic: autoplay stopped in " << launch::runningSceneName()
-              << "; the game is yours\n";
-  };
-  cfg.onKey = handOver;
-  bool shown = false;
-  cfg.afterTick = [&](double) {
-    if (recording && !shown && stats.framesDrawn() > 0) {
+  program.tell = [](const std::string& message) { std::cerr << "tinyclinic: " << message << "\n"; };
+  if (recording) {
+    program.frameShown = [&, shown = false]() mutable {
+      if (shown || stats.framesDrawn() == 0) return;
       shown = true;
       const std::chrono::duration<double, std::milli> ms =
           std::chrono::steady_clock::now() - started;
       std::fprintf(stderr, "first frame %.1f ms after start\n", ms.count());
-    }
-  };
-  cfg.hostWorkIn = [&] {
-    if (player && player->running()) return 0.0;  // the autoplay moves on every frame
-    return target.ads().secondsUntilChange();
-  };
-  if (recording) {
-    cfg.frameDone = [&](const eng::Renderer& r, bool drew, double work) {
-      stats.frame(r, drew, work);
     };
   }
-  cfg.interceptTouch = [&](eng::EventDispatcher::TouchPhase p, int id, eng::Vec2 px) {
-    if (p == eng::EventDispatcher::TouchPhase::Began) handOver();
-    return target.interceptTouch(p, id, px);
-  };
-  cfg.overlay = [&](eng::DrawList& list, eng::Size px) {
-    target.setScreen(px);
-    target.ads().buildOverlay(list, px);
-    if (player) player->drawFinger(list, px);
-  };
-  int rc = plat::runDesktop(cfg);
+  int rc = plat::runDesktop(std::move(program));
   if (recording) stats.summary(std::cerr);
   if (recording && !stats.close(statsPath) && rc == 0) rc = 1;
   if (rc == 3) {
