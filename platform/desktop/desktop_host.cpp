@@ -242,6 +242,9 @@ int DesktopWindow::run() {
     touches.setArea(drawableSize(w.window));
     touches.flush();
     const bool minimized = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
+    const int ticks = config.ticksPerFrame ? std::max(1, config.ticksPerFrame()) : 1;
+    for (int i = 1; i < ticks; ++i)
+      eng::runFrame(sm, dt, nullptr, gate, drawableSize(w.window), hooks);
     const eng::FrameResult f = eng::runFrame(sm, dt, minimized ? nullptr : renderer.get(), gate,
                                              drawableSize(w.window), hooks);
     dt = f.dt;

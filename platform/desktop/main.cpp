@@ -46,6 +46,8 @@ const char* kUsage =
     "  --seed N            seed the shared random engine\n"
     "  --start splash|title|levels|level N\n"
     "  --window WxH        screen size in pixels (default 576x768, headless 768x1024)\n"
+    "  --speed N           in a window, play the moves (--autoplay, --script) at N game frames\n"
+    "                      a drawn frame (1 to 256, default 1)\n"
     "  --stats FILE        write draw calls, texture binds and bytes and the work time of every\n"
     "                      frame to FILE (headless: frames are drawn through headless GL); a\n"
     "                      summary per scene goes to stderr at the end\n"
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
   bool headless = false, autoplay = false, seeded = false, monkeyOn = false;
   plat::MonkeyOptions monkey;
   unsigned long seed = 0;
+  long speed = 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -193,6 +196,11 @@ int main(int argc, char** argv) {
       if (!value(v) || !parseMonkeyOption(a, v, monkey))
         return usageError(a + " needs whole numbers (levels " + levels + ", separated by commas)");
       monkeyOn = monkeyOn || a == "--monkey";
+    } else if (a == "--speed") {
+      char* end = nullptr;
+      if (!value(v) || v.empty() || v.size() > 3 ||
+          (speed = std::strtol(v.c_str(), &end, 10)) < 1 || speed > 256 || *end != '\0')
+        return usageError("--speed needs a whole number from 1 to 256");
     } else if (a == "--window") {
       if (!value(v) || !parseSize(v, winW, winH))
         return usageError("--window takes WxH, e.g. 576x768");
@@ -221,6 +229,7 @@ int main(int argc, char** argv) {
   program.assets = assets;
   if (seeded) program.seed = static_cast<std::uint32_t>(seed);
   program.screen = {static_cast<float>(winW), static_cast<float>(winH)};
+  program.movesPerFrame = static_cast<int>(speed);
   plat::FrameStats stats;
   if (!statsPath.empty() && !stats.open(statsPath))
     return usageError("cannot write the stats file " + statsPath);

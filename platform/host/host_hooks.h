@@ -35,8 +35,7 @@ struct HostHooks {
   std::function<void(const eng::Renderer&, bool drew, double workSeconds)> frameDone;
   /// The window: after each frame is shown.
   std::function<void(double dt)> afterTick;
-  /// The page: game frames per animation frame, the last one drawn (a test's fast autoplay);
-  /// unset: one.
+  /// Game frames per drawn frame, the last one drawn (a test's fast autoplay); unset: one.
   std::function<int()> ticksPerFrame;
 };
 

@@ -23,7 +23,8 @@ events() { grep -E '"type":"(scene|level|dump|end)"' "$1"; }
 
 # Both windows at once; each stays open for the player once its script has ended.
 for size in 576x768 768x1024; do
-  SDL_AUDIODRIVER=dummy "$bin" --script "$script" --window "$size" --log "$tmp/window-$size.jsonl" \
+  SDL_AUDIODRIVER=dummy "$bin" --script "$script" --window "$size" --speed 8 \
+    --log "$tmp/window-$size.jsonl" \
     >"$tmp/window-$size.out" 2>&1 &
   pids+=($!)
 done
@@ -31,7 +32,7 @@ for size in 576x768 768x1024; do
   "$bin" --headless --script "$script" --window "$size" --log "$tmp/headless-$size.jsonl" ||
     { echo "FAIL: the headless run at $size"; exit 1; }
 done
-# The walkthrough is about 45 s of game time, played in real time (slower on a software GL).
+# The walkthrough is about 45 s of game time: 340 drawn frames at 8 game frames each.
 for _ in $(seq 1 720); do
   done=0
   for size in 576x768 768x1024; do

@@ -67,7 +67,8 @@ test('?autoplay=7 starts at the knee level on a tablet, and a key takes over', a
 // in the order (and at the game times) of the native tool's autoplay at the same screen size.
 // The moves are in design points: the screen changes where they land in pixels only. The page
 // runs many game frames to each drawn one (&speed): drawing in software is nearly all the time,
-// so at 128 a tablet plays the game through in half a minute on two cores (six minutes at 16).
+// so at 256 a tablet plays the game through in a quarter of a minute on two cores (six minutes
+// at 16).
 const NATIVE = process.env.TC_NATIVE;
 const VIEWPORTS = [
   ['phone at ratio 3', PHONE],
@@ -89,7 +90,7 @@ function nativeLog(width, height) {
 }
 
 async function playWholeGame(name, device) {
-  const { context, page } = await open(device, '?autoplay&speed=128');
+  const { context, page } = await open(device, '?autoplay&speed=256');
   let log = '';
   const started = Date.now();
   while (!/"type":"end"/.test(log)) {

@@ -131,8 +131,24 @@ cd "$tree"
 TC_UPDATE_GOLDEN=1 "$build/tests/game_tests" --gtest_filter=WholeGame.MatchesTheGoldenLogs \
   --gtest_brief=1
 [ -f tests/golden/level_8.log ] || { echo "eighth level: no golden log of level 8" >&2; exit 1; }
-"$build/tests/game_tests" --gtest_brief=1
-"$build/tests/replay_tests" --gtest_brief=1
+# The game and replay tests, split into one share a job, side by side; a share that fails shows
+# its output.
+shares=()
+for bin in game_tests replay_tests; do
+  for ((i = 0; i < jobs; i++)); do
+    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$i "$build/tests/$bin" --gtest_brief=1 \
+      >"$work/$bin.$i.log" 2>&1 &
+    shares+=("$!:$bin.$i")
+  done
+done
+failed=0
+for s in "${shares[@]}"; do
+  wait "${s%%:*}" && continue
+  failed=1
+  echo "eighth level: tests failed (${s#*:} of $jobs shares):" >&2
+  cat "$work/${s#*:}.log" >&2
+done
+[ $failed -eq 0 ] || exit 1
 # The whole game's golden logs now go on through the knee's next button into the eighth level.
 grep -q 'EighthLevelPlay' tests/golden/level_8.log || {
   echo "eighth level: the whole game does not play the eighth level" >&2

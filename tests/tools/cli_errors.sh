@@ -38,6 +38,15 @@ check() {
   fi
 }
 check 2 "no such folder" --headless --assets "$tmp/none" --script "$tmp/huge.tcs"
+# A bad number is a usage error (the message, then the usage).
+for speed in 0 257 4x ""; do
+  out=$(timeout 5 "$bin" --speed "$speed" --headless --script "$tmp/title.tcs" 2>&1 >/dev/null)
+  rc=$?
+  if [ "$rc" -ne 2 ] || [[ "$out" != "tinyclinic: --speed needs a whole number from 1 to 256"* ]]; then
+    echo "FAIL: tinyclinic --speed '$speed' -> exit $rc, message: ${out:0:300}"
+    fail=1
+  fi
+done
 check 2 "is not a folder" --headless --assets "$tmp/file" --script "$tmp/huge.tcs"
 check 2 "is a folder, not a file" --headless --script "$tmp"
 check 2 "no such file" --headless --script "$tmp/none.tcs"
