@@ -53,7 +53,10 @@ class ShellTest : public ::testing::Test {
       log.push_back((level == eng::LogLevel::Debug ? "debug " + tag + ": " : "warning: ") + msg);
     });
   }
-  ~ShellTest() override { eng::setLogSink({}); }
+  ~ShellTest() override {
+    eng::setLogSink({});
+    soundPlay = true;
+  }
 
   static eng::Scene* running() { return eng::SceneManager::instance().getRunningScene(); }
   /// The running scene's layer (its first child), or null.

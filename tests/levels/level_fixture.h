@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/app/globals.h"
 #include "game/play/treatment_level.h"
 #include "platform/headless/headless_host.h"
 
@@ -22,6 +23,7 @@ struct LevelHost : ::testing::Test {
   std::vector<std::string> warnings;
 
   void SetUp() override {
+    soundPlay = true;  // the game's default, whatever a test before this one switched
     eng::AssetPack::instance().clearRoots();
     eng::AssetPack::instance().addRoot(TC_PACK_DIR);
     eng::setLogSink([this](eng::LogLevel lvl, const std::string&, const std::string& msg) {
