@@ -50,18 +50,36 @@ function send(res, status, body, headers = {}) {
 
 /// The body to send: the brotli copy, else the gzipped one, when the browser takes it and it is
 /// not older than the file; the file itself otherwise. A range request gets the file itself.
-function representation(file, stat, req) {
+/// Opens what a request gets: the precompressed copy the browser takes where it is as new as the
+/// file, else the file; its stat comes from the open file, so that the headers and the bytes are
+/// of one file even when a deploy swaps the folder between them. Null for no regular file.
+function representation(file, req) {
+  const open = (p) => {
+    let fd = null;
+    try {
+      fd = fs.openSync(p, 'r');
+      const stat = fs.fstatSync(fd);
+      if (stat.isFile()) return { fd, stat };
+    } catch (e) { /* no such file */ }
+    if (fd !== null) fs.closeSync(fd);
+    return null;
+  };
+  const plain = open(file);
+  if (!plain) return null;
   const accepts = req.headers['accept-encoding'] || '';
   if (!req.headers.range) {
     for (const [suffix, coding] of [['.br', 'br'], ['.gz', 'gzip']]) {
       if (!new RegExp(`\\b${coding}\\b`).test(accepts)) continue;
-      try {
-        const packed = fs.statSync(file + suffix);
-        if (packed.isFile() && packed.mtimeMs >= stat.mtimeMs) return { path: file + suffix, stat: packed, coding };
-      } catch (e) { /* no such copy */ }
+      const packed = open(file + suffix);
+      if (!packed) continue;
+      if (packed.stat.mtimeMs >= plain.stat.mtimeMs) {
+        fs.closeSync(plain.fd);
+        return { ...packed, coding };
+      }
+      fs.closeSync(packed.fd);
     }
   }
-  return { path: file, stat, coding: null };
+  return { ...plain, coding: null };
 }
 
 /// A strong ETag per representation: each encoding's bytes have their own.
@@ -102,14 +120,10 @@ const server = http.createServer((req, res) => {
   if (rel.endsWith('/')) rel += 'index.html';
   const file = path.resolve(root, '.' + rel);
   if (file !== root && !file.startsWith(root + path.sep)) return send(res, 404, 'not found\n');
-  let stat;
-  try {
-    stat = fs.statSync(file);
-  } catch (e) {
-    return send(res, 404, 'not found\n');
-  }
-  if (!stat.isFile()) return send(res, 404, 'not found\n');
-  const body = representation(file, stat, req);
+  const body = representation(file, req);
+  if (!body) return send(res, 404, 'not found\n');
+  // Answers without the file's bytes (304, 416, HEAD) close it; the stream of them at its end.
+  const done = () => fs.closeSync(body.fd);
   const headers = {
     'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
     'Cache-Control': CONTENT_NAMED.test(file) ? IMMUTABLE : 'no-cache',
@@ -121,6 +135,7 @@ const server = http.createServer((req, res) => {
   else headers['Accept-Ranges'] = 'bytes';
   if (path.basename(file) === 'sw.js') headers['Service-Worker-Allowed'] = '/';
   if (matches(req.headers['if-none-match'], headers.ETag)) {
+    done();
     res.writeHead(304, headers);
     return res.end();
   }
@@ -128,6 +143,7 @@ const server = http.createServer((req, res) => {
   const ifRange = req.headers['if-range'];
   if (range && ifRange && ifRange !== headers.ETag) range = null;  // changed since: all of it
   if (range === 'bad') {
+    done();
     return send(res, 416, 'range not satisfiable\n', { 'Content-Range': `bytes */${body.stat.size}` });
   }
   let status = 200, stream = {};
@@ -140,8 +156,13 @@ const server = http.createServer((req, res) => {
     headers['Content-Length'] = body.stat.size;
   }
   res.writeHead(status, headers);
-  if (req.method === 'HEAD') return res.end();
-  fs.createReadStream(body.path, stream).on('error', () => res.destroy()).pipe(res);
+  if (req.method === 'HEAD') {
+    done();
+    return res.end();
+  }
+  const bytes = fs.createReadStream(null, { fd: body.fd, ...stream });
+  bytes.on('error', () => res.destroy()).pipe(res);
+  res.on('close', () => bytes.destroy());
 });
 
 server.on('error', (e) => {
