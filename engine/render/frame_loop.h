@@ -18,6 +18,8 @@ struct FrameHooks {
   OverlayFn overlay;
   /// Sees the scene's list once its pictures are up, before the frame is drawn.
   SceneFn sceneReady;
+  /// Game ticks a frame, the last one drawn (a test's fast autoplay); unset: one.
+  std::function<int()> ticks;
 };
 
 struct FrameResult {
@@ -25,10 +27,10 @@ struct FrameResult {
   bool drew = false;  // the frame was drawn (the host shows it)
 };
 
-/// Ticks `manager` by `measuredDt` (through `frameDt`), then draws the frame at `pixels` with
-/// `renderer` if `gate` finds it changed; a new scene's pictures go up kFrameUploadBudget bytes a
-/// frame while the last frame stays on screen. Null `renderer` (a minimised window, a lost
-/// context): the tick only.
+/// Ticks `manager` by `measuredDt` (through `frameDt`; `ticks` times), then draws the frame at
+/// `pixels` with `renderer` if `gate` finds it changed; a new scene's pictures go up
+/// kFrameUploadBudget bytes a frame while the last frame stays on screen. Null `renderer` (a
+/// minimised window, a lost context): the tick only.
 FrameResult runFrame(SceneManager& manager, double measuredDt, Renderer* renderer, FrameGate& gate,
                      Size pixels, const FrameHooks& hooks);
 

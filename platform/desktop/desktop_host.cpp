@@ -146,7 +146,8 @@ int DesktopWindow::run() {
   auto& renderer = parts_->renderer;
   auto& sm = eng::SceneManager::instance();
   TouchRouter touches(config.interceptTouch);
-  const eng::FrameHooks hooks{config.frameDt, config.beforeTick, config.overlay, {}};
+  const eng::FrameHooks hooks{
+      config.frameDt, config.beforeTick, config.overlay, {}, config.ticksPerFrame};
   eng::FrameGate gate;
   Background background;
   bool quit = false;
@@ -242,9 +243,6 @@ int DesktopWindow::run() {
     touches.setArea(drawableSize(w.window));
     touches.flush();
     const bool minimized = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0;
-    const int ticks = config.ticksPerFrame ? std::max(1, config.ticksPerFrame()) : 1;
-    for (int i = 1; i < ticks; ++i)
-      eng::runFrame(sm, dt, nullptr, gate, drawableSize(w.window), hooks);
     const eng::FrameResult f = eng::runFrame(sm, dt, minimized ? nullptr : renderer.get(), gate,
                                              drawableSize(w.window), hooks);
     dt = f.dt;

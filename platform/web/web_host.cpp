@@ -147,8 +147,6 @@ void frame() {
   host->touches.flush();
   // The game clock ticks every animation frame; the canvas is drawn only when the frame would
   // look different (an undrawn WebGL canvas keeps showing its last picture).
-  const int ticks = host->config.ticksPerFrame ? std::max(1, host->config.ticksPerFrame()) : 1;
-  for (int i = 1; i < ticks; ++i) eng::runFrame(sm, dt, nullptr, host->gate, px, host->hooks);
   const eng::FrameResult r = eng::runFrame(
       sm, dt, host->contextLost ? nullptr : host->renderer.get(), host->gate, px, host->hooks);
   // The page hears of a scene change held, or let go, in the frame that did it.
@@ -181,7 +179,8 @@ int runWeb(const WebConfig& config) {
   host->hooks = {config.frameDt, config.beforeTick, config.overlay,
                  [](const eng::DrawList& scene, eng::Size) {
                    paintBackdrop(eng::SceneManager::instance(), scene);
-                 }};
+                 },
+                 config.ticksPerFrame};
   if (eng::Application* app = eng::Application::getInstance()) app->initGLContextAttrs();
   const eng::GLContextAttrs want = eng::View::getGLContextAttrs();
 

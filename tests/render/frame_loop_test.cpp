@@ -60,6 +60,14 @@ TEST_F(FrameLoop, TicksByTheHooksDtAndDrawsOnlyAFrameThatChanged) {
   EXPECT_EQ(overlays, 3);
   EXPECT_EQ(ticked, (std::vector<double>{1.0 / 60, 0.02, 0.02, 0.02}));
   EXPECT_NEAR(sm.time(), 1.0 / 60 + 0.06, 1e-5);
+  // Several ticks a frame (a fast autoplay): each with its own dt, one draw after the last.
+  hooks.ticks = [] { return 3; };
+  box->setPosition(200, 512);
+  f = eng::runFrame(sm, 0.25, renderer, gate, {96, 128}, hooks);
+  EXPECT_TRUE(f.drew);
+  EXPECT_EQ(overlays, 4);
+  EXPECT_EQ(ticked.size(), 7u);
+  EXPECT_NEAR(sm.time(), 4.0 / 60 + 0.06, 1e-5);
 }
 
 }  // namespace
