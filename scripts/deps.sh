@@ -19,9 +19,9 @@ for group in "$@"; do
       # fonts-croscore and python3-fonttools: the bundles' font subset (make_site.js); webp
       # (cwebp): the bundles' pictures (webp_pictures.py); nginx checks the shipped host
       # configuration (tests/e2e/nginx.sh); curl asks the hosts for their headers
-      # (tests/e2e/headers.sh).
+      # (tests/e2e/headers.sh); terser shortens the page's scripts (make_site.js).
       pkgs+=(emscripten chromium fonts-croscore python3-fonttools webp nginx-light curl
-             libnginx-mod-http-brotli-static)
+             libnginx-mod-http-brotli-static terser)
       # Node.js may come from elsewhere (with its own npm, which conflicts with Debian's).
       command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
       command -v npm >/dev/null 2>&1 || pkgs+=(npm) ;;

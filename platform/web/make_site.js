@@ -224,7 +224,7 @@ function makeBundle(packDir, names, replace = new Map(), extra = []) {
 const contentHash = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 10);
 /// "stem.HASH.ext" for a file named by its content.
 const hashedName = (stem, ext, bytes) => `${stem}.${contentHash(bytes)}.${ext}`;
-const HASHED = /^[a-z0-9]+\.[0-9a-f]{10}\.(js|wasm|pack)(\.gz|\.br)?$/;
+const HASHED = /^[a-z0-9-]+\.[0-9a-f]{10}\.(js|wasm|pack)(\.gz|\.br)?$/;
 
 /// The site's icons from the app icon's SVG (a rounded tile): PNGs for the manifest and the
 /// page, a full-bleed copy (the tile's colour out to the edges) for masks and for iOS, which
@@ -272,6 +272,29 @@ function headersFile(names) {
   return Buffer.from(lines.join('\n') + '\n');
 }
 
+/// A script as served: terser (Debian's, in /usr/share/nodejs) shortens the names local to
+/// functions and drops comments and dead code; global names and properties, which the page, the
+/// program and the tests reach each other by, stay as they are.
+async function minified(name, bytes) {
+  let terser;
+  try {
+    terser = require('terser');
+  } catch (e) {
+    // Debian's node modules find each other through NODE_PATH, which a Node.js from elsewhere
+    // does not have set.
+    process.env.NODE_PATH = [process.env.NODE_PATH, '/usr/share/nodejs'].filter(Boolean).join(path.delimiter);
+    require('module').Module._initPaths();
+    try {
+      terser = require('terser');
+    } catch (e2) {
+      throw new Error('shortening the scripts needs terser: apt-get install terser');
+    }
+  }
+  const r = await terser.minify({ [name]: bytes.toString('utf8') },
+    { compress: { passes: 2 }, mangle: true, ecma: 2017 });
+  return Buffer.from(r.code);
+}
+
 function writeIfChanged(file, bytes) {
   if (fs.existsSync(file) && fs.readFileSync(file).equals(bytes)) return;
   const tmp = file + '.tmp';
@@ -279,15 +302,18 @@ function writeIfChanged(file, bytes) {
   fs.renameSync(tmp, file);
 }
 
-function main() {
+async function main() {
   const o = args();
   fs.mkdirSync(o.out, { recursive: true });
   const files = {};  // name in the site -> bytes
-  const js = fs.readFileSync(path.join(o.program, 'tinyclinic.js'));
+  const js = await minified('tinyclinic.js', fs.readFileSync(path.join(o.program, 'tinyclinic.js')));
   const wasm = fs.readFileSync(path.join(o.program, 'tinyclinic.wasm'));
-  const program = { js: hashedName('tinyclinic', 'js', js), wasm: hashedName('tinyclinic', 'wasm', wasm) };
+  const rest = fs.readFileSync(path.join(o.program, 'tinyclinic-rest.wasm'));
+  const program = { js: hashedName('tinyclinic', 'js', js), wasm: hashedName('tinyclinic', 'wasm', wasm),
+    rest: hashedName('tinyclinic-rest', 'wasm', rest) };
   files[program.js] = js;
   files[program.wasm] = wasm;
+  files[program.rest] = rest;
   const bundles = [];
   let assets = 0;
   const replace = webReplacements(o.pack, o.pictures || `${o.pack}-pictures`, o.cache || path.dirname(o.out));
@@ -313,6 +339,7 @@ function main() {
   for (const n of fs.readdirSync(o.site)) {
     if (n === 'sw.js') continue;
     files[n] = fs.readFileSync(path.join(o.site, n));
+    if (n === 'app.js') files[n] = await minified(n, files[n]);
   }
   if (o.notices) files['notices.txt'] = fs.readFileSync(o.notices);
   files['manifest.webmanifest'] = Buffer.from(JSON.stringify({
@@ -344,7 +371,8 @@ function main() {
   const shell = ['./', ...Object.keys(files).filter((n) => !hashed.includes(n)).sort(), 'build.json'];
   const info = {
     hash: build,
-    program: { js: program.js, wasm: program.wasm, jsSize: js.length, wasmSize: wasm.length,
+    program: { js: program.js, wasm: program.wasm, rest: program.rest, jsSize: js.length,
+      wasmSize: wasm.length, restSize: rest.length,
       jsIntegrity: 'sha384-' + crypto.createHash('sha384').update(js).digest('base64') },
     bundles,
     assets,
@@ -372,9 +400,10 @@ function main() {
   files['sw.js'] = Buffer.from(sw);
   files['_headers'] = headersFile(Object.keys(files));
 
-  // Compressed copies: gzip, and brotli at its best for what the splash waits for (slow to make,
-  // so a content-named file's copy of an earlier build is kept).
-  const critical = new Set([program.js, program.wasm, bundles[0].file]);
+  // Compressed copies: gzip, and brotli at its best for the program and what the splash waits
+  // for (slow to make, so a content-named file's copy of an earlier build is kept).
+  const critical = new Set(['index.html', 'app.js', 'style.css', program.js, program.wasm,
+    program.rest, bundles[0].file]);
   const report = [];
   for (const [n, bytes] of Object.entries(files)) {
     writeIfChanged(path.join(o.out, n), bytes);
@@ -416,12 +445,10 @@ function main() {
 }
 
 if (require.main === module) {
-  try {
-    main();
-  } catch (e) {
+  main().catch((e) => {
     console.error('make_site: ' + e.message);
     process.exit(1);
-  }
+  });
 } else {
   module.exports = { makeBundle };
 }

@@ -39,7 +39,8 @@ const kib = (x) => (x / 1024).toFixed(1).padStart(9);
 function sizes() {
   const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
   const rows = [['index.html'], ['style.css'], ['app.js'], ['build.json'], [info.program.js],
-    [info.program.wasm], ...info.bundles.map((b) => [b.file, b.group]), ['icon-192.png', 'later']];
+    [info.program.wasm], ...info.bundles.map((b) => [b.file, b.group]), [info.program.rest, 'later'],
+    ['icon-192.png', 'later']];
   const sum = { raw: 0, gz: 0, served: 0 }, first = { gz: 0, served: 0 };
   console.log('file                            raw KiB   gzip KiB served KiB');
   for (const [f, group] of rows) {

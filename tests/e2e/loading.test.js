@@ -84,6 +84,47 @@ test('a level whose bundle is still on its way opens when it is in, with the pro
   }
 });
 
+test('the splash plays on the first part of the program; the title waits for the second', async () => {
+  const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
+  const { server, release } = gatedServer(info.program.rest);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const browser = await launch();
+  try {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    const problems = [];
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+    page.on('pageerror', (e) => problems.push(e.message));
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+
+    // The whole splash, its demo ads and its play button, with half of the second part in.
+    const play = await (await page.waitForFunction(() => {
+      const d = tinyclinic.dump();
+      const b = d.scene === 'QuillopLoadingScreen' && d.nodes.find((n) => n.name === 'playButton');
+      return b && b.visible && b.actions === 0 && b.y >= 0 && b.y <= 1024 ? b : null;
+    }, null, { timeout: 30000, polling: 100 })).jsonValue();
+    const [x, y] = await page.evaluate(([a, b]) => tinyclinic.designToPage(a, b), [play.x, play.y]);
+    await page.touchscreen.tap(x, y);
+    await page.locator('#loading').waitFor({ state: 'visible', timeout: 5000 });
+    assert.deepEqual(await page.evaluate(() => tinyclinic.held()), ['shell']);
+    await page.waitForTimeout(500);
+    assert.equal(await page.evaluate(() => tinyclinic.scene()), 'QuillopLoadingScreen', 'the change waits');
+    assert.ok(!('shell' in await page.evaluate(() => tinyclinic.groupMs)));
+    assert.match(await page.locator('#loading-text').textContent(),
+      new RegExp(`of ${((info.program.restSize + info.bundles[1].size) / 1048576).toFixed(1)} MB`));
+
+    release();
+    await page.waitForFunction(() => tinyclinic.scene() === 'MainScreen', null, { timeout: 10000 });
+    assert.ok(await page.evaluate(() => tinyclinic.restMs < tinyclinic.groupMs.shell));
+    assert.deepEqual(problems, [], 'no function of the second part ran before it was linked');
+    await context.close();
+  } finally {
+    await browser.close();
+    release();
+    server.close();
+  }
+});
+
 test('the first loading screen links the third-party notices, and build.json has the version', async () => {
   const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
   const cmake = fs.readFileSync(path.join(__dirname, '../../CMakeLists.txt'), 'utf8');

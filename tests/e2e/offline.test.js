@@ -89,8 +89,8 @@ function makeBuild(dir, mark) {
   const out = path.join(dir, 'site');
   fs.mkdirSync(program, { recursive: true });
   fs.mkdirSync(pack, { recursive: true });
-  const web = path.join(ROOT, 'build/web/platform/web');
-  fs.copyFileSync(path.join(web, 'tinyclinic.js'), path.join(program, 'tinyclinic.js'));
+  const web = path.join(ROOT, 'build/web/platform/web/program');
+  for (const n of ['tinyclinic.js', 'tinyclinic-rest.wasm']) fs.copyFileSync(path.join(web, n), path.join(program, n));
   let wasm = fs.readFileSync(path.join(web, 'tinyclinic.wasm'));
   if (mark === 2) {
     const name = Buffer.from('tc-build');

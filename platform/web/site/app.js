@@ -504,7 +504,9 @@ if (typeof module === 'object' && module.exports) {
     }
     var now = Date.now();
     var due = queue.filter(function (j) { return j.retryAt <= now; });
-    var pick = due.filter(function (j) { return held.indexOf(j.bundle.group) >= 0; })[0] || due[0];
+    // The second part goes with whatever a held change waits for.
+    var wanted = function (j) { return j.bundle ? held.indexOf(j.bundle.group) >= 0 : held.length > 0; };
+    var pick = due.filter(wanted)[0] || due[0];
     if (!pick) {
       resting = true;
       pause(Math.min.apply(null, queue.map(function (j) { return j.retryAt; })) - now).then(function () {
@@ -516,7 +518,8 @@ if (typeof module === 'object' && module.exports) {
     busy = true;
     attempt(pick).then(function (buffer) {
       queue.splice(queue.indexOf(pick), 1);
-      arrived(pick.bundle, buffer);
+      if (pick.bundle) arrived(pick.bundle, buffer);
+      else restArrived(buffer);
     }, function () { /* its turn comes again */ }).then(function () {
       busy = false;
       if (queue.every(function (j) { return j.tries > 0; })) registerWorker(false);
@@ -600,7 +603,8 @@ if (typeof module === 'object' && module.exports) {
     if (!fsReady) return;
     while (unwritten.length) {
       var b = unwritten[0];
-      if (b !== info.bundles[0] && !T.firstFrameMs) return;
+      // Every scene but the splash runs code of the program's second part.
+      if (b !== info.bundles[0] && (!T.firstFrameMs || !rest.linked)) return;
       unwritten.shift();
       // The first bundle has its own share of the atlas table, a later one the whole table.
       var atlas = writePack(arrivedBundles[b.group]);
@@ -617,6 +621,64 @@ if (typeof module === 'object' && module.exports) {
   }
   function bundlesOf(groups) {
     return info.bundles.filter(function (b) { return groups.indexOf(b.group) >= 0; });
+  }
+
+  // The program's second part (platform/web/split_program.py): the code of the scenes after the
+  // splash. It downloads first of the rest and is linked into the running program, which puts
+  // its functions into the program's table; no scene that needs it is made before that, as the
+  // bundles of those scenes are written to /pack only once it is linked (settle).
+  var rest = { bytes: null, linked: false, linking: false };
+  function restImports() { return { primary: Module.asm }; }
+  function restArrived(buffer) {
+    rest.bytes = new Uint8Array(buffer);
+    linkRest();
+  }
+  function linkRest() {
+    if (!rest.bytes || rest.linking || rest.linked || !Module.asm) return;
+    rest.linking = true;
+    WebAssembly.instantiate(rest.bytes, restImports()).then(function () {
+      restLinked();
+      settle();
+    }).catch(function (e) { if (!T.failed) fail('download', e.message); });
+  }
+  function restLinked() {
+    rest.linked = true;
+    rest.bytes = null;
+    T.restMs = performance.now();
+  }
+  /// A function of the second part called before it was linked: a fault of the split (a
+  /// function the splash runs went to the second part). The program cannot wait, so the part is
+  /// linked at once, downloaded first if need be, with the main thread blocked meanwhile.
+  function restNow(index) {
+    console.error('tinyclinic: the program called function ' + index + ' of its second part before that was linked');
+    if (rest.linked) return;
+    var bytes = rest.bytes || downloadNow(info.program.rest, info.program.restSize);
+    new WebAssembly.Instance(new WebAssembly.Module(bytes), restImports());
+    restLinked();
+  }
+  function downloadNow(file, size) {
+    var x = new XMLHttpRequest();
+    x.open('GET', file, false);
+    x.overrideMimeType('text/plain; charset=x-user-defined');
+    x.send();
+    var s = x.responseText, bytes = new Uint8Array(s.length);
+    if (x.status !== 200 || s.length !== size) throw new Error(file + ': HTTP ' + x.status + ', ' + s.length + ' bytes');
+    for (var i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i) & 255;
+    return bytes;
+  }
+  /// The first part's imports from "placeholder": one a function of the second part, named by
+  /// its index in the table, where the second part puts the function itself.
+  function placeholders() {
+    return new Proxy({}, {
+      get: function (target, index) {
+        return function () {
+          restNow(index);
+          var table = Object.keys(Module.asm).map(function (k) { return Module.asm[k]; })
+            .filter(function (x) { return x instanceof WebAssembly.Table; })[0];
+          return table.get(Number(index)).apply(null, arguments);
+        };
+      }
+    });
   }
   function argumentsFromQuery() {
     var q = new URLSearchParams(location.search), out = [];
@@ -640,7 +702,8 @@ if (typeof module === 'object' && module.exports) {
       T.build = info.hash;
       var first = info.bundles[0];
       critical = [job(info.program.wasm, info.program.wasmSize), job(first.file, first.size, first)];
-      queue = info.bundles.slice(1).map(function (b) { return job(b.file, b.size, b); });
+      queue = [job(info.program.rest, info.program.restSize)]
+        .concat(info.bundles.slice(1).map(function (b) { return job(b.file, b.size, b); }));
       focus = [{ file: info.program.wasm, size: info.program.wasmSize }, first];
       progress();
       var ready = Promise.all(critical.map(untilIn));
@@ -683,6 +746,7 @@ if (typeof module === 'object' && module.exports) {
       canvas: canvas,
       arguments: argumentsFromQuery(),
       instantiateWasm: function (imports, done) {
+        imports.placeholder = placeholders();
         wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
           .then(function (r) { done(r.instance, r.module); })
           .catch(function (e) { if (!T.failed) fail('download', e.message); });
@@ -703,6 +767,7 @@ if (typeof module === 'object' && module.exports) {
           if (!(b.group in T.groupMs)) Module.ccall('tc_web_group_pending', null, ['string'], [b.group]);
         });
         armBack();
+        linkRest();
       },
       onFirstFrame: function () {
         T.firstFrameMs = performance.now();
@@ -717,6 +782,7 @@ if (typeof module === 'object' && module.exports) {
         if (held.length) {
           // The bar shows what is still to come of what the change waits for.
           var coming = bundlesOf(held).filter(function (b) { return !(b.group in T.groupMs); });
+          if (!rest.linked) coming.unshift({ file: info.program.rest, size: info.program.restSize });
           focus = coming.length ? coming : bundlesOf(held);
           moveIfStuck();
         }
