@@ -177,8 +177,8 @@ def main():
                            "compiled into the program"))
     if a.web:
         for name, package, licence, copyright_, text in WEB:
-            parts.append(entry(name, package, licence, copyright_, text,
-                               "compiled into the program (tinyclinic.wasm and tinyclinic.js)"))
+            parts.append(entry(name, package, licence, copyright_, text, "compiled into the "
+                               "program (its two .wasm parts and the script in the page)"))
     else:
         seen = set()
         for soname in needed(a.program):

@@ -1,8 +1,10 @@
 #!/usr/bin/env node
-// Writes the browser build's site: the page, the program (tinyclinic.js + .wasm), one asset
-// bundle per scene group of the pack (groups.tsv: splash, shell, level1..level7, music), icons,
-// the web app manifest and the service worker, each big file also gzipped and in brotli, plus
-// build.json (the build hash, the program's files and the bundles in load order) for the loader.
+// Writes the browser build's site: the page (with its style sheet, app.js and the program's
+// tinyclinic.js in it, shortened by terser), the program's two parts (tinyclinic.wasm and
+// tinyclinic-rest.wasm, split_program.py), one asset bundle per scene group of the pack
+// (groups.tsv: splash, shell, level1..level7, music), icons, the web app manifest and the service
+// worker, each big file also gzipped and in brotli, plus build.json (the build hash, the
+// program's files and the bundles in load order) for the loader.
 // The bundles are the pack's files but for four things of the web's own: the pictures are lossy
 // WebP where that is smaller (the browser decodes them), the label font is a small subset
 // (WEB_FONTS), each bundle brings small blurred copies of its full-screen pictures for the bars
@@ -295,6 +297,16 @@ async function minified(name, bytes) {
   return Buffer.from(r.code);
 }
 
+/// A file's text to put inside the page's <script> or <style> element `tag`: none of what would
+/// end the element early or change how the page reads it.
+function inlined(name, bytes, tag) {
+  const text = bytes.toString('utf8');
+  if (new RegExp(`</${tag}|<!--|<script`, 'i').test(text)) {
+    throw new Error(`${name} cannot go inside the page: it holds </${tag}, <!-- or <script`);
+  }
+  return text;
+}
+
 function writeIfChanged(file, bytes) {
   if (fs.existsSync(file) && fs.readFileSync(file).equals(bytes)) return;
   const tmp = file + '.tmp';
@@ -309,9 +321,8 @@ async function main() {
   const js = await minified('tinyclinic.js', fs.readFileSync(path.join(o.program, 'tinyclinic.js')));
   const wasm = fs.readFileSync(path.join(o.program, 'tinyclinic.wasm'));
   const rest = fs.readFileSync(path.join(o.program, 'tinyclinic-rest.wasm'));
-  const program = { js: hashedName('tinyclinic', 'js', js), wasm: hashedName('tinyclinic', 'wasm', wasm),
+  const program = { wasm: hashedName('tinyclinic', 'wasm', wasm),
     rest: hashedName('tinyclinic-rest', 'wasm', rest) };
-  files[program.js] = js;
   files[program.wasm] = wasm;
   files[program.rest] = rest;
   const bundles = [];
@@ -362,18 +373,23 @@ async function main() {
 
   const hash = crypto.createHash('sha256');
   for (const n of Object.keys(files).sort()) hash.update(n).update(files[n]);
+  hash.update(js);
   hash.update(fs.readFileSync(path.join(o.site, 'sw.js')));
   const build = hash.digest('hex').slice(0, 12);
 
+  // The page carries its style sheet, its script and the program's script in itself: they
+  // come in the time the page waits for the answers to its first requests, which are on their
+  // way by then (the preloads at the top of its head), instead of as answers of their own.
+  const inline = { css: files['style.css'], app: files['app.js'] };
+  delete files['style.css'];
+  delete files['app.js'];
   // The files named by their content come from the cache first in the service worker; the
   // shell is fetched from the network first (the cache when offline).
   const hashed = Object.keys(files).filter((n) => HASHED.test(n)).sort();
   const shell = ['./', ...Object.keys(files).filter((n) => !hashed.includes(n)).sort(), 'build.json'];
   const info = {
     hash: build,
-    program: { js: program.js, wasm: program.wasm, rest: program.rest, jsSize: js.length,
-      wasmSize: wasm.length, restSize: rest.length,
-      jsIntegrity: 'sha384-' + crypto.createHash('sha384').update(js).digest('base64') },
+    program: { wasm: program.wasm, rest: program.rest, wasmSize: wasm.length, restSize: rest.length },
     bundles,
     assets,
     version: o.version || '',
@@ -382,17 +398,22 @@ async function main() {
   // The page starts the downloads the splash waits for first of all, before its own style sheet
   // and icons, and has the build's list without asking for build.json first.
   const page = files['index.html'].toString('utf8');
-  const charset = '<meta charset="utf-8">';
-  if (!page.includes(charset) || !page.includes('</head>')) {
-    throw new Error(`index.html needs ${charset} and </head>`);
+  const charset = '<meta charset="utf-8">', sheet = '<link rel="stylesheet" href="style.css">';
+  const script = '<script src="app.js"></script>';
+  for (const needed of [charset, '</head>', sheet, script]) {
+    if (!page.includes(needed)) throw new Error(`index.html needs ${needed}`);
   }
   files['index.html'] = Buffer.from(page.replace(charset, [charset,
-    `<link rel="preload" href="${program.wasm}" as="fetch" type="application/wasm" crossorigin>`,
-    `<link rel="preload" href="${bundles[0].file}" as="fetch" crossorigin>`,
-    `<link rel="preload" href="${program.js}" as="script" integrity="${info.program.jsIntegrity}">`,
-  ].join('\n')).replace('</head>', [
-    `<script>window.tinyclinicBuild = ${JSON.stringify(info)};</script>`,
-    '</head>'].join('\n')));
+    `<link rel="preload" href="${program.wasm}" as="fetch" type="application/wasm" crossorigin fetchpriority="high">`,
+    `<link rel="preload" href="${bundles[0].file}" as="fetch" crossorigin fetchpriority="high">`,
+  ].join('\n')).replace(sheet, () => `<style>${inlined('style.css', inline.css, 'style')}</style>`)
+    .replace('</head>', [
+      `<script>window.tinyclinicBuild = ${JSON.stringify(info)};</script>`,
+      '</head>'].join('\n'))
+    // The program's script runs when the page has set up its Module (app.js), so it waits as text.
+    .replace(script, () => [
+      `<script type="text/plain" id="program">${inlined('tinyclinic.js', js, 'script')}</script>`,
+      `<script>${inlined('app.js', inline.app, 'script')}</script>`].join('\n')));
   const sw = fs.readFileSync(path.join(o.site, 'sw.js'), 'utf8')
     .replace('__BUILD_HASH__', build)
     .replace('__SHELL_FILES__', JSON.stringify(shell))
@@ -402,8 +423,7 @@ async function main() {
 
   // Compressed copies: gzip, and brotli at its best for the program and what the splash waits
   // for (slow to make, so a content-named file's copy of an earlier build is kept).
-  const critical = new Set(['index.html', 'app.js', 'style.css', program.js, program.wasm,
-    program.rest, bundles[0].file]);
+  const critical = new Set(['index.html', program.wasm, program.rest, bundles[0].file]);
   const report = [];
   for (const [n, bytes] of Object.entries(files)) {
     writeIfChanged(path.join(o.out, n), bytes);
@@ -426,10 +446,10 @@ async function main() {
     }
     report.push([n, bytes.length, gz.length, br ? Math.min(br.length, gz.length) : gz.length]);
   }
-  // Files of earlier builds (and the single bundle of before) go.
+  // Files of earlier builds go (and those an earlier build served that the page now carries).
   for (const n of fs.readdirSync(o.out)) {
     const stale = (HASHED.test(n) && !files[n.replace(/\.(gz|br)$/, '')]) ||
-      /^tinyclinic\.(js|wasm|pack)(\.gz)?$/.test(n);
+      /^tinyclinic\.(js|wasm|pack)(\.gz)?$/.test(n) || /^(app\.js|style\.css)(\.gz|\.br)?$/.test(n);
     if (stale) fs.unlinkSync(path.join(o.out, n));
   }
   report.sort((a, b) => b[1] - a[1]);

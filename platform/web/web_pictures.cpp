@@ -2,22 +2,31 @@
 
 #include <emscripten.h>
 
-// The decodes live in Module.tcPictures: {next, list: {id: {state, bitmap}}}; state 0 decoding,
-// 1 decoded, -1 failed. The file's bytes are copied out of the file system for the decoder.
+// The decodes live in Module.tcPictures: {next, list: {id: {state, bitmap, dropped}}}; state 0
+// decoding, 1 decoded, -1 failed. The file's bytes are copied out of the file system for the
+// decoder, unless the page began the file's decode ahead (Module.tcPicturesAhead, by path).
 // clang-format off
 EM_JS(int, tc_picture_begin, (const char* path), {
   var P = Module.tcPictures || (Module.tcPictures = { next: 1, list: {} });
-  var id = P.next++, entry = P.list[id] = { state: 0, bitmap: null };
+  var id = P.next++, name = UTF8ToString(path);
+  // The page may have begun this file already, as soon as its bundle came (app.js).
+  var ahead = Module.tcPicturesAhead && Module.tcPicturesAhead[name];
+  if (ahead) {
+    delete Module.tcPicturesAhead[name];
+    P.list[id] = ahead;
+    return id;
+  }
+  var entry = P.list[id] = { state: 0, bitmap: null, dropped: false };
   var bytes;
   try {
-    bytes = FS.readFile(UTF8ToString(path));
+    bytes = FS.readFile(name);
   } catch (e) {
     entry.state = -1;
     return id;
   }
   createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
     .then(function (bitmap) {
-      if (P.list[id] !== entry) return bitmap.close();  // let go meanwhile
+      if (entry.dropped) return bitmap.close();  // let go meanwhile
       entry.bitmap = bitmap;
       entry.state = 1;
     }, function () { entry.state = -1; });
@@ -38,6 +47,7 @@ EM_JS(void, tc_picture_upload, (int id, int format, int x, int y), {
 EM_JS(void, tc_picture_end, (int id), {
   var P = Module.tcPictures, e = P && P.list[id];
   if (!e) return;
+  e.dropped = true;
   if (e.bitmap) e.bitmap.close();
   delete P.list[id];
 });

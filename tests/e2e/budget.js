@@ -38,9 +38,9 @@ const kib = (x) => (x / 1024).toFixed(1).padStart(9);
 /// there is one, else gzip).
 function sizes() {
   const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
-  const rows = [['index.html'], ['style.css'], ['app.js'], ['build.json'], [info.program.js],
-    [info.program.wasm], ...info.bundles.map((b) => [b.file, b.group]), [info.program.rest, 'later'],
-    ['icon-192.png', 'later']];
+  // The page carries its style sheet and scripts.
+  const rows = [['index.html'], ['build.json'], [info.program.wasm],
+    ...info.bundles.map((b) => [b.file, b.group]), [info.program.rest, 'later'], ['icon-192.png', 'later']];
   const sum = { raw: 0, gz: 0, served: 0 }, first = { gz: 0, served: 0 };
   console.log('file                            raw KiB   gzip KiB served KiB');
   for (const [f, group] of rows) {

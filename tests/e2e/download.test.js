@@ -48,27 +48,24 @@ const level1Requests = (proxy) => proxy.requests.filter((r) => r.path === '/' + 
 const levelOpens = (page) => page.waitForFunction(() => tinyclinic.scene() === 'LegPalmDoctorPlay' &&
   tinyclinic.held().length === 0, null, { timeout: 15000 });
 
-test('the program and the splash\'s bundle come through a page, a cut and a 404, and the game starts',
+test('the program\'s parts and the splash\'s bundle come through a page, a cut, a 404 and other bytes',
   { timeout: 60000 }, async (t) => {
-    // The answers of the first tries, by path; the script is refused by its type, then by its
-    // integrity hash (another script under its name).
+    // The answers of the first tries, by path.
     const spoiled = {
-      ['/' + info.program.js]: [{ path: '/' }, { path: '/app.js' }],
-      ['/' + info.program.wasm]: [{ cutAt: info.program.wasmSize >> 2 }],
+      ['/' + info.program.wasm]: [{ path: '/' }, { cutAt: info.program.wasmSize >> 2 }],
       ['/' + info.bundles[0].file]: [{ status: 404 }],
+      ['/' + info.program.rest]: [{ path: '/' + info.program.wasm }],
     };
     const { page, proxy } = await openThrough('', (p, hit) => (spoiled[p] || [])[hit - 1] || null, t);
     await waitFirstFrame(page);
+    assert.equal(await page.evaluate(() => tinyclinic.scene()), 'QuillopLoadingScreen');
+    await page.waitForFunction(() => tinyclinic.restMs > 0, null, { timeout: 20000 });
     for (const [p, wrong] of Object.entries(spoiled)) {
       const asked = proxy.requests.filter((r) => r.path === p).length;
       assert.ok(asked > wrong.length, `${p} was asked for ${asked} times`);
     }
-    assert.equal(await page.evaluate(() => tinyclinic.scene()), 'QuillopLoadingScreen');
-    // What the browser said of the refused answers (the preload's included), and nothing else.
-    const told = page.errors.filter((e) => !/Failed to load resource/.test(e));
-    assert.ok(told.some((e) => /MIME type \('text\/html'\) is not executable/.test(e)), told.join('\n'));
-    assert.ok(told.some((e) => /integrity.*\?try=1/.test(e)), told.join('\n'));
-    assert.deepEqual(told.filter((e) => !/integrity|is not executable/.test(e)), []);
+    // The browser's word on the 404, and nothing else.
+    assert.deepEqual(page.errors.filter((e) => !/Failed to load resource/.test(e)), []);
   });
 
 test('a download the connection cuts is resumed where it stopped', { timeout: 60000 }, async (t) => {

@@ -24,9 +24,9 @@ expect() {  # expect WHAT GOT PATTERN
 }
 
 wasm=$(sed -n 's/.*"wasm": "\([^"]*\)".*/\1/p' "$site/build.json" | head -1)
-js=$(sed -n 's/.*"js": "\([^"]*\)".*/\1/p' "$site/build.json" | head -1)
+rest=$(sed -n 's/.*"rest": "\([^"]*\)".*/\1/p' "$site/build.json" | head -1)
 pack=$(sed -n 's/.*"file": "\([^"]*\)".*/\1/p' "$site/build.json" | head -1)
-if [ -z "$wasm" ] || [ -z "$js" ] || [ -z "$pack" ]; then
+if [ -z "$wasm" ] || [ -z "$rest" ] || [ -z "$pack" ]; then
   echo "headers: no build.json in $site" >&2
   exit 1
 fi
@@ -48,7 +48,7 @@ favicon.ico image/(x-icon|vnd.microsoft.icon) ^no-cache$
 icon-maskable-512.png image/png ^no-cache$
 notices.txt text/plain ^no-cache$
 $wasm application/wasm max-age=31536000.*immutable|immutable.*max-age=31536000
-$js (text|application)/javascript max-age=31536000.*immutable|immutable.*max-age=31536000
+$rest application/wasm max-age=31536000.*immutable|immutable.*max-age=31536000
 $pack application/octet-stream max-age=31536000.*immutable|immutable.*max-age=31536000
 EOT
 

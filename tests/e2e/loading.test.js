@@ -125,6 +125,43 @@ test('the splash plays on the first part of the program; the title waits for the
   }
 });
 
+test('the splash\'s pictures are decoded while the program still downloads, and only then', async () => {
+  const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
+  const { parseBundle } = require('../../platform/web/site/app.js');
+  const splash = fs.readFileSync(path.join(SITE, info.bundles[0].file));
+  const pictures = parseBundle(splash.buffer.slice(splash.byteOffset, splash.byteOffset + splash.length))
+    .filter((f) => /\.png$/.test(f.name)).map((f) => '/pack/' + f.name).sort();
+  const { server, release } = gatedServer(info.program.wasm);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const browser = await launch();
+  try {
+    const context = await browser.newContext(PHONE);
+    await context.addInitScript(() => {
+      const decode = window.createImageBitmap;
+      window.tcDecodes = 0;
+      window.createImageBitmap = function () { window.tcDecodes++; return decode.apply(this, arguments); };
+    });
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/?ads=none`);
+    // Half the program is in: the splash's pictures are decoded already.
+    await page.waitForFunction(() => Module.tcPicturesAhead &&
+      Object.values(Module.tcPicturesAhead).every((e) => e.state === 1), null, { timeout: 10000 });
+    assert.deepEqual(await page.evaluate(() => Object.keys(Module.tcPicturesAhead).sort()), pictures);
+    assert.equal(await page.evaluate(() => tinyclinic.runtimeReadyMs), null, 'the program is not running');
+
+    release();
+    await page.waitForFunction(() => tinyclinic.firstFrameMs > 0, null, { timeout: 20000 });
+    // The program took those decodes instead of decoding the files again.
+    assert.equal(await page.evaluate(() => window.tcDecodes), pictures.length);
+    assert.deepEqual(await page.evaluate(() => Object.keys(Module.tcPicturesAhead)), []);
+    await context.close();
+  } finally {
+    await browser.close();
+    release();
+    server.close();
+  }
+});
+
 test('the first loading screen links the third-party notices, and build.json has the version', async () => {
   const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
   const cmake = fs.readFileSync(path.join(__dirname, '../../CMakeLists.txt'), 'utf8');

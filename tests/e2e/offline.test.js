@@ -55,7 +55,7 @@ test('after one full visit the whole game plays offline, down to the last level'
   await waitOffline(page);
   const s = await state(page);
   const cached = s.caches['tinyclinic-' + info.hash];
-  for (const f of ['', 'index.html', 'app.js', 'build.json', info.program.js, info.program.wasm,
+  for (const f of ['', 'index.html', 'build.json', info.program.wasm, info.program.rest,
     ...info.bundles.map((b) => b.file)]) {
     assert.ok(cached.includes(f), `${f || './'} is cached (${cached.join(' ')})`);
   }

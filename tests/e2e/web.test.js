@@ -182,7 +182,7 @@ test('the server sends the right types, gzip or brotli when asked, and nothing o
   const wasm = '/' + info.program.wasm;
   const types = [
     [wasm, 'application/wasm'],
-    ['/' + info.program.js, 'text/javascript'],
+    ['/sw.js', 'text/javascript'],
     ['/' + info.bundles[0].file, 'application/octet-stream'],
     ['/build.json', 'application/json'],
     ['/manifest.webmanifest', 'application/manifest+json'],
@@ -216,9 +216,9 @@ test('_headers gives each file of the build its caching, for static hosts', () =
     else if (line.trim()) rules[at][line.trim().split(':')[0]] = line.trim().replace(/^[^:]+:\s*/, '');
   }
   const immutable = 'public, max-age=31536000, immutable';
-  for (const f of [info.program.js, info.program.wasm, ...info.bundles.map((b) => b.file)])
+  for (const f of [info.program.wasm, info.program.rest, ...info.bundles.map((b) => b.file)])
     assert.equal(rules['/' + f]?.['Cache-Control'], immutable, f);
-  for (const f of ['/', '/index.html', '/build.json', '/sw.js', '/app.js', '/manifest.webmanifest'])
+  for (const f of ['/', '/index.html', '/build.json', '/sw.js', '/manifest.webmanifest'])
     assert.equal(rules[f]?.['Cache-Control'], 'no-cache', f);
   // Every file of the site has its rule (a static host's default may be another).
   for (const f of fs.readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n) && n !== '_headers'))

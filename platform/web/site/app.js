@@ -607,12 +607,39 @@ if (typeof module === 'object' && module.exports) {
       if (b !== info.bundles[0] && (!T.firstFrameMs || !rest.linked)) return;
       unwritten.shift();
       // The first bundle has its own share of the atlas table, a later one the whole table.
+      if (b !== info.bundles[0]) dropAhead();
       var atlas = writePack(arrivedBundles[b.group]);
       delete arrivedBundles[b.group];
       T.groupMs[b.group] = performance.now();
       if (running && atlas) Module.ccall('tc_web_atlas_changed', null, [], []);
       if (running) Module.ccall('tc_web_group_arrived', null, ['string'], [b.group]);
     }
+  }
+  /// The splash's pictures go to the browser's decoder as soon as its bundle is in, while the
+  /// program still downloads; the program's decoder (web_pictures.cpp) takes each decode from
+  /// Module.tcPicturesAhead by its path in /pack, the same file's bytes. Those the program has
+  /// not asked for once the next bundle is in are let go.
+  function decodeAhead(buffer) {
+    var ahead = Module.tcPicturesAhead = {};
+    if (typeof createImageBitmap !== 'function') return;
+    tinyclinicParseBundle(buffer).forEach(function (f) {
+      if (!/\.(png|jpe?g|webp)$/i.test(f.name)) return;
+      var entry = ahead['/pack/' + f.name] = { state: 0, bitmap: null, dropped: false };
+      createImageBitmap(new Blob([f.bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+        .then(function (bitmap) {
+          if (entry.dropped) return bitmap.close();
+          entry.bitmap = bitmap;
+          entry.state = 1;
+        }, function () { entry.state = -1; });
+    });
+  }
+  function dropAhead() {
+    var ahead = Module.tcPicturesAhead || {};
+    Object.keys(ahead).forEach(function (k) {
+      ahead[k].dropped = true;
+      if (ahead[k].bitmap) ahead[k].bitmap.close();
+    });
+    Module.tcPicturesAhead = {};
   }
   function arrived(b, buffer) {
     arrivedBundles[b.group] = buffer;
@@ -706,7 +733,9 @@ if (typeof module === 'object' && module.exports) {
         .concat(info.bundles.slice(1).map(function (b) { return job(b.file, b.size, b); }));
       focus = [{ file: info.program.wasm, size: info.program.wasmSize }, first];
       progress();
-      var ready = Promise.all(critical.map(untilIn));
+      var coming = critical.map(untilIn);
+      coming[1].then(decodeAhead);
+      var ready = Promise.all(coming);
       // The loader's icon waits for them: on a slow link it would take their bandwidth.
       var icon = document.getElementById('loading-icon');
       ready.then(function () { if (icon && icon.dataset.src) icon.src = icon.dataset.src; });
@@ -796,20 +825,12 @@ if (typeof module === 'object' && module.exports) {
       },
       onAbort: function (what) { running = false; fail('crash', String(what)); }
     };
-    loadProgram(0);
+    loadProgram();
   }
-  /// The program's script, checked by the browser against its hash in the build's list; tried
-  /// again after a pause when it does not load (under another address, past any cached answer).
-  function loadProgram(tries) {
+  /// The program's script, which the page carries as text (make_site.js).
+  function loadProgram() {
     var s = document.createElement('script');
-    s.src = info.program.js + (tries ? '?try=' + tries : '');
-    if (info.program.jsIntegrity) s.integrity = info.program.jsIntegrity;
-    s.onerror = function () {
-      s.remove();
-      console.warn('tinyclinic: ' + info.program.js + ' did not load; trying again');
-      checkBuild();
-      pause(Math.min(RETRY.maxMs, RETRY.firstMs * Math.pow(2, tries))).then(function () { loadProgram(tries + 1); });
-    };
+    s.textContent = document.getElementById('program').textContent;
     document.body.appendChild(s);
   }
 
