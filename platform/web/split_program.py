@@ -36,6 +36,8 @@ SPLIT = re.compile(r"^(?:[\w:*&]+\\20)?(?:" + "|".join([
 # ... but what the launch and a held scene change ask of a scene before it is made: its groups.
 KEEP = re.compile(r"::sceneGroups\\28\\29")
 FEATURES = ["--enable-mutable-globals"]
+PARTS = ("tinyclinic.wasm", "tinyclinic-rest.wasm")
+CALL = re.compile(r"\((?:call|return_call|ref\.func) \$(\S+)")
 
 
 def call_graph(wasm):
@@ -54,9 +56,6 @@ def call_graph(wasm):
         elif current and ("call $" in line or "ref.func $" in line):
             calls[current].update(m.rstrip(")") for m in CALL.findall(line))
     return calls, roots & calls.keys()
-
-
-CALL = re.compile(r"\((?:call|return_call|ref\.func) \$(\S+)")
 
 
 def second_part(calls, roots):
@@ -91,13 +90,13 @@ def main():
         listed = os.path.join(tmp, "split.txt")
         with open(listed, "w") as f:
             f.write("\n".join(split) + "\n")
-        first, rest = (os.path.join(o.out, n + ".tmp") for n in ("tinyclinic.wasm", "tinyclinic-rest.wasm"))
+        first, rest = (os.path.join(o.out, n + ".tmp") for n in PARTS)
         subprocess.run(["wasm-split", wasm, *FEATURES, "--split-funcs=@" + listed,
                         "-o1", first, "-o2", rest], check=True)
     for made in (first, rest):
         os.replace(made, made[:-len(".tmp")])
     shutil.copyfile(os.path.join(o.program, "tinyclinic.js"), os.path.join(o.out, "tinyclinic.js"))
-    sizes = [os.path.getsize(os.path.join(o.out, n)) for n in ("tinyclinic.wasm", "tinyclinic-rest.wasm")]
+    sizes = [os.path.getsize(os.path.join(o.out, n)) for n in PARTS]
     print(f"split_program: {len(split)} of {len(calls)} functions in the second part; "
           f"{sizes[0]} + {sizes[1]} bytes")
 

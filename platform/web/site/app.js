@@ -606,8 +606,8 @@ if (typeof module === 'object' && module.exports) {
       // Every scene but the splash runs code of the program's second part.
       if (b !== info.bundles[0] && (!T.firstFrameMs || !rest.linked)) return;
       unwritten.shift();
-      // The first bundle has its own share of the atlas table, a later one the whole table.
       if (b !== info.bundles[0]) dropAhead();
+      // The first bundle has its own share of the atlas table, a later one the whole table.
       var atlas = writePack(arrivedBundles[b.group]);
       delete arrivedBundles[b.group];
       T.groupMs[b.group] = performance.now();
@@ -677,7 +677,8 @@ if (typeof module === 'object' && module.exports) {
   /// function the splash runs went to the second part). The program cannot wait, so the part is
   /// linked at once, downloaded first if need be, with the main thread blocked meanwhile.
   function restNow(index) {
-    console.error('tinyclinic: the program called function ' + index + ' of its second part before that was linked');
+    console.error('tinyclinic: the program called function ' + index +
+      ' of its second part before that was linked');
     if (rest.linked) return;
     var bytes = rest.bytes || downloadNow(info.program.rest, info.program.restSize);
     new WebAssembly.Instance(new WebAssembly.Module(bytes), restImports());
@@ -689,7 +690,9 @@ if (typeof module === 'object' && module.exports) {
     x.overrideMimeType('text/plain; charset=x-user-defined');
     x.send();
     var s = x.responseText, bytes = new Uint8Array(s.length);
-    if (x.status !== 200 || s.length !== size) throw new Error(file + ': HTTP ' + x.status + ', ' + s.length + ' bytes');
+    if (x.status !== 200 || s.length !== size) {
+      throw new Error(file + ': HTTP ' + x.status + ', ' + s.length + ' bytes');
+    }
     for (var i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i) & 255;
     return bytes;
   }
