@@ -34,19 +34,31 @@ function gatedServer(gated) {
   return { server, release };
 }
 
-test('a level whose bundle is still on its way opens when it is in, with the progress shown meanwhile', async () => {
-  const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
-  const level1 = info.bundles.find((b) => b.group === 'level1');
-  const { server, release } = gatedServer(level1.file);
+/// Runs `run({ browser, release, origin })` against gatedServer(gated) on a free loopback port,
+/// with a browser of its own; closes both after it.
+async function withGatedServer(gated, run) {
+  const { server, release } = gatedServer(gated);
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const browser = await launch();
   try {
+    await run({ browser, release, origin: `http://127.0.0.1:${server.address().port}` });
+  } finally {
+    await browser.close();
+    release();
+    server.close();
+  }
+}
+
+test('a level whose bundle is still on its way opens when it is in, with the progress shown meanwhile', async () => {
+  const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
+  const level1 = info.bundles.find((b) => b.group === 'level1');
+  await withGatedServer(level1.file, async ({ browser, release, origin }) => {
     const context = await browser.newContext(PHONE);
     const page = await context.newPage();
     const warnings = [];
     page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') warnings.push(m.text()); });
     page.on('pageerror', (e) => warnings.push(e.message));
-    await page.goto(`http://127.0.0.1:${server.address().port}/?start=levels&ads=none`);
+    await page.goto(`${origin}/?start=levels&ads=none`);
 
     // The game runs on the splash's and the shell's bundles while level 1's is half way.
     await page.waitForFunction(() => tinyclinic.scene() === 'LevelScreen', null, { timeout: 30000 });
@@ -77,25 +89,18 @@ test('a level whose bundle is still on its way opens when it is in, with the pro
     await page.screenshot({ path: path.join(ARTIFACTS, 'held-level1-open.png') });
     assert.deepEqual(warnings.filter((w) => /placeholder|cannot|error/i.test(w)), []);
     await context.close();
-  } finally {
-    await browser.close();
-    release();
-    server.close();
-  }
+  });
 });
 
 test('the splash plays on the first part of the program; the title waits for the second', async () => {
   const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
-  const { server, release } = gatedServer(info.program.rest);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const browser = await launch();
-  try {
+  await withGatedServer(info.program.rest, async ({ browser, release, origin }) => {
     const context = await browser.newContext(PHONE);
     const page = await context.newPage();
     const problems = [];
     page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
     page.on('pageerror', (e) => problems.push(e.message));
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(`${origin}/`);
 
     // The whole splash, its demo ads and its play button, with half of the second part in.
     const play = await (await page.waitForFunction(() => {
@@ -118,11 +123,7 @@ test('the splash plays on the first part of the program; the title waits for the
     assert.ok(await page.evaluate(() => tinyclinic.restMs < tinyclinic.groupMs.shell));
     assert.deepEqual(problems, [], 'no function of the second part ran before it was linked');
     await context.close();
-  } finally {
-    await browser.close();
-    release();
-    server.close();
-  }
+  });
 });
 
 test('the splash\'s pictures are decoded while the program still downloads, and only then', async () => {
@@ -131,10 +132,7 @@ test('the splash\'s pictures are decoded while the program still downloads, and 
   const splash = fs.readFileSync(path.join(SITE, info.bundles[0].file));
   const pictures = parseBundle(splash.buffer.slice(splash.byteOffset, splash.byteOffset + splash.length))
     .filter((f) => /\.png$/.test(f.name)).map((f) => '/pack/' + f.name).sort();
-  const { server, release } = gatedServer(info.program.wasm);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const browser = await launch();
-  try {
+  await withGatedServer(info.program.wasm, async ({ browser, release, origin }) => {
     const context = await browser.newContext(PHONE);
     await context.addInitScript(() => {
       const decode = window.createImageBitmap;
@@ -142,7 +140,7 @@ test('the splash\'s pictures are decoded while the program still downloads, and 
       window.createImageBitmap = function () { window.tcDecodes++; return decode.apply(this, arguments); };
     });
     const page = await context.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/?ads=none`);
+    await page.goto(`${origin}/?ads=none`);
     // Half the program is in: the splash's pictures are decoded already.
     await page.waitForFunction(() => Module.tcPicturesAhead &&
       Object.values(Module.tcPicturesAhead).every((e) => e.state === 1), null, { timeout: 10000 });
@@ -155,24 +153,17 @@ test('the splash\'s pictures are decoded while the program still downloads, and 
     assert.equal(await page.evaluate(() => window.tcDecodes), pictures.length);
     assert.deepEqual(await page.evaluate(() => Object.keys(Module.tcPicturesAhead)), []);
     await context.close();
-  } finally {
-    await browser.close();
-    release();
-    server.close();
-  }
+  });
 });
 
 test('the first loading screen links the third-party notices, and build.json has the version', async () => {
   const info = JSON.parse(fs.readFileSync(path.join(SITE, 'build.json'), 'utf8'));
   const cmake = fs.readFileSync(path.join(__dirname, '../../CMakeLists.txt'), 'utf8');
   assert.equal(info.version, cmake.match(/project\(TinyClinic VERSION ([0-9.]+)/)[1]);
-  const { server, release } = gatedServer(info.program.wasm);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const browser = await launch();
-  try {
+  await withGatedServer(info.program.wasm, async ({ browser, release, origin }) => {
     const context = await browser.newContext(PHONE);
     const page = await context.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(`${origin}/`);
     const link = page.locator('#loading .legal a');
     await link.waitFor({ state: 'visible', timeout: 10000 });
     const notices = await (await context.request.get(new URL(await link.getAttribute('href'), page.url()).href)).text();
@@ -182,9 +173,5 @@ test('the first loading screen links the third-party notices, and build.json has
     await page.waitForFunction(() => window.tinyclinic && tinyclinic.firstFrameMs, null, { timeout: 30000 });
     assert.equal(await link.count(), 0, 'the link goes with the loading screen');
     await context.close();
-  } finally {
-    await browser.close();
-    release();
-    server.close();
-  }
+  });
 });
