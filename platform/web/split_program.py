@@ -59,9 +59,12 @@ def call_graph(wasm):
 
 
 def second_part(calls, roots):
-    """What goes to the second part: the functions SPLIT names, and every function only they
-    reach. A function reached from the table or an export, or called by one that stays, stays:
-    so a folded function one of the scenes before the title runs cannot go, whatever its name."""
+    """What goes to the second part: the functions SPLIT names and every function only they
+    reach. Any other function that an export or the table reaches, or that one staying calls,
+    stays, whatever its name: a standard library function folded under the name of a level's
+    instance cannot go. A named function goes even when the first part calls it (the optimiser
+    could fold one of these classes' functions with one of the splash's): the browser tests hold
+    the second part back through the splash and fail on any call of it (app.js reports one)."""
     named = {f for f in calls if SPLIT.search(f) and not KEEP.search(f)}
     stays, todo = set(), [f for f in roots if f not in named]
     while todo:
