@@ -24,26 +24,47 @@ replay::Program withMoves(const std::string& script) {
   return program;
 }
 
-void frames(plat::HeadlessHost& host, const plat::HostHooks& hooks, int n) {
-  for (int i = 0; i < n; ++i) {
-    hooks.beforeTick(hooks.frameDt(1.0 / 60));
-    host.tick();
+/// A session of `program` on the headless host as a window runs it: the game created, the hooks
+/// taken and the launch done, with what the session tells the player kept in `told`.
+struct Launched {
+  explicit Launched(replay::Program program)
+      : session(keepingTold(std::move(program)), {768, 1024}) {
+    prepared = session.prepare();
+    hooks = session.hooks();
+    if (prepared) hooks.launch();
   }
-}
+  /// `n` frames as the hosts run them.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      hooks.beforeTick(hooks.frameDt(1.0 / 60));
+      host.tick();
+    }
+  }
+
+  plat::HeadlessHost host;
+  std::vector<std::string> told;
+  plat::Session session;
+  plat::HostHooks hooks;
+  bool prepared = false;
+
+ private:
+  replay::Program keepingTold(replay::Program program) {
+    program.tell = [this](const std::string& m) { told.push_back(m); };
+    return program;
+  }
+};
 
 TEST(Session, WithoutMovesTheLaunchOpensTheStartScreenAndEveryFrameIsCounted) {
-  plat::HeadlessHost host;
   replay::Program program;
   program.ads = launch::AdMode::None;
   program.start = *launch::startScreen("title");
   int begun = 0;
   program.frameBegins = [&] { ++begun; };
-  plat::Session session(std::move(program), {768, 1024});
-  ASSERT_TRUE(session.prepare());
-  const plat::HostHooks hooks = session.hooks();
-  EXPECT_EQ(session.autoplay(), nullptr);
-  hooks.launch();
-  frames(host, hooks, 90);
+  Launched game(std::move(program));
+  ASSERT_TRUE(game.prepared);
+  const plat::HostHooks& hooks = game.hooks;
+  EXPECT_EQ(game.session.autoplay(), nullptr);
+  game.frames(90);
   EXPECT_EQ(launch::runningSceneName(), "MainScreen");
   EXPECT_EQ(begun, 90);
   EXPECT_DOUBLE_EQ(hooks.frameDt(0.05), 0.05) << "the host's own clock";
@@ -56,49 +77,39 @@ TEST(Session, WithoutMovesTheLaunchOpensTheStartScreenAndEveryFrameIsCounted) {
 TEST(Session, MovesOpenTheGameAndTheFirstRealTouchHandsItOver) {
   for (const bool byKey : {false, true}) {
     SCOPED_TRACE(byKey ? "a key" : "a touch");
-    plat::HeadlessHost host;
     replay::Program program = withMoves("start level 2\nwait 30\n");
     program.movesPerFrame = 4;
-    std::vector<std::string> told;
-    program.tell = [&](const std::string& m) { told.push_back(m); };
-    plat::Session session(std::move(program), {768, 1024});
-    ASSERT_TRUE(session.prepare());
-    const plat::HostHooks hooks = session.hooks();
-    hooks.launch();
+    Launched game(std::move(program));
+    ASSERT_TRUE(game.prepared);
+    const plat::HostHooks& hooks = game.hooks;
     EXPECT_EQ(launch::runningSceneName(), "") << "the moves open the game, not the launch";
-    frames(host, hooks, 60);
-    ASSERT_TRUE(session.autoplay()->running());
+    game.frames(60);
+    ASSERT_TRUE(game.session.autoplay()->running());
     EXPECT_EQ(launch::runningSceneName(), "LegNailDoctorPlay");
     EXPECT_DOUBLE_EQ(hooks.frameDt(0.05), 1.0 / 60) << "whole frames while the moves play";
     EXPECT_EQ(hooks.hostWorkIn(), 0.0) << "the moves need every frame";
     EXPECT_EQ(hooks.ticksPerFrame(), 4);
-    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(game.told.empty());
 
     if (byKey)
       hooks.onKey();
     else
       hooks.interceptTouch(Phase::Began, 0, {384, 512});
-    EXPECT_FALSE(session.autoplay()->running());
-    EXPECT_EQ(told,
+    EXPECT_FALSE(game.session.autoplay()->running());
+    EXPECT_EQ(game.told,
               std::vector<std::string>{"autoplay stopped in LegNailDoctorPlay; the game is yours"});
     EXPECT_EQ(hooks.ticksPerFrame(), 1);
     EXPECT_DOUBLE_EQ(hooks.frameDt(0.05), 0.05);
     hooks.onKey();  // a later key tells nothing more
-    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(game.told.size(), 1u);
   }
 }
 
 TEST(Session, TheEndOfTheMovesIsToldOnce) {
-  plat::HeadlessHost host;
-  replay::Program program = withMoves("start levels\nwait 0.5\n");
-  std::vector<std::string> told;
-  program.tell = [&](const std::string& m) { told.push_back(m); };
-  plat::Session session(std::move(program), {768, 1024});
-  ASSERT_TRUE(session.prepare());
-  const plat::HostHooks hooks = session.hooks();
-  hooks.launch();
-  frames(host, hooks, 120);
-  EXPECT_EQ(told, std::vector<std::string>{"autoplay done in LevelScreen; the game is yours"});
+  Launched game(withMoves("start levels\nwait 0.5\n"));
+  ASSERT_TRUE(game.prepared);
+  game.frames(120);
+  EXPECT_EQ(game.told, std::vector<std::string>{"autoplay done in LevelScreen; the game is yours"});
 }
 
 }  // namespace
