@@ -267,6 +267,25 @@ bool Renderer::init() {
   return glGetError() == GL_NO_ERROR;
 }
 
+bool Renderer::giveStorage(GpuTexture& gpu, unsigned format, int w, int h) {
+  auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& t) {
+    return t->format == format && t->width == w && t->height == h;
+  });
+  const bool allocated = spare == spare_.end();
+  if (allocated) {
+    gpu.name = makeTexture(w, h, format);
+  } else {
+    gpu.name = (*spare)->name;
+    spare_.erase(spare);
+    glBindTexture(GL_TEXTURE_2D, gpu.name);
+  }
+  gpu.format = format;
+  gpu.width = w;
+  gpu.height = h;
+  gpu.bytes = static_cast<std::size_t>(w) * h * channelsOf(format);
+  return allocated;
+}
+
 Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std::size_t& budget) {
   if (!tex || tex->width() <= 0 || tex->height() <= 0) return nullptr;
   if (!tex->filePieces().empty()) return uploadPieces(tex, budget);
@@ -282,24 +301,8 @@ Renderer::GpuTexture* Renderer::upload(const std::shared_ptr<Texture>& tex, std:
     const GLenum format = isBackdrop(image) ? GL_RGB : GL_RGBA;
     const int w = storageSide(image.width, image.height);
     const int h = storageSide(image.height, image.width);
-    auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& t) {
-      return t->format == format && t->width == w && t->height == h;
-    });
-    std::unique_ptr<GpuTexture> made;
-    if (spare != spare_.end()) {
-      made = std::move(*spare);
-      spare_.erase(spare);
-      glBindTexture(GL_TEXTURE_2D, made->name);
-    } else {
-      made = std::make_unique<GpuTexture>();
-      made->format = format;
-      made->width = w;
-      made->height = h;
-      made->bytes = static_cast<std::size_t>(w) * h * channelsOf(format);
-      made->name = makeTexture(w, h, format);
-      allocated = true;
-    }
-    made->rows = 0;
+    auto made = std::make_unique<GpuTexture>();
+    allocated = giveStorage(*made, format, w, h);
     made->owner = tex;
     made->uScale = static_cast<float>(image.width) / static_cast<float>(w);
     made->vScale = static_cast<float>(image.height) / static_cast<float>(h);
@@ -400,20 +403,7 @@ Renderer::GpuTexture* Renderer::uploadPieces(const std::shared_ptr<Texture>& tex
     const GLenum format = rgb ? GL_RGB : GL_RGBA;
     const int w = direct ? tex->width() : storageSide(tex->width(), tex->height());
     const int h = direct ? tex->height() : storageSide(tex->height(), tex->width());
-    auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& t) {
-      return t->format == format && t->width == w && t->height == h;
-    });
-    const bool allocated = spare == spare_.end();
-    if (!allocated) {
-      gpu->name = (*spare)->name;
-      spare_.erase(spare);
-    } else {
-      gpu->name = makeTexture(w, h, format);
-    }
-    gpu->format = format;
-    gpu->width = w;
-    gpu->height = h;
-    gpu->bytes = static_cast<std::size_t>(w) * h * channelsOf(format);
+    const bool allocated = giveStorage(*gpu, format, w, h);
     gpu->uScale = static_cast<float>(tex->width()) / static_cast<float>(w);
     gpu->vScale = static_cast<float>(tex->height()) / static_cast<float>(h);
     if (!direct) {

@@ -85,6 +85,8 @@ class Renderer {
 
  private:
   struct GpuTexture;
+  /// Gives `gpu` storage of `format` and `w` x `h`, bound: a spare one, else new (true then).
+  bool giveStorage(GpuTexture& gpu, unsigned format, int w, int h);
   /// The GPU copy of `tex`, uploading up to `budget` bytes more of it (waiting for its pixels);
   /// null for a picture without usable pixels (drawn white).
   GpuTexture* upload(const std::shared_ptr<Texture>& tex, std::size_t& budget);
