@@ -4,7 +4,8 @@
 
 // The decodes live in Module.tcPictures: {next, list: {id: {state, bitmap, dropped}}}; state 0
 // decoding, 1 decoded, -1 failed. The file's bytes are copied out of the file system for the
-// decoder, unless the page began the file's decode ahead (Module.tcPicturesAhead, by path).
+// page's decoder (Module.tcDecodePicture, app.js), unless the page began the file's decode
+// ahead (Module.tcPicturesAhead, by path).
 // clang-format off
 EM_JS(int, tc_picture_begin, (const char* path), {
   var P = Module.tcPictures || (Module.tcPictures = { next: 1, list: {} });
@@ -16,20 +17,14 @@ EM_JS(int, tc_picture_begin, (const char* path), {
     P.list[id] = ahead;
     return id;
   }
-  var entry = P.list[id] = { state: 0, bitmap: null, dropped: false };
   var bytes;
   try {
     bytes = FS.readFile(name);
   } catch (e) {
-    entry.state = -1;
+    P.list[id] = { state: -1, bitmap: null, dropped: false };
     return id;
   }
-  createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-    .then(function (bitmap) {
-      if (entry.dropped) return bitmap.close();  // let go meanwhile
-      entry.bitmap = bitmap;
-      entry.state = 1;
-    }, function () { entry.state = -1; });
+  P.list[id] = Module.tcDecodePicture(bytes);
   return id;
 });
 EM_JS(int, tc_picture_poll, (int id), {

@@ -623,15 +623,22 @@ if (typeof module === 'object' && module.exports) {
     var ahead = Module.tcPicturesAhead = {};
     if (typeof createImageBitmap !== 'function') return;
     tinyclinicParseBundle(buffer).forEach(function (f) {
-      if (!/\.(png|jpe?g|webp)$/i.test(f.name)) return;
-      var entry = ahead['/pack/' + f.name] = { state: 0, bitmap: null, dropped: false };
-      createImageBitmap(new Blob([f.bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-        .then(function (bitmap) {
-          if (entry.dropped) return bitmap.close();
-          entry.bitmap = bitmap;
-          entry.state = 1;
-        }, function () { entry.state = -1; });
+      if (/\.(png|jpe?g|webp)$/i.test(f.name)) ahead['/pack/' + f.name] = decodePicture(f.bytes);
     });
+  }
+  /// One picture file's decode by the browser, off the main thread, for the program's decoder
+  /// too (Module.tcDecodePicture): {state: 0 decoding, 1 decoded, -1 failed; bitmap; dropped},
+  /// with no colour conversion and the alpha not premultiplied. A decode let go meanwhile
+  /// (dropped) closes its bitmap when it comes.
+  function decodePicture(bytes) {
+    var entry = { state: 0, bitmap: null, dropped: false };
+    createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+      .then(function (bitmap) {
+        if (entry.dropped) return bitmap.close();
+        entry.bitmap = bitmap;
+        entry.state = 1;
+      }, function () { entry.state = -1; });
+    return entry;
   }
   function dropAhead() {
     var ahead = Module.tcPicturesAhead || {};
@@ -777,6 +784,7 @@ if (typeof module === 'object' && module.exports) {
     window.Module = {
       canvas: canvas,
       arguments: argumentsFromQuery(),
+      tcDecodePicture: decodePicture,
       instantiateWasm: function (imports, done) {
         imports.placeholder = placeholders();
         wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
